@@ -1,0 +1,37 @@
+# Two entry points: `make run` brings up the default device, `make test` runs the suite.
+# Both install what is missing first and build incrementally.
+BUILD ?= build
+DEVICE ?= .device
+JOBS ?= $(shell nproc)
+
+.PHONY: all deps build run test bench asan clean
+
+all: build
+
+deps:
+	@scripts/deps.sh
+
+$(BUILD)/CMakeCache.txt:
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+
+build: deps $(BUILD)/CMakeCache.txt
+	@cmake --build $(BUILD) -j $(JOBS)
+
+run: build
+	@test -d $(DEVICE) || $(BUILD)/bin/emuctl --device $(DEVICE) init
+	@$(BUILD)/bin/devicehost --device $(DEVICE) --foreground
+
+test: build
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 300
+
+bench: build
+	@scripts/bench.sh $(BUILD)
+
+# The same suite under AddressSanitizer and UndefinedBehaviorSanitizer, in its own tree.
+asan: deps
+	cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DHW_SANITIZE=ON
+	cmake --build build-asan -j $(JOBS)
+	cd build-asan && ctest --output-on-failure -j $(JOBS) --timeout 600
+
+clean:
+	rm -rf $(BUILD) build-asan

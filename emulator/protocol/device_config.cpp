@@ -1,0 +1,179 @@
+#include "device_config.h"
+
+#include <fstream>
+#include <sstream>
+#include <system_error>
+
+namespace hw {
+namespace {
+
+std::string Trim(const std::string& s) {
+    size_t b = s.find_first_not_of(" \t\r");
+    size_t e = s.find_last_not_of(" \t\r");
+    return b == std::string::npos ? std::string() : s.substr(b, e - b + 1);
+}
+
+bool ParseInt(const std::string& text, long min, long max, long& out) {
+    if (text.empty()) return false;
+    size_t used = 0;
+    try {
+        out = std::stol(text, &used, 0);
+    } catch (...) {
+        return false;
+    }
+    return used == text.size() && out >= min && out <= max;
+}
+
+bool ParseBool(const std::string& text, bool& out) {
+    if (text == "yes" || text == "true" || text == "1") {
+        out = true;
+        return true;
+    }
+    if (text == "no" || text == "false" || text == "0") {
+        out = false;
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+const std::vector<std::string>& StandardFolders() {
+    static const std::vector<std::string> folders = {
+        "Windows",       "Windows/StartUp",  "Windows/Start Menu", "Windows/Start Menu/Programs",
+        "My Documents",  "Program Files",    "Application Data",   "Temp",
+    };
+    return folders;
+}
+
+std::string DeviceConfig::Serialize() const {
+    std::ostringstream out;
+    char lang[8];
+    std::snprintf(lang, sizeof lang, "0x%04x", uiLanguage);
+    out << "# Hardware profile of this emulated device.\n"
+        << "screen = " << screenWidth << "x" << screenHeight << "\n"
+        << "language = " << lang << "\n"
+        << "version = " << versionMajor << "." << versionMinor << "." << versionBuild << "\n"
+        << "bluetooth = " << (bluetooth ? "yes" : "no") << "\n"
+        << "wifi = " << (wifi ? "yes" : "no") << "\n"
+        << "sim-pin = " << simPin << "\n"
+        << "storage-card = " << (storageCard ? "yes" : "no") << "\n"
+        << "timezone = " << timeZone << "\n";
+    return out.str();
+}
+
+bool DeviceConfig::Set(const std::string& key, const std::string& value, std::string& error) {
+    long n = 0;
+    if (key == "screen") {
+        size_t x = value.find('x');
+        long w = 0, h = 0;
+        if (x == std::string::npos || !ParseInt(value.substr(0, x), 96, 4096, w) ||
+            !ParseInt(value.substr(x + 1), 96, 4096, h)) {
+            error = "screen must be WIDTHxHEIGHT in pixels, each 96 to 4096 (e.g. 240x320)";
+            return false;
+        }
+        screenWidth = int(w);
+        screenHeight = int(h);
+    } else if (key == "language") {
+        if (!ParseInt(value, 1, 0xFFFF, n)) {
+            error = "language must be a LANGID such as 0x0409";
+            return false;
+        }
+        uiLanguage = std::uint16_t(n);
+    } else if (key == "version") {
+        int ma = 0, mi = 0, bu = 0;
+        char tail = 0;
+        if (std::sscanf(value.c_str(), "%d.%d.%d%c", &ma, &mi, &bu, &tail) != 3 || ma < 0 ||
+            mi < 0 || bu < 0) {
+            error = "version must be MAJOR.MINOR.BUILD (e.g. 5.2.1235)";
+            return false;
+        }
+        versionMajor = ma;
+        versionMinor = mi;
+        versionBuild = bu;
+    } else if (key == "bluetooth" || key == "wifi" || key == "storage-card") {
+        bool b = false;
+        if (!ParseBool(value, b)) {
+            error = key + " must be yes or no";
+            return false;
+        }
+        (key == "bluetooth" ? bluetooth : key == "wifi" ? wifi : storageCard) = b;
+    } else if (key == "sim-pin") {
+        if (value.size() > 8 || value.find_first_not_of("0123456789") != std::string::npos ||
+            (!value.empty() && value.size() < 4)) {
+            error = "sim-pin must be 4 to 8 digits, or empty for a SIM without PIN";
+            return false;
+        }
+        simPin = value;
+    } else if (key == "timezone") {
+        if (value.empty() || value.find("..") != std::string::npos || value[0] == '/' ||
+            !std::filesystem::exists(std::filesystem::path("/usr/share/zoneinfo") / value)) {
+            error = "timezone must be a zone name such as Europe/Berlin or UTC";
+            return false;
+        }
+        timeZone = value;
+    } else {
+        error = "unknown config key '" + key + "'";
+        return false;
+    }
+    return true;
+}
+
+std::optional<DeviceConfig> DeviceConfig::Parse(const std::string& text, std::string& error) {
+    DeviceConfig config;
+    std::istringstream in(text);
+    std::string line;
+    int number = 0;
+    while (std::getline(in, line)) {
+        ++number;
+        line = Trim(line.substr(0, line.find('#')));
+        if (line.empty()) continue;
+        size_t eq = line.find('=');
+        if (eq == std::string::npos) {
+            error = "config line " + std::to_string(number) + ": expected key = value";
+            return std::nullopt;
+        }
+        std::string key = Trim(line.substr(0, eq));
+        std::string why;
+        if (!config.Set(key, Trim(line.substr(eq + 1)), why) &&
+            why.rfind("unknown config key", 0) != 0) {
+            error = "config line " + std::to_string(number) + ": " + why;
+            return std::nullopt;
+        }
+    }
+    return config;
+}
+
+std::optional<DeviceConfig> DeviceConfig::Load(const std::filesystem::path& file,
+                                               std::string& error) {
+    std::ifstream in(file);
+    if (!in) {
+        error = "cannot read " + file.string();
+        return std::nullopt;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    return Parse(text.str(), error);
+}
+
+bool DeviceConfig::Save(const std::filesystem::path& file, std::string& error) const {
+    std::filesystem::path tmp = file;
+    tmp += ".tmp";
+    {
+        std::ofstream out(tmp, std::ios::trunc);
+        out << Serialize();
+        if (!out.flush()) {
+            error = "cannot write " + tmp.string();
+            return false;
+        }
+    }
+    std::error_code ec;
+    std::filesystem::rename(tmp, file, ec);
+    if (ec) {
+        error = "cannot write " + file.string() + ": " + ec.message();
+        return false;
+    }
+    return true;
+}
+
+}  // namespace hw

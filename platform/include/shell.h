@@ -1,0 +1,26 @@
+// Shell services of the file system: special folders and storage cards.
+#pragma once
+
+#include "kernel.h"
+#include "wintypes.h"
+
+#define CSIDL_PROGRAMS 0x0002
+#define CSIDL_PERSONAL 0x0005
+#define CSIDL_STARTUP 0x0007
+#define CSIDL_STARTMENU 0x000B
+#define CSIDL_DESKTOPDIRECTORY 0x0010
+#define CSIDL_FONTS 0x0014
+#define CSIDL_APPDATA 0x001A
+#define CSIDL_WINDOWS 0x0024
+#define CSIDL_PROGRAM_FILES 0x0026
+
+// Writes the device path of the folder (at most MAX_PATH characters) into `path`;
+// with `create` the folder is made when it is missing.
+BOOL SHGetSpecialFolderPath(HWND owner, LPWSTR path, int folder, BOOL create);
+inline BOOL SHGetSpecialFolderPathW(HWND owner, LPWSTR path, int folder, BOOL create) {
+    return SHGetSpecialFolderPath(owner, path, folder, create);
+}
+
+// Storage cards: the first and further mounted cards, as folders of the root.
+HANDLE FindFirstFlashCard(LPWIN32_FIND_DATAW data);
+BOOL FindNextFlashCard(HANDLE find, LPWIN32_FIND_DATAW data);

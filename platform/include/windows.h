@@ -1,0 +1,9 @@
+// Everything a device program sees of the platform.
+#pragma once
+
+#include "kernel.h"
+#include "registry.h"
+#include "shell.h"
+#include "winerror.h"
+#include "wintypes.h"
+#include "wstring.h"
