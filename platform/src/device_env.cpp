@@ -23,6 +23,8 @@ bool AttachLocked(const std::filesystem::path& dir, const std::u16string& progra
     env->layout = layout;
     env->config = *config;
     env->programPath = programPath;
+    static std::uint64_t generations = 0;
+    env->generation = ++generations;
     // Local time is the device's zone, whatever the Linux machine uses.
     std::string tz = ":" + config->timeZone;
     ::setenv("TZ", tz.c_str(), 1);

@@ -16,6 +16,7 @@ struct DeviceEnv {
     hw::DeviceLayout layout;
     hw::DeviceConfig config;
     std::u16string programPath;  // device path of the running program, may be empty
+    std::uint64_t generation = 0;  // grows with every attach, so caches can tell devices apart
 };
 
 // The device of this process, or nullptr when it has none (then every device

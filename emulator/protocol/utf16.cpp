@@ -1,8 +1,8 @@
-#include "utf.h"
+#include "utf16.h"
 
-namespace platform {
+namespace hw {
 
-std::string ToUtf8(std::u16string_view text) {
+std::string Utf16ToUtf8(std::u16string_view text) {
     std::string out;
     out.reserve(text.size());
     for (size_t i = 0; i < text.size(); ++i) {
@@ -33,7 +33,7 @@ std::string ToUtf8(std::u16string_view text) {
     return out;
 }
 
-std::u16string ToUtf16(std::string_view text) {
+std::u16string Utf8ToUtf16(std::string_view text) {
     std::u16string out;
     out.reserve(text.size());
     size_t i = 0;
@@ -74,4 +74,4 @@ std::u16string ToUtf16(std::string_view text) {
     return out;
 }
 
-}  // namespace platform
+}  // namespace hw

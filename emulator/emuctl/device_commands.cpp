@@ -1,0 +1,229 @@
+// emuctl init, start, stop, status and time.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <fstream>
+#include <sstream>
+
+#include "client/host_call.h"
+#include "device_config.h"
+#include "device_env.h"
+#include "emuctl.h"
+#include "kernel.h"
+#include "socket_io.h"
+
+namespace emuctl {
+namespace {
+
+bool HostAnswers(const hw::DeviceLayout& layout) {
+    int fd = hw::ConnectUnix(layout.Socket());
+    if (fd < 0) return false;
+    ::close(fd);
+    return true;
+}
+
+std::string FormatLocal(std::int64_t ms) {
+    time_t s = time_t(ms / 1000);
+    tm t{};
+    localtime_r(&s, &t);
+    char text[64];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d.%03d", t.tm_year + 1900,
+                  t.tm_mon + 1, t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec, int(ms % 1000));
+    return text;
+}
+
+// "YYYY-MM-DD HH:MM[:SS]" (or with a T between date and time) as a SYSTEMTIME.
+bool ParseLocal(const std::string& text, SYSTEMTIME& out) {
+    int y, mo, d, h, mi, s = 0;
+    char sep = 0, tail = 0;
+    int n = std::sscanf(text.c_str(), "%d-%d-%d%c%d:%d:%d%c", &y, &mo, &d, &sep, &h, &mi, &s, &tail);
+    if (n != 6 && n != 7) return false;
+    if (sep != ' ' && sep != 'T') return false;
+    out = SYSTEMTIME{WORD(y), WORD(mo), 0, WORD(d), WORD(h), WORD(mi), WORD(s), 0};
+    return true;
+}
+
+}  // namespace
+
+int Fail(const std::string& message) {
+    std::fprintf(stderr, "emuctl: %s\n", message.c_str());
+    return 1;
+}
+
+bool WantsHelp(const Args& args, const char* usage) {
+    for (const std::string& a : args) {
+        if (a == "--help" || a == "-h") {
+            std::fputs(usage, stdout);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool ConnectDevice(const Context& c) {
+    std::string error;
+    if (!platform::AttachDevice(c.device, u"emuctl", error)) {
+        Fail("no device in " + c.device.string() + " (create one with: emuctl init)");
+        return false;
+    }
+    if (!platform::CallHost(hw::proto::HostStatus{})) {
+        Fail("the device in " + c.device.string() + " is not running (start it with: emuctl start)");
+        return false;
+    }
+    return true;
+}
+
+int Init(const Context& c, const Args& args) {
+    static const char* usage =
+        "usage: emuctl init [--screen WxH] [--language LANGID] [--version MAJOR.MINOR.BUILD]\n"
+        "                   [--bluetooth yes|no] [--wifi yes|no] [--sim-pin DIGITS]\n"
+        "                   [--storage-card yes|no] [--timezone ZONE]\n"
+        "  Creates a device: its folders, an empty registry and its hardware profile.\n"
+        "  Defaults: 240x320, language 0x0409, version 5.2.1235, Bluetooth and Wi-Fi present,\n"
+        "  SIM PIN 1234 (empty for none), no storage card, time zone Europe/Berlin.\n";
+    if (WantsHelp(args, usage)) return 0;
+    hw::DeviceConfig config;
+    for (size_t i = 0; i < args.size(); ++i) {
+        if (args[i].rfind("--", 0) != 0 || i + 1 >= args.size())
+            return Fail("init: expected --OPTION VALUE, got '" + args[i] + "' (see emuctl init --help)");
+        std::string error;
+        if (!config.Set(args[i].substr(2), args[i + 1], error)) return Fail("init: " + error);
+        ++i;
+    }
+    std::string error;
+    if (!hw::InitDevice(c.device, config, error)) return Fail("init: " + error);
+    std::printf("created device %s\n", std::filesystem::absolute(c.device).c_str());
+    return 0;
+}
+
+int Start(const Context& c, const Args& args) {
+    static const char* usage =
+        "usage: emuctl start\n"
+        "  Starts the device host in the background; its output goes to run/host.log.\n";
+    if (WantsHelp(args, usage)) return 0;
+    if (!args.empty()) return Fail("start: unexpected argument '" + args[0] + "'");
+    hw::DeviceLayout layout{c.device};
+    if (!std::filesystem::exists(layout.Config()))
+        return Fail("no device in " + c.device.string() + " (create one with: emuctl init)");
+    if (HostAnswers(layout)) {
+        std::printf("device %s is already running\n", c.device.c_str());
+        return 0;
+    }
+    std::filesystem::create_directories(layout.Run());
+    std::filesystem::path hostLog = layout.Run() / "host.log";
+    std::string host = (c.toolDir / "devicehost").string();
+    std::string dir = c.device.string();
+    pid_t child = ::fork();
+    if (child < 0) return Fail("start: cannot fork");
+    if (child == 0) {
+        ::setsid();
+        int out = ::open(hostLog.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+        int in = ::open("/dev/null", O_RDONLY);
+        if (out >= 0) {
+            ::dup2(out, 1);
+            ::dup2(out, 2);
+        }
+        if (in >= 0) ::dup2(in, 0);
+        ::execl(host.c_str(), host.c_str(), "--device", dir.c_str(), static_cast<char*>(nullptr));
+        std::perror("exec devicehost");
+        ::_exit(127);
+    }
+    // Ready once the socket answers; a host that ends first has said why in its log.
+    for (int i = 0; i < 1000; ++i) {
+        if (HostAnswers(layout)) {
+            std::printf("device %s started (host pid %d)\n", c.device.c_str(), child);
+            return 0;
+        }
+        int status = 0;
+        if (::waitpid(child, &status, WNOHANG) == child) {
+            std::ifstream log(hostLog);
+            std::string line, last;
+            while (std::getline(log, line))
+                if (!line.empty()) last = line;
+            return Fail("start: the device host did not start: " + last);
+        }
+        ::usleep(10000);
+    }
+    return Fail("start: the device host did not answer within 10 seconds (see " + hostLog.string() + ")");
+}
+
+int Stop(const Context& c, const Args& args) {
+    static const char* usage =
+        "usage: emuctl stop\n"
+        "  Shuts the device down: its programs end, then the host.\n";
+    if (WantsHelp(args, usage)) return 0;
+    if (!ConnectDevice(c)) return 1;
+    hw::DeviceLayout layout{c.device};
+    auto status = platform::CallHost(hw::proto::HostStatus{});
+    if (!status || !platform::CallHost(hw::proto::Shutdown{})) return Fail("stop: the host did not answer");
+    platform::DisconnectHost();
+    for (int i = 0; i < 1000; ++i) {
+        if (::kill(pid_t(status->hostPid), 0) != 0) {
+            std::printf("device %s stopped\n", c.device.c_str());
+            return 0;
+        }
+        ::usleep(10000);
+    }
+    return Fail("stop: the host (pid " + std::to_string(status->hostPid) + ") is still running after 10 seconds");
+}
+
+int Status(const Context& c, const Args& args) {
+    static const char* usage =
+        "usage: emuctl status\n"
+        "  Says whether the device runs; exit code 0 when it does, 3 when it is stopped.\n";
+    if (WantsHelp(args, usage)) return 0;
+    std::string error;
+    if (!platform::AttachDevice(c.device, u"emuctl", error))
+        return Fail("no device in " + c.device.string() + " (create one with: emuctl init)");
+    auto s = platform::CallHost(hw::proto::HostStatus{});
+    if (!s) {
+        std::printf("device %s: stopped\n", c.device.c_str());
+        return 3;
+    }
+    std::printf("device %s: running\n  host pid %u, up %llds\n  device time %s (rate %g)\n"
+                "  %u programs, %u connections\n",
+                c.device.c_str(), s->hostPid, static_cast<long long>(s->upSeconds),
+                FormatLocal(s->deviceTimeMs).c_str(), s->rate, s->processes, s->connections);
+    return 0;
+}
+
+int Time(const Context& c, const Args& args) {
+    static const char* usage =
+        "usage: emuctl time get | set 'YYYY-MM-DD HH:MM[:SS]' | rate R\n"
+        "  get   prints the device's local time and the clock rate\n"
+        "  set   sets the device's local time\n"
+        "  rate  sets how fast device time runs (1 = real time, 60 = a minute a second)\n";
+    if (WantsHelp(args, usage)) return 0;
+    if (args.empty()) return Fail("time: expected get, set or rate (see emuctl time --help)");
+    if (!ConnectDevice(c)) return 1;
+    const std::string& verb = args[0];
+    if (verb == "get" && args.size() == 1) {
+        auto s = platform::CallHost(hw::proto::HostStatus{});
+        if (!s) return Fail("time: the host did not answer");
+        std::printf("%s (rate %g)\n", FormatLocal(s->deviceTimeMs).c_str(), s->rate);
+        return 0;
+    }
+    if (verb == "set" && args.size() == 2) {
+        SYSTEMTIME t{};
+        if (!ParseLocal(args[1], t)) return Fail("time set: expected 'YYYY-MM-DD HH:MM[:SS]', got '" + args[1] + "'");
+        if (!SetLocalTime(&t)) return Fail("time set: '" + args[1] + "' is not a valid time (years 1970 to 9999)");
+        return 0;
+    }
+    if (verb == "rate" && args.size() == 2) {
+        char* end = nullptr;
+        double rate = std::strtod(args[1].c_str(), &end);
+        auto r = platform::CallHost(hw::proto::SetRate{rate});
+        if (*end || !r || r->status != 0)
+            return Fail("time rate: expected a number above 0 and at most 100000, got '" + args[1] + "'");
+        return 0;
+    }
+    return Fail("time: expected get, set TIME or rate R (see emuctl time --help)");
+}
+
+}  // namespace emuctl

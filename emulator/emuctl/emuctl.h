@@ -1,0 +1,36 @@
+// emuctl's commands. Each takes its own arguments (after the command word) and
+// returns the process exit code; errors print one line to stderr.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace emuctl {
+
+struct Context {
+    std::filesystem::path device;
+    std::filesystem::path toolDir;  // where emuctl and devicehost live
+};
+
+using Args = std::vector<std::string>;
+
+int Init(const Context& c, const Args& args);
+int Start(const Context& c, const Args& args);
+int Stop(const Context& c, const Args& args);
+int Status(const Context& c, const Args& args);
+int Time(const Context& c, const Args& args);
+int Reg(const Context& c, const Args& args);
+int Ps(const Context& c, const Args& args);
+int Run(const Context& c, const Args& args);
+int Log(const Context& c, const Args& args);
+
+// Prints "emuctl: MESSAGE" to stderr and returns 1.
+int Fail(const std::string& message);
+// True when args ask for help; then `usage` has been printed.
+bool WantsHelp(const Args& args, const char* usage);
+// Attaches emuctl to the device and checks that its host answers; on failure
+// prints why and returns false.
+bool ConnectDevice(const Context& c);
+
+}  // namespace emuctl

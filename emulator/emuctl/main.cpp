@@ -1,0 +1,63 @@
+// emuctl [--device DIR] COMMAND [ARGS]: creates, starts, inspects and drives an
+// emulated device.
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <map>
+
+#include "emuctl.h"
+
+namespace {
+
+const char* kUsage =
+    "usage: emuctl [--device DIR] COMMAND [ARGS]\n"
+    "  The device is DIR (default .device).\n"
+    "commands:\n"
+    "  init      create a device (folders, empty registry, hardware profile)\n"
+    "  start     start the device host in the background\n"
+    "  stop      shut the device down\n"
+    "  status    is the device running, and its clock\n"
+    "  time      get | set TIME | rate R: the device clock\n"
+    "  reg       get | set | del | dump: the device registry\n"
+    "  ps        the device's running programs\n"
+    "  run       start a device program: run PATH [ARGS]\n"
+    "  log       the device's event log: log [--follow] [--since TIME]\n"
+    "Every command has --help.\n";
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    emuctl::Context context;
+    context.device = ".device";
+    char self[4096];
+    ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
+    context.toolDir = n > 0 ? std::filesystem::path(std::string(self, size_t(n))).parent_path()
+                            : std::filesystem::path(".");
+
+    int i = 1;
+    for (; i < argc && argv[i][0] == '-'; ++i) {
+        if (!std::strcmp(argv[i], "--device") && i + 1 < argc) {
+            context.device = argv[++i];
+        } else if (!std::strcmp(argv[i], "--help") || !std::strcmp(argv[i], "-h")) {
+            std::fputs(kUsage, stdout);
+            return 0;
+        } else {
+            return emuctl::Fail(std::string("unknown option '") + argv[i] + "' (see emuctl --help)");
+        }
+    }
+    if (i >= argc) {
+        std::fputs(kUsage, stderr);
+        return 2;
+    }
+    std::string command = argv[i];
+    emuctl::Args args(argv + i + 1, argv + argc);
+    static const std::map<std::string, int (*)(const emuctl::Context&, const emuctl::Args&)>
+        commands = {{"init", emuctl::Init},     {"start", emuctl::Start}, {"stop", emuctl::Stop},
+                    {"status", emuctl::Status}, {"time", emuctl::Time},   {"reg", emuctl::Reg},
+                    {"ps", emuctl::Ps},         {"run", emuctl::Run},     {"log", emuctl::Log}};
+    auto it = commands.find(command);
+    if (it == commands.end())
+        return emuctl::Fail("unknown command '" + command + "' (see emuctl --help)");
+    return it->second(context, args);
+}

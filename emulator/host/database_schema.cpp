@@ -1,0 +1,84 @@
+#include "database_schema.h"
+
+#include <array>
+
+#include "database.h"
+#include "name_fold.h"
+#include "registry_store.h"
+
+namespace hw::host {
+namespace {
+
+// Version 1.
+//
+// Registry names (of keys and of values) are BLOBs of UTF-16LE code units,
+// exactly as the device program gave them: any 16-bit string round-trips, lone
+// surrogates included, and no conversion runs on the hot path. `name` keeps the
+// spelling of the first creation; `folded` is the same name after simple case
+// folding and carries the uniqueness, which makes lookups case-insensitive.
+//
+// Key ids are never reused (AUTOINCREMENT), so an id that no longer names a row
+// is a deleted key, never somebody else's new one. The four roots have the
+// fixed ids 1 to 4 and no parent.
+//
+// Rows are enumerated in creation order, that is in id order; the single-column
+// indexes on the parent give that order without a sort.
+constexpr const char* kVersion1 = R"sql(
+CREATE TABLE state(
+    name  TEXT PRIMARY KEY,
+    value BLOB NOT NULL
+) WITHOUT ROWID;
+
+CREATE TABLE reg_keys(
+    id     INTEGER PRIMARY KEY AUTOINCREMENT,
+    parent INTEGER REFERENCES reg_keys(id),
+    name   BLOB NOT NULL,
+    folded BLOB NOT NULL
+);
+CREATE UNIQUE INDEX reg_keys_by_name ON reg_keys(parent, folded);
+CREATE INDEX reg_keys_by_parent ON reg_keys(parent);
+
+CREATE TABLE reg_values(
+    id     INTEGER PRIMARY KEY,
+    key_id INTEGER NOT NULL REFERENCES reg_keys(id) ON DELETE CASCADE,
+    name   BLOB NOT NULL,
+    folded BLOB NOT NULL,
+    type   INTEGER NOT NULL,
+    data   BLOB NOT NULL
+);
+CREATE UNIQUE INDEX reg_values_by_name ON reg_values(key_id, folded);
+CREATE INDEX reg_values_by_key ON reg_values(key_id);
+
+CREATE TABLE events(
+    id             INTEGER PRIMARY KEY AUTOINCREMENT,
+    device_time_ms INTEGER NOT NULL,
+    kind           TEXT NOT NULL,
+    text           TEXT NOT NULL
+);
+CREATE INDEX events_by_time ON events(device_time_ms);
+)sql";
+
+bool CreateVersion1(Database& db) {
+    if (db.Exec(kVersion1) != SQLITE_OK) return false;
+    for (RegRoot root :
+         {RegRoot::ClassesRoot, RegRoot::CurrentUser, RegRoot::LocalMachine, RegRoot::Users}) {
+        std::u16string_view name = RegistryStore::RootName(root);
+        auto insert =
+            db.Cached("INSERT INTO reg_keys(id, parent, name, folded) VALUES(?1, NULL, ?2, ?3)");
+        insert->BindInt(1, RegistryStore::RootKey(root))
+            .BindUtf16(2, name)
+            .BindUtf16(3, FoldName(name));
+        if (insert->Run() != SQLITE_OK) return false;
+    }
+    return true;
+}
+
+constexpr std::array<MigrationStep, 1> kSteps = {&CreateVersion1};
+
+}  // namespace
+
+std::span<const MigrationStep> SchemaMigrations() {
+    return kSteps;
+}
+
+}  // namespace hw::host

@@ -1,0 +1,39 @@
+// The host's side of the device clock: it owns the shared clock page, changes
+// the time and the rate, and keeps the clock across host restarts.
+//
+// While the host is down the device's clock runs on at real speed, like a
+// phone's real-time clock; its rate (1 = real time) is kept.
+#pragma once
+
+#include <cstdint>
+
+#include "clock_page.h"
+
+namespace hw::host {
+
+class Database;
+
+class DeviceClock {
+public:
+    // Restores the saved clock (or starts at the real time) and publishes it.
+    DeviceClock(ClockPage& page, Database& db);
+
+    std::int64_t NowNs() const { return ReadClock(page_).deviceNs; }
+    std::int64_t NowMs() const { return NowNs() / 1000000; }
+    double Rate() const { return ReadClock(page_).rate; }
+
+    void SetTimeNs(std::int64_t deviceNs);
+    // Fails for a rate that is not positive and finite or above 100000.
+    bool SetRate(double rate);
+    // Saves the current offset from the real time so that a restart resumes it.
+    void Save();
+
+    // The monotonic host time at which `deviceMs` from now will have passed.
+    std::int64_t MonoDeadline(std::uint32_t deviceMs) const;
+
+private:
+    ClockPage& page_;
+    Database& db_;
+};
+
+}  // namespace hw::host

@@ -1,0 +1,42 @@
+// The device's event log: what happened on the device, in order, for emuctl and
+// for tests to read back. The host appends; readers use a read-only Database.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace hw::host {
+
+class Database;
+
+class EventLog {
+public:
+    struct Entry {
+        std::int64_t id = 0;  // increases with every append, never reused
+        std::int64_t deviceTimeMs = 0;
+        std::string kind;  // e.g. "process.start", "registry.set", "time.set"
+        std::string text;  // UTF-8
+
+        bool operator==(const Entry&) const = default;
+    };
+
+    explicit EventLog(Database& db) : db_(db) {}
+
+    // Appends an entry and returns its id, or -1 when the database refused it.
+    // Committed on return unless the caller holds a Transaction.
+    std::int64_t Append(std::int64_t deviceTimeMs, std::string_view kind, std::string_view text);
+
+    // Up to `limit` entries with an id above `afterId`, oldest first. Polling
+    // with the last id seen gives every entry exactly once.
+    std::vector<Entry> Since(std::int64_t afterId, std::size_t limit);
+    // Up to `limit` entries stamped at or after `deviceTimeMs`, in log order.
+    // The device clock can be set back, so stamps need not grow with ids.
+    std::vector<Entry> SinceTime(std::int64_t deviceTimeMs, std::size_t limit);
+
+private:
+    Database& db_;
+};
+
+}  // namespace hw::host

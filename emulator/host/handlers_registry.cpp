@@ -1,0 +1,149 @@
+// Registry and data-protection requests.
+#include <cstring>
+
+#include "host.h"
+#include "utf16.h"
+
+namespace hw::host {
+namespace {
+
+constexpr std::uint32_t kOk = 0;
+constexpr std::uint32_t kInvalidHandle = 6;
+constexpr std::uint32_t kInvalidParameter = 87;
+constexpr std::uint32_t kInvalidData = 13;
+constexpr std::uint32_t kRegSz = 1;
+constexpr std::uint32_t kRegExpandSz = 2;
+constexpr std::uint32_t kRegDword = 4;
+
+// Wire keys -1..-4 are the roots; anything else must be a positive key id.
+std::optional<std::int64_t> KeyId(RegistryStore& store, std::int64_t wire) {
+    if (wire >= -4 && wire <= -1) return store.RootKey(RegRoot(-1 - wire));
+    if (wire <= 0) return std::nullopt;
+    return wire;
+}
+
+// How a written value appears in the event log. Binary values show only their
+// size: protected secrets are stored that way and never belong in a log.
+std::string Render(std::uint32_t type, const std::vector<std::uint8_t>& data) {
+    if (type == kRegDword && data.size() == 4) {
+        std::uint32_t v;
+        std::memcpy(&v, data.data(), 4);
+        return "dword " + std::to_string(v);
+    }
+    if (type == kRegSz || type == kRegExpandSz) {
+        std::u16string text(data.size() / 2, u'\0');
+        std::memcpy(text.data(), data.data(), text.size() * 2);
+        if (auto nul = text.find(u'\0'); nul != std::u16string::npos) text.resize(nul);
+        std::string utf8 = Utf16ToUtf8(text);
+        if (utf8.size() > 200) utf8 = utf8.substr(0, 200) + "...";
+        return "\"" + utf8 + "\"";
+    }
+    return "type " + std::to_string(type) + ", " + std::to_string(data.size()) + " bytes";
+}
+
+}  // namespace
+
+std::optional<proto::RegCreateKey::Reply> Host::Handle(Connection& c, std::uint32_t,
+                                                       const proto::RegCreateKey& r) {
+    proto::RegCreateKey::Reply reply{};
+    auto parent = KeyId(*registry_, r.parent);
+    if (!parent) return proto::RegCreateKey::Reply{kInvalidHandle, 0, false};
+    reply.status = std::uint32_t(registry_->CreateKey(*parent, r.path, reply.key, reply.created));
+    if (reply.status == kOk && reply.created)
+        Log("registry.key", Utf16ToUtf8(registry_->KeyPath(reply.key)) + " created by " + Describe(c));
+    return reply;
+}
+
+std::optional<proto::RegOpenKey::Reply> Host::Handle(Connection&, std::uint32_t,
+                                                     const proto::RegOpenKey& r) {
+    proto::RegOpenKey::Reply reply{};
+    auto parent = KeyId(*registry_, r.parent);
+    if (!parent) return proto::RegOpenKey::Reply{kInvalidHandle, 0};
+    reply.status = std::uint32_t(registry_->OpenKey(*parent, r.path, reply.key));
+    return reply;
+}
+
+std::optional<proto::RegQueryValue::Reply> Host::Handle(Connection&, std::uint32_t,
+                                                        const proto::RegQueryValue& r) {
+    proto::RegQueryValue::Reply reply{};
+    auto key = KeyId(*registry_, r.key);
+    if (!key) return proto::RegQueryValue::Reply{kInvalidHandle, 0, {}};
+    reply.status = std::uint32_t(registry_->QueryValue(*key, r.name, reply.type, reply.data));
+    return reply;
+}
+
+std::optional<proto::RegSetValue::Reply> Host::Handle(Connection& c, std::uint32_t,
+                                                      const proto::RegSetValue& r) {
+    auto key = KeyId(*registry_, r.key);
+    if (!key) return proto::RegSetValue::Reply{kInvalidHandle};
+    long status = registry_->SetValue(*key, r.name, r.type, r.data);
+    if (status == 0) {
+        std::string name = r.name.empty() ? "(default)" : Utf16ToUtf8(r.name);
+        Log("registry.set", Utf16ToUtf8(registry_->KeyPath(*key)) + "\\" + name + " = " +
+                                Render(r.type, r.data) + " by " + Describe(c));
+    }
+    return proto::RegSetValue::Reply{std::uint32_t(status)};
+}
+
+std::optional<proto::RegDeleteValue::Reply> Host::Handle(Connection& c, std::uint32_t,
+                                                         const proto::RegDeleteValue& r) {
+    auto key = KeyId(*registry_, r.key);
+    if (!key) return proto::RegDeleteValue::Reply{kInvalidHandle};
+    long status = registry_->DeleteValue(*key, r.name);
+    if (status == 0)
+        Log("registry.delete", Utf16ToUtf8(registry_->KeyPath(*key)) + "\\" + Utf16ToUtf8(r.name) +
+                                   " by " + Describe(c));
+    return proto::RegDeleteValue::Reply{std::uint32_t(status)};
+}
+
+std::optional<proto::RegDeleteKey::Reply> Host::Handle(Connection& c, std::uint32_t,
+                                                       const proto::RegDeleteKey& r) {
+    auto parent = KeyId(*registry_, r.parent);
+    if (!parent) return proto::RegDeleteKey::Reply{kInvalidHandle};
+    std::string path = Utf16ToUtf8(registry_->KeyPath(*parent)) + "\\" + Utf16ToUtf8(r.path);
+    long status = registry_->DeleteKey(*parent, r.path);
+    if (status == 0) Log("registry.delete", path + " (key) by " + Describe(c));
+    return proto::RegDeleteKey::Reply{std::uint32_t(status)};
+}
+
+std::optional<proto::RegEnumKey::Reply> Host::Handle(Connection&, std::uint32_t,
+                                                     const proto::RegEnumKey& r) {
+    proto::RegEnumKey::Reply reply{};
+    auto key = KeyId(*registry_, r.key);
+    if (!key) return proto::RegEnumKey::Reply{kInvalidHandle, {}};
+    reply.status = std::uint32_t(registry_->EnumKey(*key, r.index, reply.name));
+    return reply;
+}
+
+std::optional<proto::RegEnumValue::Reply> Host::Handle(Connection&, std::uint32_t,
+                                                       const proto::RegEnumValue& r) {
+    proto::RegEnumValue::Reply reply{};
+    auto key = KeyId(*registry_, r.key);
+    if (!key) return proto::RegEnumValue::Reply{kInvalidHandle, {}, 0, {}};
+    reply.status =
+        std::uint32_t(registry_->EnumValue(*key, r.index, reply.name, reply.type, reply.data));
+    return reply;
+}
+
+std::optional<proto::RegFlush::Reply> Host::Handle(Connection&, std::uint32_t,
+                                                   const proto::RegFlush&) {
+    // Every write is already committed; a flush moves the log into the main file.
+    db_->Checkpoint();
+    return proto::RegFlush::Reply{kOk};
+}
+
+std::optional<proto::Protect::Reply> Host::Handle(Connection&, std::uint32_t,
+                                                  const proto::Protect& r) {
+    if (r.data.size() > 65536 || r.entropy.size() > 65536)
+        return proto::Protect::Reply{kInvalidParameter, {}};
+    return proto::Protect::Reply{kOk, secrets_->Protect(r.data, r.entropy)};
+}
+
+std::optional<proto::Unprotect::Reply> Host::Handle(Connection&, std::uint32_t,
+                                                    const proto::Unprotect& r) {
+    std::optional<std::vector<std::uint8_t>> data = secrets_->Unprotect(r.blob, r.entropy);
+    if (!data) return proto::Unprotect::Reply{kInvalidData, {}};
+    return proto::Unprotect::Reply{kOk, std::move(*data)};
+}
+
+}  // namespace hw::host

@@ -1,0 +1,96 @@
+// Requests about the session and the device as a whole: greeting, status,
+// shutdown, the clock and the event log.
+#include <unistd.h>
+
+#include <cmath>
+#include <ctime>
+
+#include "host.h"
+
+namespace hw::host {
+namespace {
+constexpr std::uint32_t kOk = 0;
+constexpr std::uint32_t kInvalidParameter = 87;
+// Device times the platform's SYSTEMTIME can express: years 1601 to 30827; we keep
+// to 1970..9999, which every Linux time function handles.
+constexpr std::int64_t kMinTimeMs = 0;
+constexpr std::int64_t kMaxTimeMs = 253402300799999LL;
+
+std::string LocalText(std::int64_t ms) {
+    time_t s = time_t(ms / 1000);
+    tm t{};
+    localtime_r(&s, &t);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &t);
+    return text;
+}
+}  // namespace
+
+std::optional<proto::Hello::Reply> Host::Handle(Connection& c, std::uint32_t,
+                                                const proto::Hello& r) {
+    if (c.greeted || r.version != proto::kProtocolVersion) {
+        Drop(c, c.greeted ? "second hello" : "protocol version mismatch");
+        return std::nullopt;
+    }
+    // The kernel's word on the peer's pid wins over what the client says.
+    if (c.pid == 0) c.pid = r.pid;
+    c.program = r.program.size() > 1024 ? r.program.substr(0, 1024) : r.program;
+    c.greeted = true;
+    ProcessRecord* known = processes_.Find(c.pid);
+    if (known && known->startedByHost) {
+        known->connections++;
+        c.program = known->program;
+    } else {
+        processes_.Attach(c.pid, c.program, clock_->NowMs());
+    }
+    return proto::Hello::Reply{kOk};
+}
+
+std::optional<proto::HostStatus::Reply> Host::Handle(Connection&, std::uint32_t,
+                                                     const proto::HostStatus&) {
+    proto::HostStatus::Reply reply{};
+    reply.hostPid = std::uint32_t(::getpid());
+    reply.deviceTimeMs = clock_->NowMs();
+    reply.rate = clock_->Rate();
+    reply.processes = std::uint32_t(processes_.Running().size());
+    reply.connections = std::uint32_t(connections_.size());
+    reply.upSeconds = (MonotonicNs() - startedMono_) / 1000000000;
+    return reply;
+}
+
+std::optional<proto::Shutdown::Reply> Host::Handle(Connection& c, std::uint32_t,
+                                                   const proto::Shutdown&) {
+    Log("device.shutdown", "requested by " + Describe(c));
+    stopping_ = true;
+    return proto::Shutdown::Reply{kOk};
+}
+
+std::optional<proto::SetTime::Reply> Host::Handle(Connection& c, std::uint32_t,
+                                                  const proto::SetTime& r) {
+    if (r.deviceTimeMs < kMinTimeMs || r.deviceTimeMs > kMaxTimeMs)
+        return proto::SetTime::Reply{kInvalidParameter};
+    std::string before = LocalText(clock_->NowMs());
+    clock_->SetTimeNs(r.deviceTimeMs * 1000000);
+    Log("time.set", before + " -> " + LocalText(r.deviceTimeMs) + " by " + Describe(c));
+    return proto::SetTime::Reply{kOk};
+}
+
+std::optional<proto::SetRate::Reply> Host::Handle(Connection& c, std::uint32_t,
+                                                  const proto::SetRate& r) {
+    if (!clock_->SetRate(r.rate)) return proto::SetRate::Reply{kInvalidParameter};
+    char text[64];
+    std::snprintf(text, sizeof text, "%g", r.rate);
+    Log("time.rate", std::string("clock rate ") + text + " by " + Describe(c));
+    nextClockSave_ = 0;
+    return proto::SetRate::Reply{kOk};
+}
+
+std::optional<proto::LogEvent::Reply> Host::Handle(Connection& c, std::uint32_t,
+                                                   const proto::LogEvent& r) {
+    if (r.kind.empty() || r.kind.size() > 64 || r.text.size() > 4096)
+        return proto::LogEvent::Reply{kInvalidParameter};
+    Log(r.kind, r.text + " (" + Describe(c) + ")");
+    return proto::LogEvent::Reply{kOk};
+}
+
+}  // namespace hw::host

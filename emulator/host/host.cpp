@@ -1,0 +1,371 @@
+#include "host.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/epoll.h>
+#include <sys/file.h>
+#include <sys/signalfd.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <algorithm>
+#include <cstring>
+#include <ctime>
+#include <fstream>
+
+namespace hw::host {
+namespace {
+
+constexpr std::uint64_t kListenTag = 1;
+constexpr std::uint64_t kSignalTag = 2;
+// A client that stops reading its replies is dropped before it can make the host
+// hold an unbounded backlog for it.
+constexpr size_t kMaxBacklog = 16u << 20;
+
+std::string LocalStamp(std::int64_t deviceMs) {
+    time_t seconds = time_t(deviceMs / 1000);
+    tm local{};
+    localtime_r(&seconds, &local);
+    char text[64];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d.%03d", local.tm_year + 1900,
+                  local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec,
+                  int(deviceMs % 1000));
+    return text;
+}
+
+}  // namespace
+
+Host::Host(HostOptions options) : options_(std::move(options)), layout_{options_.deviceDir} {}
+
+Host::~Host() {
+    for (auto& [id, c] : connections_) ::close(c->fd);
+    for (int fd : {epoll_, listen_, signals_, lockFd_})
+        if (fd >= 0) ::close(fd);
+}
+
+bool Host::Start(std::string& error) {
+    auto config = DeviceConfig::Load(layout_.Config(), error);
+    if (!config) {
+        error = "no device in " + layout_.dir.string() + " (" + error + "); create one with emuctl init";
+        return false;
+    }
+    config_ = *config;
+    std::error_code ec;
+    std::filesystem::create_directories(layout_.Run(), ec);
+
+    // One host per device: the lock is released by the kernel however the host ends.
+    lockFd_ = ::open((layout_.Run() / "host.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (lockFd_ < 0 || ::flock(lockFd_, LOCK_EX | LOCK_NB) != 0) {
+        error = "another device host already serves " + layout_.dir.string();
+        return false;
+    }
+    std::string tz = ":" + config_.timeZone;
+    ::setenv("TZ", tz.c_str(), 1);
+    ::tzset();
+
+    db_ = Database::Open(layout_.Database(), error);
+    if (!db_) return false;
+    registry_ = std::make_unique<RegistryStore>(*db_);
+    log_ = std::make_unique<EventLog>(*db_);
+    secrets_ = UserSecrets::Load(layout_.UserKey(), error);
+    if (!secrets_) return false;
+    ClockPage* page = MapClockPage(layout_.ClockPage(), true);
+    if (!page) {
+        error = "cannot map the clock page " + layout_.ClockPage().string();
+        return false;
+    }
+    clock_ = std::make_unique<DeviceClock>(*page, *db_);
+
+    sigset_t mask;
+    sigemptyset(&mask);
+    for (int s : {SIGCHLD, SIGINT, SIGTERM, SIGHUP}) sigaddset(&mask, s);
+    ::sigprocmask(SIG_BLOCK, &mask, nullptr);
+    ::signal(SIGPIPE, SIG_IGN);
+    signals_ = ::signalfd(-1, &mask, SFD_CLOEXEC | SFD_NONBLOCK);
+    listen_ = ListenUnix(layout_.Socket());
+    if (listen_ < 0) {
+        error = "cannot listen on " + layout_.Socket().string() + ": " + std::strerror(errno);
+        return false;
+    }
+    epoll_ = ::epoll_create1(EPOLL_CLOEXEC);
+    epoll_event ev{};
+    ev.events = EPOLLIN;
+    ev.data.u64 = kListenTag;
+    ::epoll_ctl(epoll_, EPOLL_CTL_ADD, listen_, &ev);
+    ev.data.u64 = kSignalTag;
+    ::epoll_ctl(epoll_, EPOLL_CTL_ADD, signals_, &ev);
+
+    std::ofstream(layout_.PidFile(), std::ios::trunc) << ::getpid() << "\n";
+    startedMono_ = MonotonicNs();
+    Log("device.boot", "device host " + std::to_string(::getpid()) + " serving " +
+                           std::filesystem::absolute(layout_.dir).string());
+    return true;
+}
+
+void Host::Log(std::string_view kind, std::string_view text) {
+    std::int64_t now = clock_ ? clock_->NowMs() : RealtimeNs() / 1000000;
+    if (log_) log_->Append(now, kind, text);
+    if (options_.foreground) {
+        std::printf("%s  %-16.*s %.*s\n", LocalStamp(now).c_str(), int(kind.size()), kind.data(),
+                    int(text.size()), text.data());
+        std::fflush(stdout);
+    }
+}
+
+int Host::Run() {
+    std::vector<epoll_event> events(64);
+    while (!stopping_) {
+        int n = ::epoll_wait(epoll_, events.data(), int(events.size()), NextTimeoutMs());
+        if (n < 0 && errno != EINTR) break;
+        for (int i = 0; i < n; ++i) {
+            std::uint64_t tag = events[i].data.u64;
+            if (tag == kListenTag) {
+                Accept();
+            } else if (tag == kSignalTag) {
+                HandleSignals();
+            } else {
+                auto it = connections_.find(tag);
+                if (it == connections_.end()) continue;
+                Connection& c = *it->second;
+                if (events[i].events & EPOLLOUT) OnWritable(c);
+                if (connections_.count(tag) && (events[i].events & (EPOLLIN | EPOLLHUP | EPOLLERR)))
+                    OnReadable(c);
+            }
+        }
+        ExpireWaits();
+    }
+    Shutdown();
+    return 0;
+}
+
+int Host::NextTimeoutMs() const {
+    std::optional<std::int64_t> next = mutexes_.NextDeadline();
+    for (const ProcessWait& w : processWaits_)
+        if (!next || w.deadline < *next) next = w.deadline;
+    // At a rate other than real time the clock's offset is saved now and then, so
+    // that a killed host resumes close to where the device was.
+    if (nextClockSave_ && (!next || nextClockSave_ < *next)) next = nextClockSave_;
+    if (!next) return -1;  // idle: sleep until something happens
+    std::int64_t wait = (*next - MonotonicNs() + 999999) / 1000000;
+    return int(std::clamp<std::int64_t>(wait, 0, INT_MAX));
+}
+
+void Host::Accept() {
+    for (;;) {
+        int fd = ::accept4(listen_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+        if (fd < 0) return;
+        auto c = std::make_unique<Connection>();
+        c->id = nextConnection_++;
+        c->fd = fd;
+        ucred cred{};
+        socklen_t len = sizeof cred;
+        if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &len) == 0) c->pid = std::uint32_t(cred.pid);
+        epoll_event ev{};
+        ev.events = EPOLLIN;
+        ev.data.u64 = c->id;
+        ::epoll_ctl(epoll_, EPOLL_CTL_ADD, fd, &ev);
+        connections_.emplace(c->id, std::move(c));
+    }
+}
+
+void Host::OnReadable(Connection& c) {
+    std::uint8_t buffer[65536];
+    for (;;) {
+        ssize_t n = ::read(c.fd, buffer, sizeof buffer);
+        if (n > 0) {
+            c.in.Append(buffer, size_t(n));
+            if (size_t(n) < sizeof buffer) break;
+            continue;
+        }
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
+        CloseConnection(c.id);  // end of stream: the thread or its process has ended
+        return;
+    }
+    std::uint64_t id = c.id;
+    for (;;) {
+        bool bad = false;
+        std::optional<Frame> frame = c.in.Next(bad);
+        if (bad) {
+            Drop(c, "oversized frame");
+            return;
+        }
+        if (!frame) break;
+        Dispatch(c, *frame);
+        if (!connections_.count(id)) return;  // dropped while handling
+    }
+}
+
+void Host::OnWritable(Connection& c) {
+    while (!c.out.empty()) {
+        ssize_t n = ::send(c.fd, c.out.data(), c.out.size(), MSG_NOSIGNAL);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;
+        if (n <= 0) {
+            CloseConnection(c.id);
+            return;
+        }
+        c.out.erase(c.out.begin(), c.out.begin() + n);
+    }
+    if (c.wantWrite) {
+        c.wantWrite = false;
+        epoll_event ev{};
+        ev.events = EPOLLIN;
+        ev.data.u64 = c.id;
+        ::epoll_ctl(epoll_, EPOLL_CTL_MOD, c.fd, &ev);
+    }
+}
+
+void Host::Send(Connection& c, const proto::FrameHeader& header,
+                const std::vector<std::uint8_t>& payload) {
+    const auto* h = reinterpret_cast<const std::uint8_t*>(&header);
+    if (c.out.empty()) {
+        // The common case: the socket takes the whole reply at once.
+        std::vector<std::uint8_t> frame(h, h + sizeof header);
+        frame.insert(frame.end(), payload.begin(), payload.end());
+        ssize_t n = ::send(c.fd, frame.data(), frame.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (n == ssize_t(frame.size())) return;
+        if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) {
+            CloseConnection(c.id);
+            return;
+        }
+        c.out.assign(frame.begin() + std::max<ssize_t>(n, 0), frame.end());
+    } else {
+        c.out.insert(c.out.end(), h, h + sizeof header);
+        c.out.insert(c.out.end(), payload.begin(), payload.end());
+    }
+    if (c.out.size() > kMaxBacklog) {
+        Drop(c, "client stopped reading its replies");
+        return;
+    }
+    if (!c.wantWrite) {
+        c.wantWrite = true;
+        epoll_event ev{};
+        ev.events = EPOLLIN | EPOLLOUT;
+        ev.data.u64 = c.id;
+        ::epoll_ctl(epoll_, EPOLL_CTL_MOD, c.fd, &ev);
+    }
+}
+
+template <class Req>
+void Host::DispatchAs(Connection& c, const Frame& frame) {
+    std::optional<Req> request = wire::Decode<Req>(frame.payload.data(), frame.payload.size());
+    if (!request) {
+        Drop(c, std::string("malformed ") + proto::OpName(proto::OpOf<Req>::value) + " request");
+        return;
+    }
+    std::uint64_t id = c.id;
+    std::optional<typename Req::Reply> reply = Handle(c, frame.header.id, *request);
+    if (reply) SendReply(id, proto::OpOf<Req>::value, frame.header.id, *reply);
+}
+
+void Host::Dispatch(Connection& c, const Frame& frame) {
+    auto op = proto::Op(frame.header.op);
+    if (frame.header.kind != std::uint16_t(proto::FrameKind::Request) || op >= proto::Op::Count) {
+        Drop(c, "not a request");
+        return;
+    }
+    if (!c.greeted && op != proto::Op::Hello) {
+        Drop(c, "request before hello");
+        return;
+    }
+    switch (op) {
+#define HW_DISPATCH(name)                    \
+    case proto::Op::name:                    \
+        DispatchAs<proto::name>(c, frame);   \
+        break;
+        HW_REQUESTS(HW_DISPATCH)
+#undef HW_DISPATCH
+        case proto::Op::Count:
+            break;
+    }
+}
+
+std::string Host::Describe(const Connection& c) const {
+    return "pid " + std::to_string(c.pid) + (c.program.empty() ? "" : " " + c.program);
+}
+
+void Host::Drop(Connection& c, std::string_view why) {
+    Log("client.dropped", Describe(c) + ": " + std::string(why));
+    CloseConnection(c.id);
+}
+
+void Host::CloseConnection(std::uint64_t id) {
+    auto it = connections_.find(id);
+    if (it == connections_.end()) return;
+    std::unique_ptr<Connection> c = std::move(it->second);
+    connections_.erase(it);
+    ::epoll_ctl(epoll_, EPOLL_CTL_DEL, c->fd, nullptr);
+    ::close(c->fd);
+
+    std::vector<MutexTable::Grant> grants;
+    mutexes_.ConnectionGone(id, grants);
+    std::erase_if(processWaits_, [&](const ProcessWait& w) { return w.connection == id; });
+    if (c->greeted && processes_.Detach(c->pid)) mutexes_.ProcessGone(c->pid);
+    for (const auto& g : grants)
+        SendReply(g.connection, proto::Op::MutexWait, g.request,
+                  proto::MutexWait::Reply{0, g.result});
+}
+
+void Host::HandleSignals() {
+    signalfd_siginfo info;
+    bool children = false;
+    while (::read(signals_, &info, sizeof info) == ssize_t(sizeof info)) {
+        if (info.ssi_signo == SIGCHLD) children = true;
+        else stopping_ = true;
+    }
+    if (children) OnProcessesEnded(processes_.Reap());
+}
+
+void Host::ExpireWaits() {
+    std::int64_t now = MonotonicNs();
+    std::vector<MutexTable::Grant> grants;
+    mutexes_.Expire(now, grants);
+    for (const auto& g : grants)
+        SendReply(g.connection, proto::Op::MutexWait, g.request,
+                  proto::MutexWait::Reply{0, g.result});
+    for (auto w = processWaits_.begin(); w != processWaits_.end();) {
+        if (w->deadline <= now) {
+            SendReply(w->connection, proto::Op::WaitProcess, w->request,
+                      proto::WaitProcess::Reply{0, kWaitTimeout});
+            w = processWaits_.erase(w);
+        } else {
+            ++w;
+        }
+    }
+    if (nextClockSave_ && nextClockSave_ <= now) {
+        clock_->Save();
+        nextClockSave_ = 0;
+    }
+    if (!nextClockSave_ && clock_->Rate() != 1.0) nextClockSave_ = now + 5'000'000'000LL;
+}
+
+void Host::Shutdown() {
+    Log("device.shutdown", "ending device programs");
+    ::close(listen_);
+    listen_ = -1;
+    ::unlink(layout_.Socket().c_str());
+    // Programs get a moment to end on their own before they are killed.
+    std::vector<std::uint32_t> children = processes_.Children();
+    for (std::uint32_t pid : children) ::kill(pid_t(pid), SIGTERM);
+    std::int64_t deadline = MonotonicNs() + 2'000'000'000LL;
+    while (!processes_.Children().empty() && MonotonicNs() < deadline) {
+        OnProcessesEnded(processes_.Reap());
+        ::usleep(10000);
+    }
+    for (std::uint32_t pid : processes_.Children()) ::kill(pid_t(pid), SIGKILL);
+    for (std::uint32_t pid : processes_.Children()) {
+        std::vector<ProcessRecord> ended;
+        ::usleep(1000);
+        processes_.ReapOne(pid, ended);
+        OnProcessesEnded(ended);
+    }
+    clock_->Save();
+    Log("device.off", "device host stopped");
+    ::unlink(layout_.PidFile().c_str());
+}
+
+}  // namespace hw::host

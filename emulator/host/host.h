@@ -1,0 +1,126 @@
+// devicehost: serves one device directory. One thread runs an epoll loop over the
+// listening socket, every client connection and a signalfd; all device state is
+// touched from that thread only, so nothing in here needs a lock.
+//
+// Each thread of a device program holds its own connection (the platform opens
+// one per thread), which makes a connection the natural owner of what a thread
+// owns, such as a held mutex. A client that sends something malformed is dropped;
+// the others are never held up by it.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "database.h"
+#include "device_clock.h"
+#include "device_config.h"
+#include "event_log.h"
+#include "messages.h"
+#include "mutex_table.h"
+#include "process_table.h"
+#include "registry_store.h"
+#include "socket_io.h"
+#include "user_secrets.h"
+
+namespace hw::host {
+
+struct Connection {
+    std::uint64_t id = 0;
+    int fd = -1;
+    std::uint32_t pid = 0;
+    std::string program;  // device path of the client program, for the event log
+    bool greeted = false;
+    FrameAssembler in;
+    std::vector<std::uint8_t> out;  // unsent reply bytes when the socket was full
+    bool wantWrite = false;
+};
+
+struct HostOptions {
+    std::filesystem::path deviceDir;
+    bool foreground = false;  // print the event log to stdout as it grows
+};
+
+class Host {
+public:
+    explicit Host(HostOptions options);
+    ~Host();
+
+    // Opens the device and starts serving; false with a reason when it cannot.
+    bool Start(std::string& error);
+    // Runs until a shutdown request or SIGINT/SIGTERM; returns the exit code.
+    int Run();
+
+    // Request handlers. Each returns the reply, or nothing when the reply comes
+    // later (a wait); deferred replies go out through SendReply.
+#define HW_DECLARE_HANDLER(name) \
+    std::optional<proto::name::Reply> Handle(Connection& c, std::uint32_t id, const proto::name& r);
+    HW_REQUESTS(HW_DECLARE_HANDLER)
+#undef HW_DECLARE_HANDLER
+
+    template <class Reply>
+    void SendReply(std::uint64_t connection, proto::Op op, std::uint32_t id, const Reply& reply) {
+        auto it = connections_.find(connection);
+        if (it == connections_.end()) return;
+        std::vector<std::uint8_t> payload = wire::Encode(reply);
+        proto::FrameHeader header{std::uint32_t(payload.size()), std::uint16_t(op),
+                                  std::uint16_t(proto::FrameKind::Reply), id};
+        Send(*it->second, header, payload);
+    }
+
+    // Appends to the device's event log (and prints it in the foreground).
+    void Log(std::string_view kind, std::string_view text);
+
+private:
+    struct ProcessWait {
+        std::uint64_t connection;
+        std::uint32_t request;
+        std::uint32_t pid;
+        std::int64_t deadline;
+    };
+
+    void OnProcessesEnded(const std::vector<ProcessRecord>& ended);
+    void Accept();
+    void OnReadable(Connection& c);
+    void OnWritable(Connection& c);
+    void Dispatch(Connection& c, const Frame& frame);
+    template <class Req>
+    void DispatchAs(Connection& c, const Frame& frame);
+    void Drop(Connection& c, std::string_view why);
+    void CloseConnection(std::uint64_t id);
+    void HandleSignals();
+    void ExpireWaits();
+    int NextTimeoutMs() const;
+    void Shutdown();
+    void Send(Connection& c, const proto::FrameHeader& header, const std::vector<std::uint8_t>& payload);
+    std::string Describe(const Connection& c) const;
+
+    HostOptions options_;
+    DeviceLayout layout_;
+    DeviceConfig config_;
+    std::unique_ptr<Database> db_;
+    std::unique_ptr<RegistryStore> registry_;
+    std::unique_ptr<EventLog> log_;
+    std::optional<UserSecrets> secrets_;
+    std::unique_ptr<DeviceClock> clock_;
+    ProcessTable processes_;
+    MutexTable mutexes_;
+    std::vector<ProcessWait> processWaits_;
+
+    int epoll_ = -1;
+    int listen_ = -1;
+    int signals_ = -1;
+    int lockFd_ = -1;
+    std::uint64_t nextConnection_ = 16;
+    std::unordered_map<std::uint64_t, std::unique_ptr<Connection>> connections_;
+    std::int64_t startedMono_ = 0;
+    std::int64_t nextClockSave_ = 0;
+    bool stopping_ = false;
+};
+
+}  // namespace hw::host

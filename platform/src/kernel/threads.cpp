@@ -1,0 +1,110 @@
+// Threads. Each runs its start routine on a Linux thread; its handle is signalled
+// when the routine returns or the thread calls ExitThread.
+#include <pthread.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <memory>
+
+#include "handles.h"
+#include "kernel.h"
+#include "wait.h"
+
+namespace {
+
+class ThreadObject : public platform::KernelObject {
+public:
+    LPTHREAD_START_ROUTINE start = nullptr;
+    LPVOID parameter = nullptr;
+
+    void Finish(DWORD code) {
+        std::lock_guard lock(mutex_);
+        if (done_) return;
+        done_ = true;
+        code_ = code;
+        cv_.notify_all();
+    }
+    bool ExitCode(DWORD& code) {
+        std::lock_guard lock(mutex_);
+        code = done_ ? code_ : STILL_ACTIVE;
+        return true;
+    }
+    DWORD Wait(DWORD milliseconds) override {
+        std::unique_lock lock(mutex_);
+        return platform::WaitDeviceTime(lock, cv_, milliseconds, [this] { return done_; })
+                   ? WAIT_OBJECT_0
+                   : WAIT_TIMEOUT;
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable cv_;
+    bool done_ = false;
+    DWORD code_ = STILL_ACTIVE;
+};
+
+// The thread object of the calling thread, for ExitThread; the thread keeps its
+// own reference so that closing the handle early is harmless.
+thread_local std::shared_ptr<ThreadObject> t_self;
+
+void* Trampoline(void* arg) {
+    std::unique_ptr<std::shared_ptr<ThreadObject>> holder(static_cast<std::shared_ptr<ThreadObject>*>(arg));
+    t_self = *holder;
+    holder.reset();
+    DWORD code = t_self->start(t_self->parameter);
+    t_self->Finish(code);
+    return nullptr;
+}
+
+}  // namespace
+
+HANDLE CreateThread(LPSECURITY_ATTRIBUTES, DWORD, LPTHREAD_START_ROUTINE start, LPVOID parameter,
+                    DWORD, LPDWORD threadId) {
+    if (!start) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return nullptr;
+    }
+    auto object = std::make_shared<ThreadObject>();
+    object->start = start;
+    object->parameter = parameter;
+    auto arg = std::make_unique<std::shared_ptr<ThreadObject>>(object);
+    pthread_attr_t attr;
+    pthread_attr_init(&attr);
+    pthread_attr_setdetachstate(&attr, PTHREAD_CREATE_DETACHED);
+    pthread_t thread;
+    int rc = pthread_create(&thread, &attr, Trampoline, arg.get());
+    pthread_attr_destroy(&attr);
+    if (rc != 0) {
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return nullptr;
+    }
+    arg.release();  // the new thread owns it now
+    if (threadId) *threadId = DWORD(reinterpret_cast<ULONG_PTR>(object.get()) & 0xFFFFFFFF);
+    return platform::AddHandle(object);
+}
+
+void ExitThread(DWORD code) {
+    if (t_self) t_self->Finish(code);
+    // Unwinds the thread's stack (destructors run), then ends the thread.
+    pthread_exit(nullptr);
+}
+
+BOOL GetExitCodeThread(HANDLE thread, LPDWORD code) {
+    auto object = platform::LookupHandleAs<ThreadObject>(thread);
+    if (!object || !code) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return FALSE;
+    }
+    return object->ExitCode(*code);
+}
+
+DWORD GetCurrentThreadId() { return DWORD(::syscall(SYS_gettid)); }
+
+DWORD WaitForSingleObject(HANDLE handle, DWORD milliseconds) {
+    auto object = platform::LookupHandle(handle);
+    if (!object) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return WAIT_FAILED;
+    }
+    return object->Wait(milliseconds);
+}

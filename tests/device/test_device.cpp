@@ -1,0 +1,127 @@
+#include "test_device.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "database.h"
+#include "device_env.h"
+#include "socket_io.h"
+
+namespace hw::test {
+
+std::filesystem::path BinDir() { return HW_BIN_DIR; }
+
+TestDevice::TestDevice(const DeviceConfig& config) {
+    std::string pattern = (std::filesystem::temp_directory_path() / "hwdevice-XXXXXX").string();
+    dir_ = ::mkdtemp(pattern.data());
+    std::string error;
+    EXPECT_TRUE(InitDevice(dir_, config, error)) << error;
+    EXPECT_TRUE(platform::AttachDevice(dir_, u"\\Windows\\device_tests.exe", error)) << error;
+}
+
+TestDevice::~TestDevice() {
+    if (host_ > 0) KillHost();
+    std::error_code ec;
+    std::filesystem::remove_all(dir_, ec);
+}
+
+void TestDevice::StartHost() {
+    std::string program = (BinDir() / "devicehost").string();
+    std::string log = (dir_ / "host.log").string();
+    pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        int out = ::open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+        ::dup2(out, 1);
+        ::dup2(out, 2);
+        ::execl(program.c_str(), program.c_str(), "--device", dir_.c_str(), static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    host_ = pid;
+    for (int i = 0; i < 1000; ++i) {
+        int fd = ConnectUnix(Layout().Socket());
+        if (fd >= 0) {
+            ::close(fd);
+            return;
+        }
+        int status = 0;
+        if (::waitpid(host_, &status, WNOHANG) == host_) {
+            host_ = -1;
+            FAIL() << "device host ended at start; see " << log;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    FAIL() << "device host did not answer within 5 seconds";
+}
+
+void TestDevice::KillHost() {
+    if (host_ <= 0) return;
+    ::kill(host_, SIGKILL);
+    ::waitpid(host_, nullptr, 0);
+    host_ = -1;
+}
+
+void TestDevice::StopHost() {
+    if (host_ <= 0) return;
+    ::kill(host_, SIGTERM);
+    ::waitpid(host_, nullptr, 0);
+    host_ = -1;
+}
+
+void TestDevice::Install(const std::string& buildName, const std::string& devicePath) {
+    std::string relative = devicePath;
+    for (char& c : relative)
+        if (c == '\\') c = '/';
+    std::filesystem::path target = Layout().Root() / relative.substr(relative[0] == '/' ? 1 : 0);
+    std::filesystem::create_directories(target.parent_path());
+    std::filesystem::copy_file(BinDir() / buildName, target,
+                               std::filesystem::copy_options::overwrite_existing);
+}
+
+std::vector<host::EventLog::Entry> TestDevice::Log() const {
+    std::string error;
+    auto db = host::Database::OpenReadOnly(Layout().Database(), error);
+    if (!db) return {};
+    host::EventLog log(*db);
+    std::vector<host::EventLog::Entry> all;
+    for (;;) {
+        auto page = log.Since(all.empty() ? 0 : all.back().id, 1000);
+        all.insert(all.end(), page.begin(), page.end());
+        if (page.size() < 1000) return all;
+    }
+}
+
+bool TestDevice::WaitForLog(const std::string& kind, const std::string& text, double seconds) const {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (std::chrono::steady_clock::now() < deadline) {
+        for (const auto& e : Log())
+            if (e.kind == kind && e.text.find(text) != std::string::npos) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+}
+
+int TestDevice::Emuctl(const std::vector<std::string>& args, std::string* output) const {
+    std::string command = "'" + (BinDir() / "emuctl").string() + "' --device '" + dir_.string() + "'";
+    for (const std::string& a : args) command += " '" + a + "'";
+    command += " 2>&1";
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (!pipe) return -1;
+    std::string text;
+    std::array<char, 4096> buffer;
+    while (size_t n = std::fread(buffer.data(), 1, buffer.size(), pipe)) text.append(buffer.data(), n);
+    int status = ::pclose(pipe);
+    if (output) *output = text;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+}  // namespace hw::test

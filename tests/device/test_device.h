@@ -1,0 +1,55 @@
+// A throwaway device for whole-device tests: a temporary device directory with
+// its own host process. The test process attaches to it, so the platform calls
+// it makes go to this device. Everything is removed when the object goes, also
+// when the test fails.
+#pragma once
+
+#include <sys/types.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "device_config.h"
+#include "event_log.h"
+
+namespace hw::test {
+
+class TestDevice {
+public:
+    explicit TestDevice(const DeviceConfig& config = DeviceConfig{});
+    ~TestDevice();
+    TestDevice(const TestDevice&) = delete;
+    TestDevice& operator=(const TestDevice&) = delete;
+
+    const std::filesystem::path& Dir() const { return dir_; }
+    DeviceLayout Layout() const { return DeviceLayout{dir_}; }
+
+    // Starts the host and waits until it answers (fails the test otherwise).
+    void StartHost();
+    // Ends the host with SIGKILL, as a crash would.
+    void KillHost();
+    // Ends the host with SIGTERM and waits for its orderly shutdown.
+    void StopHost();
+    pid_t HostPid() const { return host_; }
+
+    // Copies a program from the build into the device as `devicePath`.
+    void Install(const std::string& buildName, const std::string& devicePath);
+
+    // The event log as it stands.
+    std::vector<host::EventLog::Entry> Log() const;
+    // Waits until an entry of `kind` containing `text` appears (real seconds).
+    bool WaitForLog(const std::string& kind, const std::string& text, double seconds = 10) const;
+
+    // Runs emuctl on this device; returns its exit code and its output.
+    int Emuctl(const std::vector<std::string>& args, std::string* output = nullptr) const;
+
+private:
+    std::filesystem::path dir_;
+    pid_t host_ = -1;
+};
+
+// The directory of the built tools and programs.
+std::filesystem::path BinDir();
+
+}  // namespace hw::test
