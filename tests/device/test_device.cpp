@@ -30,6 +30,12 @@ TestDevice::TestDevice(const DeviceConfig& config) {
 
 TestDevice::~TestDevice() {
     if (host_ > 0) KillHost();
+    // A host started by `emuctl start` is not our child; its pid file names it.
+    if (FILE* f = std::fopen(Layout().PidFile().c_str(), "r")) {
+        int pid = 0;
+        if (std::fscanf(f, "%d", &pid) == 1 && pid > 0) ::kill(pid, SIGKILL);
+        std::fclose(f);
+    }
     std::error_code ec;
     std::filesystem::remove_all(dir_, ec);
 }

@@ -1,0 +1,101 @@
+// emuctl against a throwaway device: each command's main path and its errors.
+#include <gtest/gtest.h>
+
+#include "test_device.h"
+#include "windows.h"
+
+namespace {
+
+using hw::test::TestDevice;
+
+TEST(Emuctl, CommandsDriveARunningDevice) {
+    TestDevice device;
+    std::string out;
+    ASSERT_EQ(device.Emuctl({"start"}, &out), 0) << out;
+    EXPECT_EQ(device.Emuctl({"status"}, &out), 0) << out;
+    EXPECT_NE(out.find("running"), std::string::npos) << out;
+
+    const std::string key = "HKCU\\Software\\Tallowmere\\Hushwarden";
+    EXPECT_EQ(device.Emuctl({"reg", "set", key, "LockTime", "dword", "0x2d"}, &out), 0) << out;
+    EXPECT_EQ(device.Emuctl({"reg", "set", key, "Schedule", "sz", "Work.set"}, &out), 0) << out;
+    EXPECT_EQ(device.Emuctl({"reg", "set", key, "PINcode", "binary", "01,ff"}, &out), 0) << out;
+    EXPECT_EQ(device.Emuctl({"reg", "get", key, "LockTime"}, &out), 0);
+    EXPECT_EQ(out, "dword:0000002d (45)\n");
+    EXPECT_EQ(device.Emuctl({"reg", "dump", "HKCU\\Software"}, &out), 0);
+    EXPECT_NE(out.find("[HKEY_CURRENT_USER\\Software\\Tallowmere\\Hushwarden]\n"
+                       "\"LockTime\"=dword:0000002d (45)\n\"Schedule\"=\"Work.set\"\n\"PINcode\"=hex:01,ff\n"),
+              std::string::npos)
+        << out;
+    // The platform API sees what emuctl wrote.
+    WCHAR text[32];
+    EXPECT_EQ(RegistryGetString(HKEY_CURRENT_USER, u"Software\\Tallowmere\\Hushwarden", u"Schedule", text, 32), S_OK);
+    EXPECT_EQ(std::u16string(text), u"Work.set");
+    EXPECT_EQ(device.Emuctl({"reg", "del", key, "Schedule"}, &out), 0) << out;
+    EXPECT_NE(device.Emuctl({"reg", "get", key, "Schedule"}, &out), 0);
+
+    EXPECT_EQ(device.Emuctl({"time", "set", "2027-01-02 03:04:05"}, &out), 0) << out;
+    EXPECT_EQ(device.Emuctl({"time", "get"}, &out), 0);
+    EXPECT_EQ(out.rfind("2027-01-02 03:04:0", 0), 0u) << out;
+
+    device.Install("probe", "\\Windows\\probe.exe");
+    EXPECT_EQ(device.Emuctl({"run", "--wait", "\\Windows\\probe.exe", "exit", "4"}, &out), 4) << out;
+    EXPECT_EQ(device.Emuctl({"run", "\\Windows\\probe.exe", "sleep", "600000"}, &out), 0) << out;
+    EXPECT_EQ(device.Emuctl({"ps"}, &out), 0);
+    EXPECT_NE(out.find("\\Windows\\probe.exe sleep 600000"), std::string::npos) << out;
+
+    EXPECT_EQ(device.Emuctl({"log"}, &out), 0);
+    EXPECT_NE(out.find("registry.set     HKEY_CURRENT_USER\\Software\\Tallowmere\\Hushwarden\\LockTime = dword 45"),
+              std::string::npos)
+        << out;
+    EXPECT_EQ(out.find("PINcode = \x01"), std::string::npos) << "binary values are never logged";
+    EXPECT_EQ(device.Emuctl({"log", "--since", "2027-01-02 03:00"}, &out), 0);
+    EXPECT_EQ(out.find("device.boot"), std::string::npos) << out;
+    EXPECT_NE(out.find("process.start"), std::string::npos) << out;
+
+    EXPECT_EQ(device.Emuctl({"stop"}, &out), 0) << out;
+    EXPECT_EQ(device.Emuctl({"status"}, &out), 3) << out;
+    EXPECT_TRUE(device.WaitForLog("process.end", "probe.exe killed by signal"));
+}
+
+// Every wrong use gives one clear line and a non-zero exit.
+TEST(Emuctl, WrongUseGivesOneClearLine) {
+    TestDevice device;
+    struct Case {
+        std::vector<std::string> args;
+        std::string says;
+    } cases[] = {
+        {{"frobnicate"}, "unknown command 'frobnicate'"},
+        {{"reg", "get", "HKCU\\X"}, "is not running"},
+        {{"time", "get"}, "is not running"},
+        {{"ps"}, "is not running"},
+        {{"stop"}, "is not running"},
+        {{"init"}, "a device already exists"},
+        {{"init", "--screen", "big"}, "screen must be WIDTHxHEIGHT"},
+        {{"reg", "get", "HKXX\\Software"}, "does not start with HKCU"},
+        {{"reg", "set", "HKCU\\X"}, "wrong arguments for 'set'"},
+        {{"time", "rate", "fast"}, "is not running"},
+        {{"log", "--since", "yesterday"}, "--since expects"},
+    };
+    for (const Case& c : cases) {
+        std::string out;
+        EXPECT_NE(device.Emuctl(c.args, &out), 0) << c.args[0];
+        EXPECT_NE(out.find(c.says), std::string::npos) << out;
+        EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << out;
+    }
+    std::string out;
+    device.StartHost();
+    EXPECT_NE(device.Emuctl({"time", "set", "2027-02-30 10:00"}, &out), 0);
+    EXPECT_NE(out.find("not a valid time"), std::string::npos) << out;
+    EXPECT_NE(device.Emuctl({"time", "rate", "-1"}, &out), 0);
+    EXPECT_NE(device.Emuctl({"run", "\\Windows\\nothing.exe"}, &out), 0);
+    EXPECT_NE(out.find("no such program"), std::string::npos) << out;
+
+    std::string missing;
+    EXPECT_EQ(device.Emuctl({"--help"}, &missing), 0);
+    for (const char* command : {"init", "start", "stop", "status", "time", "reg", "ps", "run", "log"}) {
+        EXPECT_EQ(device.Emuctl({command, "--help"}, &out), 0) << command;
+        EXPECT_NE(out.find("usage: emuctl"), std::string::npos) << command;
+    }
+}
+
+}  // namespace
