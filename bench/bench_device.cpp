@@ -36,7 +36,9 @@ std::string ReadAll(const std::string& file) {
 
 }  // namespace
 
-std::filesystem::path BinDir() { return HW_BIN_DIR; }
+std::filesystem::path BinDir() {
+    return HW_BIN_DIR;
+}
 
 void Fail(const std::string& why) {
     std::fprintf(stderr, "bench: %s\n", why.c_str());
@@ -75,7 +77,8 @@ void BenchDevice::StartHost() {
         int out = ::open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
         ::dup2(out, 1);
         ::dup2(out, 2);
-        ::execl(program.c_str(), program.c_str(), "--device", dir_.c_str(), static_cast<char*>(nullptr));
+        ::execl(program.c_str(), program.c_str(), "--device", dir_.c_str(),
+                static_cast<char*>(nullptr));
         ::_exit(127);
     }
     host_ = pid;
@@ -138,7 +141,9 @@ ProcStat ReadProcStat(pid_t pid) {
     return s;
 }
 
-long TicksPerSecond() { return ::sysconf(_SC_CLK_TCK); }
+long TicksPerSecond() {
+    return ::sysconf(_SC_CLK_TCK);
+}
 
 std::int64_t MonotonicNs() {
     timespec t;

@@ -47,10 +47,10 @@ std::filesystem::path BinDir();
 
 // What /proc says about a process.
 struct ProcStat {
-    std::uint64_t cpuTicks = 0;       // utime + stime, in clock ticks
-    std::uint64_t cpuNs = 0;          // time on a CPU from schedstat (0 if unavailable)
-    std::uint64_t rssKb = 0;          // VmRSS
-    std::uint64_t peakRssKb = 0;      // VmHWM
+    std::uint64_t cpuTicks = 0;         // utime + stime, in clock ticks
+    std::uint64_t cpuNs = 0;            // time on a CPU from schedstat (0 if unavailable)
+    std::uint64_t rssKb = 0;            // VmRSS
+    std::uint64_t peakRssKb = 0;        // VmHWM
     std::uint64_t contextSwitches = 0;  // voluntary + involuntary
 };
 ProcStat ReadProcStat(pid_t pid);

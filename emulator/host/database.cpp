@@ -237,4 +237,12 @@ void Transaction::Rollback() {
     --db_.transactionDepth_;
 }
 
+ReadTransaction::ReadTransaction(Database& db) : db_(db) {
+    if (sqlite3_get_autocommit(db_.Handle())) open_ = db_.Cached("BEGIN")->Run() == SQLITE_OK;
+}
+
+ReadTransaction::~ReadTransaction() {
+    if (open_ && db_.Cached("COMMIT")->Run() != SQLITE_OK) db_.Cached("ROLLBACK")->Run();
+}
+
 }  // namespace hw::host

@@ -187,4 +187,20 @@ private:
     int status_ = SQLITE_OK;
 };
 
+// Runs the reads made during its life as one read transaction: one snapshot,
+// and one round of WAL locking instead of one per statement. Does nothing when
+// the connection is already inside a transaction. Not for writes: a write made
+// inside would only commit when this ends, where a failure cannot be reported.
+class ReadTransaction {
+public:
+    explicit ReadTransaction(Database& db);
+    ReadTransaction(const ReadTransaction&) = delete;
+    ReadTransaction& operator=(const ReadTransaction&) = delete;
+    ~ReadTransaction();
+
+private:
+    Database& db_;
+    bool open_ = false;
+};
+
 }  // namespace hw::host

@@ -23,6 +23,12 @@ namespace {
 //
 // Rows are enumerated in creation order, that is in id order; the single-column
 // indexes on the parent give that order without a sort.
+//
+// Event ids are plain rowids: a new one is always the largest so far plus one,
+// as long as the newest entry is never deleted, which keeps appends to a single
+// table page (no AUTOINCREMENT bookkeeping). For the same reason the device
+// time has no index: every registry write appends an entry, while a search by
+// time is a rare diagnostic that can afford a scan.
 constexpr const char* kVersion1 = R"sql(
 CREATE TABLE state(
     name  TEXT PRIMARY KEY,
@@ -50,12 +56,11 @@ CREATE UNIQUE INDEX reg_values_by_name ON reg_values(key_id, folded);
 CREATE INDEX reg_values_by_key ON reg_values(key_id);
 
 CREATE TABLE events(
-    id             INTEGER PRIMARY KEY AUTOINCREMENT,
+    id             INTEGER PRIMARY KEY,
     device_time_ms INTEGER NOT NULL,
     kind           TEXT NOT NULL,
     text           TEXT NOT NULL
 );
-CREATE INDEX events_by_time ON events(device_time_ms);
 )sql";
 
 bool CreateVersion1(Database& db) {

@@ -173,6 +173,32 @@ TEST_F(DatabaseTest, NestedTransactionUndoesOnlyItsOwnChanges) {
     EXPECT_EQ(db->GetState("inner"), "kept");
 }
 
+TEST_F(DatabaseTest, ReadTransactionReadsOneSnapshot) {
+    auto writer = OpenOrFail();
+    ASSERT_TRUE(writer->SetState("a", "1"));
+    std::string error;
+    auto reader = Database::OpenReadOnly(File(), error);
+    ASSERT_NE(reader, nullptr) << error;
+    {
+        ReadTransaction read(*reader);
+        EXPECT_EQ(reader->GetState("a"), "1");
+        ASSERT_TRUE(writer->SetState("a", "2"));
+        EXPECT_EQ(reader->GetState("a"), "1") << "snapshot moved inside a read transaction";
+    }
+    EXPECT_EQ(reader->GetState("a"), "2");
+    EXPECT_TRUE(sqlite3_get_autocommit(reader->Handle()));
+
+    // Inside a write transaction it changes nothing: the write still commits
+    // or rolls back with its owner.
+    {
+        Transaction tx(*writer);
+        ASSERT_TRUE(writer->SetState("a", "3"));
+        { ReadTransaction read(*writer); }
+        EXPECT_TRUE(writer->InTransaction());
+    }
+    EXPECT_EQ(writer->GetState("a"), "2");
+}
+
 TEST_F(DatabaseTest, CachedStatementsAreReusedAndNestedUseGetsItsOwn) {
     auto db = OpenOrFail();
     const char* sql = "SELECT value FROM state WHERE name = ?1";

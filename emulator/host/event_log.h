@@ -32,7 +32,8 @@ public:
     // with the last id seen gives every entry exactly once.
     std::vector<Entry> Since(std::int64_t afterId, std::size_t limit);
     // Up to `limit` entries stamped at or after `deviceTimeMs`, in log order.
-    // The device clock can be set back, so stamps need not grow with ids.
+    // The device clock can be set back, so stamps need not grow with ids. This
+    // reads the whole log: meant for diagnostics, not for polling.
     std::vector<Entry> SinceTime(std::int64_t deviceTimeMs, std::size_t limit);
 
 private:

@@ -80,22 +80,25 @@ long RegistryStore::CreateKey(std::int64_t parent, std::u16string_view path, std
                               bool& created) {
     created = false;
     std::vector<std::u16string_view> parts;
-    if (long rc = CheckKey(parent)) return rc;
-    if (long rc = SplitPath(path, parts)) return rc;
-
-    // Most calls open a key that already exists: walk the existing levels
-    // without taking the write lock, and open a transaction only for the rest.
     std::int64_t current = parent;
     std::size_t level = 0;
-    for (; level < parts.size(); ++level) {
-        std::int64_t child = FindChild(current, FoldName(parts[level]));
-        if (child < 0) return kErrorRegistryIoFailed;
-        if (child == 0) break;
-        current = child;
-    }
-    if (level == parts.size()) {
-        key = current;
-        return kErrorSuccess;
+    {
+        // Most calls open a key that already exists: walk the existing levels
+        // without taking the write lock, and open a write transaction only to
+        // make the rest (nothing else writes in between: one writer).
+        ReadTransaction read(db_);
+        if (long rc = CheckKey(parent)) return rc;
+        if (long rc = SplitPath(path, parts)) return rc;
+        for (; level < parts.size(); ++level) {
+            std::int64_t child = FindChild(current, FoldName(parts[level]));
+            if (child < 0) return kErrorRegistryIoFailed;
+            if (child == 0) break;
+            current = child;
+        }
+        if (level == parts.size()) {
+            key = current;
+            return kErrorSuccess;
+        }
     }
 
     Transaction tx(db_);
@@ -114,6 +117,7 @@ long RegistryStore::CreateKey(std::int64_t parent, std::u16string_view path, std
 
 long RegistryStore::OpenKey(std::int64_t parent, std::u16string_view path, std::int64_t& key) {
     std::vector<std::u16string_view> parts;
+    ReadTransaction read(db_);
     if (long rc = CheckKey(parent)) return rc;
     if (long rc = SplitPath(path, parts)) return rc;
     std::int64_t current = parent;
@@ -152,19 +156,17 @@ long RegistryStore::SetValue(std::int64_t key, std::u16string_view name, std::ui
                              std::span<const std::uint8_t> data) {
     if (name.size() > kMaxValueNameLength || data.size() > kMaxValueDataSize)
         return kErrorInvalidParameter;
-    if (long rc = CheckKey(key)) return rc;
-    // One statement, so one implicit transaction: done when it returns. An
-    // update keeps the row, hence the name's first spelling and its place in
-    // the enumeration order.
+    // One statement, hence one implicit transaction, committed when it returns.
+    // It inserts nothing when the key is gone. An update keeps the row, hence
+    // the name's first spelling and its place in the enumeration order.
     auto q = db_.Cached(
-        "INSERT INTO reg_values(key_id, name, folded, type, data) VALUES(?1, ?2, ?3, ?4, ?5) "
+        "INSERT INTO reg_values(key_id, name, folded, type, data)"
+        " SELECT ?1, ?2, ?3, ?4, ?5 WHERE EXISTS (SELECT 1 FROM reg_keys WHERE id = ?1) "
         "ON CONFLICT(key_id, folded) DO UPDATE SET type = excluded.type, data = excluded.data");
-    q->BindInt(1, key)
-        .BindUtf16(2, name)
-        .BindUtf16(3, FoldName(name))
-        .BindInt(4, type)
-        .BindBlob(5, data);
-    return q->Run() == SQLITE_OK ? kErrorSuccess : kErrorRegistryIoFailed;
+    q->BindInt(1, key).BindUtf16(2, name).BindUtf16(3, FoldName(name)).BindInt(4, type);
+    q->BindBlob(5, data);
+    if (q->Run() != SQLITE_OK) return kErrorRegistryIoFailed;
+    return sqlite3_changes(db_.Handle()) > 0 ? kErrorSuccess : kErrorKeyDeleted;
 }
 
 long RegistryStore::DeleteValue(std::int64_t key, std::u16string_view name) {
@@ -178,6 +180,8 @@ long RegistryStore::DeleteValue(std::int64_t key, std::u16string_view name) {
 
 long RegistryStore::DeleteKey(std::int64_t parent, std::u16string_view path) {
     std::vector<std::u16string_view> parts;
+    Transaction tx(db_);
+    if (!tx.Ok()) return kErrorRegistryIoFailed;
     if (long rc = CheckKey(parent)) return rc;
     if (long rc = SplitPath(path, parts)) return rc;
     if (parts.empty()) return IsRootKey(parent) ? kErrorAccessDenied : kErrorInvalidParameter;
@@ -187,14 +191,15 @@ long RegistryStore::DeleteKey(std::int64_t parent, std::u16string_view path) {
         if (target < 0) return kErrorRegistryIoFailed;
         if (target == 0) return kErrorFileNotFound;
     }
-    // The whole subtree goes in one statement, hence atomically; the values
-    // follow their keys through ON DELETE CASCADE.
+    // The whole subtree goes in one statement; the values follow their keys
+    // through ON DELETE CASCADE.
     auto q = db_.Cached(
         "WITH RECURSIVE tree(id) AS ("
         " SELECT ?1 UNION ALL SELECT k.id FROM reg_keys k JOIN tree t ON k.parent = t.id) "
         "DELETE FROM reg_keys WHERE id IN tree");
     q->BindInt(1, target);
-    return q->Run() == SQLITE_OK ? kErrorSuccess : kErrorRegistryIoFailed;
+    if (q->Run() != SQLITE_OK || tx.Commit() != SQLITE_OK) return kErrorRegistryIoFailed;
+    return kErrorSuccess;
 }
 
 long RegistryStore::EnumKey(std::int64_t key, std::uint32_t index, std::u16string& name) {
@@ -237,6 +242,7 @@ long RegistryStore::EnumValue(std::int64_t key, std::uint32_t index, std::u16str
 }
 
 long RegistryStore::KeyInfo(std::int64_t key, RegKeyInfo& info) {
+    ReadTransaction read(db_);
     if (long rc = CheckKey(key)) return rc;
     // length() of a BLOB is its size in bytes, read from the record header
     // without loading the content.
@@ -256,18 +262,18 @@ long RegistryStore::KeyInfo(std::int64_t key, RegKeyInfo& info) {
 }
 
 std::u16string RegistryStore::KeyPath(std::int64_t key) {
-    std::vector<std::u16string> names;
-    for (std::int64_t current = key; current != 0;) {
-        auto q = db_.Cached("SELECT parent, name FROM reg_keys WHERE id = ?1");
-        q->BindInt(1, current);
-        if (q->Step() != SQLITE_ROW) return {};
-        names.push_back(q->ColumnUtf16(1));
-        current = q->ColumnIsNull(0) ? 0 : q->ColumnInt(0);
-    }
+    // The key and its ancestors in one statement, root first.
+    auto q = db_.Cached(
+        "WITH RECURSIVE up(parent, name, depth) AS ("
+        " SELECT parent, name, 0 FROM reg_keys WHERE id = ?1"
+        " UNION ALL SELECT k.parent, k.name, up.depth + 1 FROM reg_keys k JOIN up ON k.id = "
+        "up.parent) "
+        "SELECT name FROM up ORDER BY depth DESC");
+    q->BindInt(1, key);
     std::u16string path;
-    for (auto it = names.rbegin(); it != names.rend(); ++it) {
+    while (q->Step() == SQLITE_ROW) {
         if (!path.empty()) path += u'\\';
-        path += *it;
+        path += q->ColumnUtf16(0);
     }
     return path;
 }

@@ -88,7 +88,10 @@ using HLOCAL = HANDLE;
 using HGLOBAL = HANDLE;
 using PHKEY = HKEY*;
 
-using FARPROC = INT_PTR (*)();
+// The generic function pointer GetProcAddressW returns. It is void (*)() rather
+// than a pointer returning INT_PTR because that is the type C++ compilers accept
+// as "any function" when a program casts it to the export's real type.
+using FARPROC = void (*)();
 
 #define TRUE 1
 #define FALSE 0

@@ -4,6 +4,9 @@
 
 #include <cstdarg>
 #include <cstdio>
+// The C library's wide functions come first, so that the std:: names it exports
+// (std::wcstol and friends, used inside <string>) stay single functions.
+#include <cwchar>
 
 #include "wintypes.h"
 

@@ -6,6 +6,7 @@
 //                          HOLD_MS; exit code 1 when the mutex already existed
 //   whoami                 writes its module file name and command line to Probe
 //   sleep MS               sleeps MS device milliseconds
+//   regloop N              writes N values to HKCU\Probe\Loop; exit code = failed writes
 //   stamp                  writes the monotonic time its WinMain began (Probe\Stamp,
 //                          nanoseconds as binary) for the start-up benchmark
 #include <time.h>
@@ -57,6 +58,23 @@ int WinMain(HINSTANCE, HINSTANCE, LPWSTR commandLine, int) {
         long long ns = (long long)began.tv_sec * 1000000000LL + began.tv_nsec;
         WriteProbe(u"Stamp", REG_BINARY, &ns, sizeof ns);
         return 0;
+    }
+    if (verb == u"regloop") {
+        int n = _wtoi(Word(line, 1).c_str());
+        HKEY key = nullptr;
+        if (RegCreateKeyExW(HKEY_CURRENT_USER, u"Probe\\Loop", 0, nullptr, 0, 0, nullptr, &key,
+                            nullptr) != ERROR_SUCCESS)
+            return 255;
+        int failed = 0;
+        WCHAR name[32];
+        for (int i = 0; i < n; ++i) {
+            wsprintfW(name, u"v%u_%d", GetCurrentProcessId(), i);
+            DWORD v = DWORD(i);
+            if (RegSetValueExW(key, name, 0, REG_DWORD, reinterpret_cast<BYTE*>(&v), 4) != ERROR_SUCCESS)
+                ++failed;
+        }
+        RegCloseKey(key);
+        return failed > 254 ? 254 : failed;
     }
     if (verb == u"whoami") {
         WCHAR path[MAX_PATH];

@@ -30,8 +30,7 @@ void AddBuiltinExports(const char16_t* module, std::vector<BuiltinExport> export
 
 template <class F>
 FARPROC ExportOf(F* function) {
-    // void (*)() is the type through which any function pointer may be cast.
-    return reinterpret_cast<FARPROC>(reinterpret_cast<void (*)()>(function));
+    return reinterpret_cast<FARPROC>(function);
 }
 
 }  // namespace platform

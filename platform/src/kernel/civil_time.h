@@ -33,7 +33,9 @@ constexpr CivilDate CivilFromDays(std::int64_t z) {
     return CivilDate{std::int64_t(yoe) + era * 400 + (m <= 2), m, d};
 }
 
-constexpr bool IsLeapYear(std::int64_t y) { return y % 4 == 0 && (y % 100 != 0 || y % 400 == 0); }
+constexpr bool IsLeapYear(std::int64_t y) {
+    return y % 4 == 0 && (y % 100 != 0 || y % 400 == 0);
+}
 
 constexpr unsigned DaysInMonth(std::int64_t y, unsigned m) {
     constexpr unsigned kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};

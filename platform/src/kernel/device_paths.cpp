@@ -14,7 +14,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-bool IsSeparator(char16_t c) { return c == u'\\' || c == u'/'; }
+bool IsSeparator(char16_t c) {
+    return c == u'\\' || c == u'/';
+}
 
 // Splits on either separator; repeated separators give no empty components, so
 // `\\a//b\` is the same as `\a\b`.
@@ -54,7 +56,9 @@ std::optional<fs::path> FindEntry(const fs::path& folder, std::u16string_view na
     return best;
 }
 
-char16_t Fold(char16_t c) { return ::towlower(c); }
+char16_t Fold(char16_t c) {
+    return ::towlower(c);
+}
 
 bool MatchPattern(std::u16string_view pattern, std::u16string_view name) {
     size_t p = 0, n = 0;

@@ -27,8 +27,8 @@ enum class PathUse {
 // on the way is missing), ERROR_FILE_NOT_FOUND (Existing: the last component is
 // missing), ERROR_ACCESS_DENIED (Create: the name is a symbolic link) or
 // ERROR_SERVICE_NOT_ACTIVE (the process has no device).
-std::optional<std::filesystem::path> ResolveDevicePath(std::u16string_view devicePath,
-                                                       PathUse use, DWORD& error);
+std::optional<std::filesystem::path> ResolveDevicePath(std::u16string_view devicePath, PathUse use,
+                                                       DWORD& error);
 
 // A device path split at its last separator: the folder (without a trailing
 // separator; empty for the root) and the final name (empty when the path ends

@@ -64,7 +64,9 @@ TEST_F(DevicePathsTest, ResolvesDevicePaths) {
         {u"\\a*b", kCreate, std::nullopt, ERROR_INVALID_NAME},
         {u"\\a?b", kCreate, std::nullopt, ERROR_INVALID_NAME},
         {u"\\a|b", kCreate, std::nullopt, ERROR_INVALID_NAME},
-        {u"\\a\x01" u"b", kCreate, std::nullopt, ERROR_INVALID_NAME},
+        {u"\\a\x01"
+         u"b",
+         kCreate, std::nullopt, ERROR_INVALID_NAME},
         {u"\\My Documents\\link", kExisting, std::nullopt, ERROR_FILE_NOT_FOUND},
         {u"\\My Documents\\link", kCreate, std::nullopt, ERROR_ACCESS_DENIED},
         {u"\\linkdir\\passwd", kExisting, std::nullopt, ERROR_PATH_NOT_FOUND},
@@ -129,8 +131,8 @@ TEST(WildcardMatchTest, MatchesLikeThePhone) {
         {u"note?.*", u"note12", false},
         {u"foo.*", u"foo", true},
         {u"foo.*", u"foobar", false},
-        {u"\u00c4*", u"\u00e4pfel", true},           // Latin-1 folds
-        {u"\u0416?", u"\u0436\u044b", true},         // so does Cyrillic
+        {u"\u00c4*", u"\u00e4pfel", true},                     // Latin-1 folds
+        {u"\u0416?", u"\u0436\u044b", true},                   // so does Cyrillic
         {u"\u03a3\u039f\u03a6", u"\u03c3\u03bf\u03c6", true},  // and Greek
         {u"", u"", true},
         {u"", u"a", false},

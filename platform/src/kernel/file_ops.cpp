@@ -23,7 +23,9 @@ BOOL Fail(DWORD error) {
     SetLastError(error);
     return FALSE;
 }
-BOOL FailErrno() { return Fail(platform::ErrorFromErrno(errno)); }
+BOOL FailErrno() {
+    return Fail(platform::ErrorFromErrno(errno));
+}
 
 class UniqueFd {
 public:

@@ -116,8 +116,8 @@ int OpenHost(const std::filesystem::path& host, DWORD access, DWORD disposition,
              bool& existed, DWORD& error) {
     int flags = OpenFlags(access);
     mode_t mode = (attributes & FILE_ATTRIBUTE_READONLY) ? 0444 : 0666;
-    bool mayCreate = disposition == CREATE_NEW || disposition == CREATE_ALWAYS ||
-                     disposition == OPEN_ALWAYS;
+    bool mayCreate =
+        disposition == CREATE_NEW || disposition == CREATE_ALWAYS || disposition == OPEN_ALWAYS;
     // Try to create first and fall back to opening, so that "did it exist" is
     // answered by the same call that opens it.
     for (int attempt = 0; attempt < 8; ++attempt) {
@@ -161,8 +161,8 @@ HANDLE CreateFileW(LPCWSTR name, DWORD access, DWORD share, LPSECURITY_ATTRIBUTE
     if (disposition == TRUNCATE_EXISTING && !(access & GENERIC_WRITE))
         return Fail(ERROR_ACCESS_DENIED);
 
-    bool mayCreate = disposition == CREATE_NEW || disposition == CREATE_ALWAYS ||
-                     disposition == OPEN_ALWAYS;
+    bool mayCreate =
+        disposition == CREATE_NEW || disposition == CREATE_ALWAYS || disposition == OPEN_ALWAYS;
     DWORD error = 0;
     auto host = platform::ResolveDevicePath(
         View(name), mayCreate ? platform::PathUse::Create : platform::PathUse::Existing, error);
@@ -172,8 +172,7 @@ HANDLE CreateFileW(LPCWSTR name, DWORD access, DWORD share, LPSECURITY_ATTRIBUTE
     if (::lstat(host->c_str(), &before) == 0) {
         if (S_ISDIR(before.st_mode)) return Fail(ERROR_ACCESS_DENIED);
         // The read-only attribute holds even for a superuser-run device.
-        if ((access & GENERIC_WRITE) && !(before.st_mode & S_IWUSR) &&
-            disposition != CREATE_NEW)
+        if ((access & GENERIC_WRITE) && !(before.st_mode & S_IWUSR) && disposition != CREATE_NEW)
             return Fail(ERROR_ACCESS_DENIED);
     }
 

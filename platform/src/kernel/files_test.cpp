@@ -40,15 +40,17 @@ TEST_F(FilesTest, DispositionsOnExistingAndMissingFiles) {
         {TRUNCATE_EXISTING, true, true, ERROR_SUCCESS, ""},
     };
     for (const DispositionCase& c : cases) {
-        SCOPED_TRACE(testing::Message() << "disposition " << c.disposition << " exists "
-                                        << c.exists);
+        SCOPED_TRACE(testing::Message()
+                     << "disposition " << c.disposition << " exists " << c.exists);
         fs::remove(Host("My Documents/f.txt"));
         if (c.exists) WriteHost("My Documents/f.txt", "old");
         SetLastError(999);
         HANDLE h = Open(u"\\my documents\\F.TXT", GENERIC_READ | GENERIC_WRITE, 0, c.disposition);
         EXPECT_EQ(GetLastError(), c.lastError);
         EXPECT_EQ(h != INVALID_HANDLE_VALUE, c.succeeds);
-        if (h != INVALID_HANDLE_VALUE) EXPECT_TRUE(CloseHandle(h));
+        if (h != INVALID_HANDLE_VALUE) {
+            EXPECT_TRUE(CloseHandle(h));
+        }
         if (c.contentAfter) {
             // A file made here keeps the spelling it was asked for, in the real folder.
             fs::path file = c.exists ? Host("My Documents/f.txt") : Host("My Documents/F.TXT");
@@ -103,13 +105,13 @@ TEST_F(FilesTest, HandlesOnlyDoWhatTheirAccessAllows) {
     WriteHost("Temp/a.txt", "abc");
     char buffer[4];
     DWORD done = 0;
-    HANDLE reader = Open(u"\\Temp\\a.txt", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                         OPEN_EXISTING);
+    HANDLE reader =
+        Open(u"\\Temp\\a.txt", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_EXISTING);
     ASSERT_NE(reader, INVALID_HANDLE_VALUE);
     EXPECT_FALSE(WriteFile(reader, "x", 1, &done, nullptr));
     EXPECT_EQ(GetLastError(), DWORD(ERROR_ACCESS_DENIED));
-    HANDLE writer = Open(u"\\Temp\\a.txt", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                         OPEN_EXISTING);
+    HANDLE writer =
+        Open(u"\\Temp\\a.txt", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_EXISTING);
     ASSERT_NE(writer, INVALID_HANDLE_VALUE);
     EXPECT_FALSE(ReadFile(writer, buffer, 1, &done, nullptr));
     EXPECT_EQ(GetLastError(), DWORD(ERROR_ACCESS_DENIED));
@@ -144,9 +146,9 @@ TEST_F(FilesTest, ShareModesGuardFilesWithinTheProcess) {
     HANDLE first = Open(u"\\Temp\\s.txt", GENERIC_READ | GENERIC_WRITE, 0, CREATE_NEW);
     ASSERT_NE(first, INVALID_HANDLE_VALUE);
     // Share mode 0: nobody else may open it, by whatever spelling.
-    EXPECT_EQ(Open(u"\\TEMP\\S.TXT", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                   OPEN_EXISTING),
-              INVALID_HANDLE_VALUE);
+    EXPECT_EQ(
+        Open(u"\\TEMP\\S.TXT", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_EXISTING),
+        INVALID_HANDLE_VALUE);
     EXPECT_EQ(GetLastError(), DWORD(ERROR_SHARING_VIOLATION));
     EXPECT_TRUE(CloseHandle(first));
 

@@ -86,4 +86,6 @@ BOOL FindNextFileW(HANDLE find, LPWIN32_FIND_DATAW data) {
     return platform::NextFindRecord(find, data);
 }
 
-BOOL FindClose(HANDLE find) { return platform::CloseFindHandle(find); }
+BOOL FindClose(HANDLE find) {
+    return platform::CloseFindHandle(find);
+}

@@ -48,8 +48,8 @@ std::optional<WIN32_FIND_DATAW> DescribeHostFile(const std::filesystem::path& ho
         return std::nullopt;
     }
     struct statx st {};
-    if (::statx(AT_FDCWD, hostPath.c_str(), AT_SYMLINK_NOFOLLOW,
-                STATX_BASIC_STATS | STATX_BTIME, &st) != 0) {
+    if (::statx(AT_FDCWD, hostPath.c_str(), AT_SYMLINK_NOFOLLOW, STATX_BASIC_STATS | STATX_BTIME,
+                &st) != 0) {
         error = ErrorFromErrno(errno);
         return std::nullopt;
     }

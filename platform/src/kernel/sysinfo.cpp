@@ -36,8 +36,12 @@ BOOL GetVersionExW(LPOSVERSIONINFOW info) {
     return TRUE;
 }
 
-LANGID GetUserDefaultUILanguage() { return Config().uiLanguage; }
-LANGID GetSystemDefaultUILanguage() { return Config().uiLanguage; }
+LANGID GetUserDefaultUILanguage() {
+    return Config().uiLanguage;
+}
+LANGID GetSystemDefaultUILanguage() {
+    return Config().uiLanguage;
+}
 
 // Local memory is fixed memory from malloc. Programs must give it back with
 // LocalFree; that free() happens to work too is not something to rely on.

@@ -50,7 +50,9 @@ void SetDate(LONGLONG days, SYSTEMTIME& out) {
     out.wDayOfWeek = WORD(platform::WeekdayFromDays(days));
 }
 
-LONGLONG FloorDiv(LONGLONG a, LONGLONG b) { return a / b - (a % b != 0 && (a < 0) != (b < 0)); }
+LONGLONG FloorDiv(LONGLONG a, LONGLONG b) {
+    return a / b - (a % b != 0 && (a < 0) != (b < 0));
+}
 
 // Moves a FILETIME by `seconds`, failing when it leaves the valid range.
 bool Shift(ULONGLONG ticks, LONGLONG seconds, FILETIME& out) {

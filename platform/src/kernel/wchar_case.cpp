@@ -12,7 +12,7 @@ struct PairBlock {
     bool upperEven;
 };
 constexpr PairBlock kPairBlocks[] = {
-    {0x0100, 0x012F, true}, {0x0132, 0x0137, true}, {0x0139, 0x0148, false},
+    {0x0100, 0x012F, true}, {0x0132, 0x0137, true},  {0x0139, 0x0148, false},
     {0x014A, 0x0177, true}, {0x0179, 0x017E, false}, {0x0460, 0x0481, true},
     {0x048A, 0x04BF, true}, {0x04C1, 0x04CE, false}, {0x04D0, 0x052F, true},
 };
@@ -60,7 +60,9 @@ WCHAR towupper(WCHAR c) {
     return c;
 }
 
-int iswdigit(WCHAR c) { return c >= u'0' && c <= u'9'; }
+int iswdigit(WCHAR c) {
+    return c >= u'0' && c <= u'9';
+}
 
 int iswspace(WCHAR c) {
     if ((c >= 0x09 && c <= 0x0D) || c == u' ') return 1;

@@ -40,7 +40,10 @@ TEST(WsprintfTest, FormatsLikeThePhone) {
         {Fmt(u"%I64d %lld", 1LL << 40, -(1LL << 40)), u"1099511627776 -1099511627776"},
         {Fmt(u"<%s>", u"wide"), u"<wide>"},
         {Fmt(u"<%S>", "narrow"), u"<narrow>"},
-        {Fmt(u"<%S>", "Gr\xc3\xbc\xc3\x9f" "e"), u"<Gr\u00fc\u00dfe>"},
+        {Fmt(u"<%S>",
+             "Gr\xc3\xbc\xc3\x9f"
+             "e"),
+         u"<Gr\u00fc\u00dfe>"},
         {Fmt(u"%hs %ls", "n", u"w"), u"n w"},
         {Fmt(u"%s %S", static_cast<const WCHAR*>(nullptr), static_cast<const char*>(nullptr)),
          u"(null) (null)"},

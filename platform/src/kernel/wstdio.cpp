@@ -138,7 +138,11 @@ std::optional<char16_t> ReadRawUnit(FILE* stream, StreamState& state) {
     int lead = std::getc(stream);
     if (lead == EOF) return std::nullopt;
     std::string bytes(1, char(lead));
-    int extra = lead < 0x80 ? 0 : (lead >> 5) == 6 ? 1 : (lead >> 4) == 14 ? 2 : (lead >> 3) == 30 ? 3 : 0;
+    int extra = lead < 0x80         ? 0
+                : (lead >> 5) == 6  ? 1
+                : (lead >> 4) == 14 ? 2
+                : (lead >> 3) == 30 ? 3
+                                    : 0;
     for (int i = 0; i < extra; ++i) {
         int next = std::getc(stream);
         if (next == EOF) break;

@@ -39,33 +39,33 @@ protected:
     }
 };
 
-using Lines = std::vector<std::u16string>;
+using Text = std::vector<std::u16string>;
 
 TEST_F(WideStdioTest, ReadsUtf16leFilesWithByteOrderMark) {
     WriteHost("Temp/u16.txt", "\xFF\xFE" + Utf16le(u"Line1\r\nLine2 \u0416\nlast"));
-    EXPECT_EQ(Lines(u"\\temp\\U16.TXT", u"r"), (Lines{u"Line1\n", u"Line2 \u0416\n", u"last"}));
+    EXPECT_EQ(Lines(u"\\temp\\U16.TXT", u"r"), (Text{u"Line1\n", u"Line2 \u0416\n", u"last"}));
     // Binary mode keeps the CR.
-    EXPECT_EQ(Lines(u"\\Temp\\u16.txt", u"rb"), (Lines{u"Line1\r\n", u"Line2 \u0416\n", u"last"}));
+    EXPECT_EQ(Lines(u"\\Temp\\u16.txt", u"rb"), (Text{u"Line1\r\n", u"Line2 \u0416\n", u"last"}));
 }
 
 TEST_F(WideStdioTest, ReadsUtf8FilesAndTranslatesLineEnds) {
     WriteHost("Temp/u8.txt", "alpha\r\nbeta\rgamma\n\xd0\x96\xf0\x9f\x98\x80\r\n");
     EXPECT_EQ(Lines(u"\\Temp\\u8.txt", u"r"),
-              (Lines{u"alpha\n", u"beta\rgamma\n", u"\u0416\U0001F600\n"}));
+              (Text{u"alpha\n", u"beta\rgamma\n", u"\u0416\U0001F600\n"}));
     EXPECT_EQ(Lines(u"\\Temp\\u8.txt", u"rb"),
-              (Lines{u"alpha\r\n", u"beta\rgamma\n", u"\u0416\U0001F600\r\n"}));
+              (Text{u"alpha\r\n", u"beta\rgamma\n", u"\u0416\U0001F600\r\n"}));
     WriteHost("Temp/bom8.txt", "\xEF\xBB\xBFx\r\ny");
-    EXPECT_EQ(Lines(u"\\Temp\\bom8.txt", u"rt"), (Lines{u"x\n", u"y"}));
+    EXPECT_EQ(Lines(u"\\Temp\\bom8.txt", u"rt"), (Text{u"x\n", u"y"}));
     WriteHost("Temp/empty.txt", "");
-    EXPECT_EQ(Lines(u"\\Temp\\empty.txt", u"r"), Lines{});
+    EXPECT_EQ(Lines(u"\\Temp\\empty.txt", u"r"), Text{});
 }
 
 TEST_F(WideStdioTest, ReadsAtMostCountMinusOneCharacters) {
     WriteHost("Temp/long.txt", "abcdef\n\xf0\x9f\x98\x80");
-    EXPECT_EQ(Lines(u"\\Temp\\long.txt", u"r", 4), (Lines{u"abc", u"def", u"\n", u"\U0001F600"}));
+    EXPECT_EQ(Lines(u"\\Temp\\long.txt", u"r", 4), (Text{u"abc", u"def", u"\n", u"\U0001F600"}));
     // A character outside the BMP may be split between two calls.
     EXPECT_EQ(Lines(u"\\Temp\\long.txt", u"r", 2),
-              (Lines{u"a", u"b", u"c", u"d", u"e", u"f", u"\n", u"\xD83D", u"\xDE00"}));
+              (Text{u"a", u"b", u"c", u"d", u"e", u"f", u"\n", u"\xD83D", u"\xDE00"}));
 }
 
 TEST_F(WideStdioTest, WritesUtf16leWithMarkAndCrLf) {
@@ -75,7 +75,7 @@ TEST_F(WideStdioTest, WritesUtf16leWithMarkAndCrLf) {
     EXPECT_GE(fputws(u"\u0416", f), 0);
     std::fclose(f);
     EXPECT_EQ(ReadHost("Temp/out.txt"), "\xFF\xFE" + Utf16le(u"Hi\r\n\u0416"));
-    EXPECT_EQ(Lines(u"\\Temp\\out.txt", u"r"), (Lines{u"Hi\n", u"\u0416"}));
+    EXPECT_EQ(Lines(u"\\Temp\\out.txt", u"r"), (Text{u"Hi\n", u"\u0416"}));
 
     // Appending adds no second mark; binary mode writes LF as it is.
     f = _wfopen(u"\\Temp\\OUT.txt", u"ab");

@@ -8,7 +8,9 @@
 
 namespace {
 
-int Compare(WCHAR a, WCHAR b) { return int(a) - int(b); }
+int Compare(WCHAR a, WCHAR b) {
+    return int(a) - int(b);
+}
 
 // Parses an unsigned magnitude the way strtol does: blanks, a sign, an optional
 // "0x" for base 16 (or a base chosen from the prefix when base is 0), then
@@ -117,7 +119,9 @@ int wcsncmp(const WCHAR* a, const WCHAR* b, size_t n) {
     return 0;
 }
 
-int _wcsicmp(const WCHAR* a, const WCHAR* b) { return _wcsnicmp(a, b, SIZE_MAX); }
+int _wcsicmp(const WCHAR* a, const WCHAR* b) {
+    return _wcsnicmp(a, b, SIZE_MAX);
+}
 
 int _wcsnicmp(const WCHAR* a, const WCHAR* b, size_t n) {
     for (size_t i = 0; i < n; ++i) {
@@ -177,8 +181,12 @@ WCHAR* _wcsupr(WCHAR* s) {
     return s;
 }
 
-int _wtoi(const WCHAR* s) { return WrappingDecimal(s); }
-LONG _wtol(const WCHAR* s) { return WrappingDecimal(s); }
+int _wtoi(const WCHAR* s) {
+    return WrappingDecimal(s);
+}
+LONG _wtol(const WCHAR* s) {
+    return WrappingDecimal(s);
+}
 
 LONG wcstol(const WCHAR* s, WCHAR** end, int base) {
     Parsed p = ParseInteger(s, base, 0x80000000ull);
@@ -202,7 +210,9 @@ ULONG wcstoul(const WCHAR* s, WCHAR** end, int base) {
     return p.negative ? ULONG(0u - ULONG(p.value)) : ULONG(p.value);
 }
 
-int lstrlenW(LPCWSTR s) { return s ? int(wcslen(s)) : 0; }
+int lstrlenW(LPCWSTR s) {
+    return s ? int(wcslen(s)) : 0;
+}
 
 LPWSTR lstrcpyW(LPWSTR dst, LPCWSTR src) {
     if (!dst || !src) return nullptr;

@@ -51,11 +51,16 @@ TEST(WcstolTest, HonoursBasesEndsAndRange) {
         bool range;
     };
     const Case cases[] = {
-        {u"0x1A", 0, 26, 4, false},   {u"0x1A", 16, 26, 4, false},
-        {u"1A", 16, 26, 2, false},    {u"  -12z", 10, -12, 5, false},
-        {u"0777", 0, 511, 4, false},  {u"0x", 16, 0, 1, false},
-        {u"z", 36, 35, 1, false},     {u"xyz", 10, 0, 0, false},
-        {u"12", 1, 0, 0, false},      {u"2147483647", 10, INT32_MAX, 10, false},
+        {u"0x1A", 0, 26, 4, false},
+        {u"0x1A", 16, 26, 4, false},
+        {u"1A", 16, 26, 2, false},
+        {u"  -12z", 10, -12, 5, false},
+        {u"0777", 0, 511, 4, false},
+        {u"0x", 16, 0, 1, false},
+        {u"z", 36, 35, 1, false},
+        {u"xyz", 10, 0, 0, false},
+        {u"12", 1, 0, 0, false},
+        {u"2147483647", 10, INT32_MAX, 10, false},
         {u"2147483648", 10, INT32_MAX, 10, true},
         {u"-2147483648", 10, INT32_MIN, 11, false},
         {u"-2147483649", 10, INT32_MIN, 11, true},
@@ -83,17 +88,16 @@ TEST(CaseMappingTest, CoversLatinGreekAndCyrillic) {
         WCHAR lower;
     };
     const Pair pairs[] = {
-        {u'A', u'a'},         {u'Z', u'z'},         {0x00C4, 0x00E4}, {0x00DE, 0x00FE},
-        {0x0178, 0x00FF},     {0x0100, 0x0101},     {0x0141, 0x0142}, {0x017D, 0x017E},
-        {0x0391, 0x03B1},     {0x03A3, 0x03C3},     {0x0386, 0x03AC}, {0x038F, 0x03CE},
-        {0x0401, 0x0451},     {0x0416, 0x0436},     {0x042F, 0x044F}, {0x0462, 0x0463},
-        {0x04D0, 0x04D1},
+        {u'A', u'a'},     {u'Z', u'z'},     {0x00C4, 0x00E4}, {0x00DE, 0x00FE}, {0x0178, 0x00FF},
+        {0x0100, 0x0101}, {0x0141, 0x0142}, {0x017D, 0x017E}, {0x0391, 0x03B1}, {0x03A3, 0x03C3},
+        {0x0386, 0x03AC}, {0x038F, 0x03CE}, {0x0401, 0x0451}, {0x0416, 0x0436}, {0x042F, 0x044F},
+        {0x0462, 0x0463}, {0x04D0, 0x04D1},
     };
     for (const Pair& p : pairs) {
-        EXPECT_EQ(towlower(p.upper), p.lower) << std::hex << p.upper;
-        EXPECT_EQ(towupper(p.lower), p.upper) << std::hex << p.lower;
-        EXPECT_EQ(towlower(p.lower), p.lower) << std::hex << p.lower;
-        EXPECT_EQ(towupper(p.upper), p.upper) << std::hex << p.upper;
+        EXPECT_EQ(towlower(p.upper), p.lower) << std::hex << int(p.upper);
+        EXPECT_EQ(towupper(p.lower), p.upper) << std::hex << int(p.lower);
+        EXPECT_EQ(towlower(p.lower), p.lower) << std::hex << int(p.lower);
+        EXPECT_EQ(towupper(p.upper), p.upper) << std::hex << int(p.upper);
     }
     // Characters without a case partner stay as they are.
     for (WCHAR c : {WCHAR(u'1'), WCHAR(u'_'), WCHAR(0x00D7), WCHAR(0x00DF), WCHAR(0x4E00)}) {
@@ -158,7 +162,9 @@ TEST(WideStringTest, LstrFunctions) {
 }
 
 TEST(CodePageTest, ConvertsUtf8BothWays) {
-    const char* utf8 = "Gr\xc3\xbc\xc3\x9f" "e \xf0\x9f\x98\x80";  // "Grüße 😀"
+    const char* utf8 =
+        "Gr\xc3\xbc\xc3\x9f"
+        "e \xf0\x9f\x98\x80";  // "Grüße 😀"
     const std::u16string utf16 = u"Gr\u00fc\u00dfe \U0001F600";
     for (UINT cp : {UINT(CP_ACP), UINT(CP_UTF8)}) {
         EXPECT_EQ(MultiByteToWideChar(cp, 0, utf8, -1, nullptr, 0), int(utf16.size() + 1));
