@@ -59,7 +59,8 @@ std::unique_ptr<Database> Database::OpenWith(const std::filesystem::path& file, 
 }
 
 std::unique_ptr<Database> Database::Open(const std::filesystem::path& file, std::string& error) {
-    if (!std::filesystem::exists(file) && !CreateOwnerOnly(file, error)) return nullptr;
+    std::error_code ec;
+    if (!std::filesystem::exists(file, ec) && !CreateOwnerOnly(file, error)) return nullptr;
     auto db = OpenWith(file, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, false, error);
     if (db && !db->Migrate(error)) {
         error = file.string() + ": " + error;

@@ -76,11 +76,15 @@ std::optional<proto::RegSetValue::Reply> Host::Handle(Connection& c, std::uint32
                                                       const proto::RegSetValue& r) {
     auto key = KeyId(*registry_, r.key);
     if (!key) return proto::RegSetValue::Reply{kInvalidHandle};
+    // The value and its log line are one commit: half the cost of two, and the
+    // log can never miss a write that happened.
+    Transaction transaction(*db_);
     long status = registry_->SetValue(*key, r.name, r.type, r.data);
     if (status == 0) {
         std::string name = r.name.empty() ? "(default)" : Utf16ToUtf8(r.name);
         Log("registry.set", Utf16ToUtf8(registry_->KeyPath(*key)) + "\\" + name + " = " +
                                 Render(r.type, r.data) + " by " + Describe(c));
+        if (transaction.Ok() && transaction.Commit() != SQLITE_OK) status = 1016;  // registry I/O failed
     }
     return proto::RegSetValue::Reply{std::uint32_t(status)};
 }

@@ -4,6 +4,7 @@
 #include <ctime>
 #include <string>
 
+#include "device_time.h"
 #include "kernel.h"
 #include "temp_device_test.h"
 #include "utf.h"
@@ -252,7 +253,7 @@ TEST_P(TimeZoneTest, DescribesTheDeviceZone) {
     if (c.daylightBias == 0) {
         EXPECT_EQ(id, DWORD(TIME_ZONE_ID_UNKNOWN));
     } else {
-        std::time_t now = std::time(nullptr);
+        std::time_t now = std::time_t(platform::ReadDeviceClock().deviceNs / 1000000000);
         std::tm tm{};
         localtime_r(&now, &tm);
         EXPECT_EQ(id, DWORD(tm.tm_isdst > 0 ? TIME_ZONE_ID_DAYLIGHT : TIME_ZONE_ID_STANDARD));

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "civil_time.h"
+#include "device_time.h"
 #include "kernel.h"
 #include "local_zone.h"
 #include "utf.h"
@@ -94,13 +95,15 @@ void SetName(WCHAR (&field)[32], const std::string& name) {
 
 }  // namespace
 
-// The year and the current state come from the host clock.
+// The year whose rules are described, and whether summer time is on, follow
+// the device clock, which may have been set away from the host's.
 DWORD GetTimeZoneInformation(LPTIME_ZONE_INFORMATION info) {
     if (!info) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return TIME_ZONE_ID_INVALID;
     }
-    std::int64_t now = std::time(nullptr);
+    std::int64_t deviceNs = platform::ReadDeviceClock().deviceNs;
+    std::int64_t now = deviceNs / 1000000000 - (deviceNs % 1000000000 < 0);
     auto current = ZoneAt(now);
     if (!current) {
         SetLastError(ERROR_INVALID_PARAMETER);

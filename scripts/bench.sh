@@ -1,0 +1,76 @@
+#!/usr/bin/env bash
+# Runs the benchmarks of an already built tree and sums up their figures against
+# the goals. Benchmarks report; they never fail the build, so this exits 0 also
+# when a goal is missed or a benchmark could not run.
+#
+#   scripts/bench.sh BUILD_DIR
+set -uo pipefail
+
+build=${1:-build}
+bin="$build/bin"
+benches=(registry_bench process_start_bench idle_host_bench)
+
+missing=()
+for b in "${benches[@]}"; do
+  [ -x "$bin/$b" ] || missing+=("$b")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "bench: not built in $build: ${missing[*]}"
+  echo "bench: the bench/ targets exist only when CMake finds Google Benchmark (libbenchmark-dev);"
+  if grep -q '^CMAKE_DISABLE_FIND_PACKAGE_benchmark:[A-Z]*=ON' "$build/CMakeCache.txt" 2>/dev/null; then
+    echo "bench: $build/CMakeCache.txt sets CMAKE_DISABLE_FIND_PACKAGE_benchmark=ON; reconfigure with"
+    echo "bench:   cmake -S . -B $build -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=OFF"
+  fi
+fi
+
+results=$(mktemp)
+trap 'rm -f "$results"' EXIT
+
+# run NAME ARGS...: runs one benchmark, shows its output and keeps its result lines.
+run() {
+  local name=$1
+  shift
+  [ -x "$bin/$name" ] || return 0
+  echo "=== $name"
+  local out status
+  out=$("$bin/$name" "$@" 2>&1)
+  status=$?
+  printf '%s\n' "$out" | grep -v '^result '
+  printf '%s\n' "$out" | grep '^result ' >>"$results"
+  [ $status -eq 0 ] || echo "bench: $name ended with status $status"
+  echo
+}
+
+run registry_bench
+run process_start_bench 200
+run idle_host_bench 5
+
+# value NAME: a measured figure, empty when the benchmark gave none.
+value() { awk -v n="$1" '$1 == "result" && $2 == n { print $3; exit }' "$results"; }
+
+# goal TEXT NAME OP LIMIT UNIT: one summary line; OP is le, lt or eq.
+goal() {
+  local text=$1 name=$2 op=$3 limit=$4 unit=$5 v verdict
+  v=$(value "$name")
+  if [ -z "$v" ]; then
+    printf '  %-44s %-18s %s\n' "$text" "not measured" "MISS"
+    return
+  fi
+  verdict=$(awk -v v="$v" -v l="$limit" -v op="$op" 'BEGIN {
+    ok = (op == "le") ? v <= l : (op == "lt") ? v < l : v == l
+    print ok ? "PASS" : "MISS" }')
+  printf '  %-44s %-18s %s\n' "$text" "$(printf '%.3f %s' "$v" "$unit")" "$verdict"
+}
+
+echo "=== Summary (goal, measured, verdict)"
+goal "RegSetValueExW REG_DWORD median <= 0.5 ms" registry_set_median_ms le 0.5 ms
+goal "RegQueryValueExW REG_DWORD median <= 0.1 ms" registry_query_median_ms le 0.1 ms
+goal "process start median <= 5 ms" process_start_median_ms le 5 ms
+goal "idle host CPU over 5 s = 0 ms" idle_cpu_ms eq 0 ms
+goal "idle host resident memory < 20 MB" rss_fresh_mb lt 20 MB
+goal "resident after 1000 writes < 20 MB" rss_after_load_mb lt 20 MB
+for extra in process_start_p90_ms process_start_max_ms idle_wakeups idle_after_load_cpu_ms; do
+  v=$(value "$extra")
+  [ -n "$v" ] && printf '  %-44s %s\n' "($extra)" "$v"
+done
+exit 0
