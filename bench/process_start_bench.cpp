@@ -79,20 +79,27 @@ int main(int argc, char** argv) {
     for (int i = 0; i < kWarmUp; ++i) StartProbe(probeKey);
 
     std::vector<double> toWinMain, call, toEnd;
+    hw::bench::ProcStat hostBefore = hw::bench::ReadProcStat(device.HostPid());
     for (int i = 0; i < starts; ++i) {
         Start s = StartProbe(probeKey);
         toWinMain.push_back(s.toWinMainMs);
         call.push_back(s.callMs);
         toEnd.push_back(s.toEndMs);
     }
+    hw::bench::ProcStat hostAfter = hw::bench::ReadProcStat(device.HostPid());
     RegCloseKey(probeKey);
+    // The host's share of each start: the request, the spawn, the reaping, the
+    // log entries and the probe's own registry calls.
+    double hostMsPerStart = double(hostAfter.cpuNs - hostBefore.cpuNs) / 1e6 / starts;
 
     std::printf("Process start, %d starts of the probe (after %d not counted):\n", starts, kWarmUp);
     Print("CreateProcessW -> WinMain", toWinMain);
     Print("CreateProcessW returned", call);
     Print("probe ended (wait returned)", toEnd);
+    std::printf("  host CPU per start           %7.3f ms\n", hostMsPerStart);
     hw::bench::Result("process_start_median_ms", hw::bench::Median(toWinMain), "ms");
     hw::bench::Result("process_start_p90_ms", hw::bench::Quantile(toWinMain, 0.9), "ms");
     hw::bench::Result("process_start_max_ms", hw::bench::Max(toWinMain), "ms");
+    hw::bench::Result("process_start_host_cpu_ms", hostMsPerStart, "ms");
     return 0;
 }

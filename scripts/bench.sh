@@ -41,6 +41,11 @@ run() {
   echo
 }
 
+# Other work on the machine stretches every figure here; say how busy it was.
+pressure() { awk '/^some/ { sub("avg10=", "", $2); print $2 "%" }' /proc/pressure/cpu 2>/dev/null; }
+echo "bench: $(nproc) CPUs, load average $(cut -d' ' -f1-3 /proc/loadavg), CPU pressure (10 s) $(pressure)"
+echo
+
 run registry_bench
 run process_start_bench 200
 run idle_host_bench 5
@@ -69,8 +74,10 @@ goal "process start median <= 5 ms" process_start_median_ms le 5 ms
 goal "idle host CPU over 5 s = 0 ms" idle_cpu_ms eq 0 ms
 goal "idle host resident memory < 20 MB" rss_fresh_mb lt 20 MB
 goal "resident after 1000 writes < 20 MB" rss_after_load_mb lt 20 MB
-for extra in process_start_p90_ms process_start_max_ms idle_wakeups idle_after_load_cpu_ms; do
+for extra in process_start_p90_ms process_start_max_ms process_start_host_cpu_ms idle_wakeups \
+  idle_after_load_cpu_ms rss_peak_mb; do
   v=$(value "$extra")
   [ -n "$v" ] && printf '  %-44s %s\n' "($extra)" "$v"
 done
+echo "bench: load average afterwards $(cut -d' ' -f1-3 /proc/loadavg), CPU pressure (10 s) $(pressure)"
 exit 0

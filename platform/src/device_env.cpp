@@ -25,10 +25,13 @@ bool AttachLocked(const std::filesystem::path& dir, const std::u16string& progra
     env->programPath = programPath;
     static std::uint64_t generations = 0;
     env->generation = ++generations;
-    // Local time is the device's zone, whatever the Linux machine uses.
+    // Local time is the device's zone, whatever the Linux machine uses. The C
+    // library reads the zone on its first local-time call, which keeps it off a
+    // program's start-up path; only a process that moves to another device must
+    // have the zone read again at once.
     std::string tz = ":" + config->timeZone;
     ::setenv("TZ", tz.c_str(), 1);
-    ::tzset();
+    if (g_env) ::tzset();
     g_env = std::move(env);
     return true;
 }
