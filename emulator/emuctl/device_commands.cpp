@@ -190,6 +190,12 @@ int Status(const Context& c, const Args& args) {
                 "  %u programs, %u connections\n",
                 c.device.c_str(), s->hostPid, static_cast<long long>(s->upSeconds),
                 FormatLocal(s->deviceTimeMs).c_str(), s->rate, s->processes, s->connections);
+    if (auto p = platform::CallHost(hw::proto::PowerStatus{})) {
+        std::printf("  power %s, %u unattended-mode holds\n  %u pending notifications%s\n",
+                    p->on ? "on" : "off (asleep, screen dark)", p->unattendedHolds,
+                    p->pendingNotifications,
+                    p->nextDueMs ? (", next due " + FormatLocal(p->nextDueMs)).c_str() : "");
+    }
     return 0;
 }
 

@@ -24,6 +24,11 @@ int Reg(const Context& c, const Args& args);
 int Ps(const Context& c, const Args& args);
 int Run(const Context& c, const Args& args);
 int Log(const Context& c, const Args& args);
+int Boot(const Context& c, const Args& args);
+int Shutdown(const Context& c, const Args& args);
+int Power(const Context& c, const Args& args);
+int Notify(const Context& c, const Args& args);
+int Notifications(const Context& c, const Args& args);
 
 // Prints "emuctl: MESSAGE" to stderr and returns 1.
 int Fail(const std::string& message);

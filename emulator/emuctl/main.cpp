@@ -23,6 +23,11 @@ const char* kUsage =
     "  ps        the device's running programs\n"
     "  run       start a device program: run PATH [ARGS]\n"
     "  log       the device's event log: log [--follow] [--since TIME]\n"
+    "  boot      start a stopped device, or reboot a running one\n"
+    "  shutdown  shut the device down cleanly (like stop)\n"
+    "  power     off | on: put the device to sleep, or wake it\n"
+    "  notify    set a notification: notify --at TIME --app PATH [--args TEXT]\n"
+    "  notifications  the pending notifications: due time, program, argument\n"
     "Every command has --help.\n";
 
 }  // namespace
@@ -55,7 +60,10 @@ int main(int argc, char** argv) {
     static const std::map<std::string, int (*)(const emuctl::Context&, const emuctl::Args&)>
         commands = {{"init", emuctl::Init},     {"start", emuctl::Start}, {"stop", emuctl::Stop},
                     {"status", emuctl::Status}, {"time", emuctl::Time},   {"reg", emuctl::Reg},
-                    {"ps", emuctl::Ps},         {"run", emuctl::Run},     {"log", emuctl::Log}};
+                    {"ps", emuctl::Ps},         {"run", emuctl::Run},     {"log", emuctl::Log},
+                    {"boot", emuctl::Boot},     {"shutdown", emuctl::Shutdown},
+                    {"power", emuctl::Power},   {"notify", emuctl::Notify},
+                    {"notifications", emuctl::Notifications}};
     auto it = commands.find(command);
     if (it == commands.end())
         return emuctl::Fail("unknown command '" + command + "' (see emuctl --help)");

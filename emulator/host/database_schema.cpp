@@ -78,7 +78,39 @@ bool CreateVersion1(Database& db) {
     return true;
 }
 
-constexpr std::array<MigrationStep, 1> kSteps = {&CreateVersion1};
+// Version 2: timed notifications and event registrations.
+//
+// A handle is the row id; AUTOINCREMENT keeps a handle from ever naming another
+// notification after its own is gone, across host restarts too. `seq` grows with
+// every add or replace and orders notifications due at the same time. `origin`
+// says which call made the row (see NotificationOrigin), so that a later call of
+// the same kind can find and replace it. Texts are UTF-16 BLOBs like registry
+// names. The set is small: the host reads it all at start and keeps it in memory.
+constexpr const char* kVersion2 = R"sql(
+CREATE TABLE notifications(
+    handle       INTEGER PRIMARY KEY AUTOINCREMENT,
+    seq          INTEGER NOT NULL,
+    origin       INTEGER NOT NULL,
+    type         INTEGER NOT NULL,
+    event        INTEGER NOT NULL,
+    application  BLOB NOT NULL,
+    arguments    BLOB NOT NULL,
+    start_ms     INTEGER NOT NULL,
+    end_ms       INTEGER NOT NULL,
+    has_user     INTEGER NOT NULL,
+    action_flags INTEGER NOT NULL,
+    title        BLOB NOT NULL,
+    text         BLOB NOT NULL,
+    sound        BLOB NOT NULL,
+    max_sound    INTEGER NOT NULL
+);
+)sql";
+
+bool CreateVersion2(Database& db) {
+    return db.Exec(kVersion2) == SQLITE_OK;
+}
+
+constexpr std::array<MigrationStep, 2> kSteps = {&CreateVersion1, &CreateVersion2};
 
 }  // namespace
 

@@ -48,4 +48,11 @@ std::int64_t DeviceClock::MonoDeadline(std::uint32_t deviceMs) const {
     return MonotonicNs() + std::int64_t(std::ceil(double(deviceMs) * 1e6 / rate));
 }
 
+std::int64_t DeviceClock::MonoAt(std::int64_t deviceNs) const {
+    std::int64_t mono = MonotonicNs();
+    ClockReading now = ReadClock(page_, mono);
+    if (deviceNs <= now.deviceNs) return mono;
+    return mono + std::int64_t(std::ceil(double(deviceNs - now.deviceNs) / now.rate));
+}
+
 }  // namespace hw::host

@@ -30,6 +30,9 @@ public:
 
     // The monotonic host time at which `deviceMs` from now will have passed.
     std::int64_t MonoDeadline(std::uint32_t deviceMs) const;
+    // The monotonic host time at which the device time reaches `deviceNs` at the
+    // present rate (now, when it already has).
+    std::int64_t MonoAt(std::int64_t deviceNs) const;
 
 private:
     ClockPage& page_;

@@ -72,6 +72,7 @@ std::optional<proto::SetTime::Reply> Host::Handle(Connection& c, std::uint32_t,
     std::string before = LocalText(clock_->NowMs());
     clock_->SetTimeNs(r.deviceTimeMs * 1000000);
     Log("time.set", before + " -> " + LocalText(r.deviceTimeMs) + " by " + Describe(c));
+    OnDeviceTimeSet();
     return proto::SetTime::Reply{kOk};
 }
 
@@ -82,6 +83,7 @@ std::optional<proto::SetRate::Reply> Host::Handle(Connection& c, std::uint32_t,
     std::snprintf(text, sizeof text, "%g", r.rate);
     Log("time.rate", std::string("clock rate ") + text + " by " + Describe(c));
     nextClockSave_ = 0;
+    ArmWakeTimer();
     return proto::SetRate::Reply{kOk};
 }
 

@@ -24,6 +24,7 @@ constexpr std::uint64_t kSignalTag = 2;
 // A client that stops reading its replies is dropped before it can make the host
 // hold an unbounded backlog for it.
 constexpr size_t kMaxBacklog = 16u << 20;
+constexpr std::uint32_t kTimeout = 1460;  // ERROR_TIMEOUT
 
 std::string LocalStamp(std::int64_t deviceMs) {
     time_t seconds = time_t(deviceMs / 1000);
@@ -102,7 +103,7 @@ bool Host::Start(std::string& error) {
     startedMono_ = MonotonicNs();
     Log("device.boot", "device host " + std::to_string(::getpid()) + " serving " +
                            std::filesystem::absolute(layout_.dir).string());
-    return true;
+    return StartNotificationsAndBoot(error);
 }
 
 void Host::Log(std::string_view kind, std::string_view text) {
@@ -126,6 +127,8 @@ int Host::Run() {
                 Accept();
             } else if (tag == kSignalTag) {
                 HandleSignals();
+            } else if (tag == kWakeTimerTag) {
+                OnWakeTimer();
             } else {
                 auto it = connections_.find(tag);
                 if (it == connections_.end()) continue;
@@ -145,6 +148,8 @@ int Host::NextTimeoutMs() const {
     std::optional<std::int64_t> next = mutexes_.NextDeadline();
     for (const ProcessWait& w : processWaits_)
         if (!next || w.deadline < *next) next = w.deadline;
+    for (const auto& [id, send] : sends_)
+        if (!next || send.deadline < *next) next = send.deadline;
     // At a rate other than real time the clock's offset is saved now and then, so
     // that a killed host resumes close to where the device was.
     if (nextClockSave_ && (!next || nextClockSave_ < *next)) next = nextClockSave_;
@@ -259,7 +264,8 @@ void Host::DispatchAs(Connection& c, const Frame& frame) {
     }
     std::uint64_t id = c.id;
     std::optional<typename Req::Reply> reply = Handle(c, frame.header.id, *request);
-    if (reply) SendReply(id, proto::OpOf<Req>::value, frame.header.id, *reply);
+    // A request with id 0 wants no answer.
+    if (reply && frame.header.id != 0) SendReply(id, proto::OpOf<Req>::value, frame.header.id, *reply);
 }
 
 void Host::Dispatch(Connection& c, const Frame& frame) {
@@ -304,6 +310,7 @@ void Host::CloseConnection(std::uint64_t id) {
     std::vector<MutexTable::Grant> grants;
     mutexes_.ConnectionGone(id, grants);
     std::erase_if(processWaits_, [&](const ProcessWait& w) { return w.connection == id; });
+    ForgetWindowsOf(id);
     if (c->greeted && processes_.Detach(c->pid)) mutexes_.ProcessGone(c->pid);
     for (const auto& g : grants)
         SendReply(g.connection, proto::Op::MutexWait, g.request,
@@ -336,6 +343,10 @@ void Host::ExpireWaits() {
             ++w;
         }
     }
+    std::vector<std::uint64_t> late;
+    for (const auto& [id, send] : sends_)
+        if (send.deadline <= now) late.push_back(id);
+    for (std::uint64_t id : late) AnswerSend(id, kTimeout, 0, u"");
     if (nextClockSave_ && nextClockSave_ <= now) {
         clock_->Save();
         nextClockSave_ = 0;
@@ -348,21 +359,7 @@ void Host::Shutdown() {
     ::close(listen_);
     listen_ = -1;
     ::unlink(layout_.Socket().c_str());
-    // Programs get a moment to end on their own before they are killed.
-    std::vector<std::uint32_t> children = processes_.Children();
-    for (std::uint32_t pid : children) ::kill(pid_t(pid), SIGTERM);
-    std::int64_t deadline = MonotonicNs() + 2'000'000'000LL;
-    while (!processes_.Children().empty() && MonotonicNs() < deadline) {
-        OnProcessesEnded(processes_.Reap());
-        ::usleep(10000);
-    }
-    for (std::uint32_t pid : processes_.Children()) ::kill(pid_t(pid), SIGKILL);
-    for (std::uint32_t pid : processes_.Children()) {
-        std::vector<ProcessRecord> ended;
-        ::usleep(1000);
-        processes_.ReapOne(pid, ended);
-        OnProcessesEnded(ended);
-    }
+    EndDevicePrograms();
     clock_->Save();
     Log("device.off", "device host stopped");
     ::unlink(layout_.PidFile().c_str());

@@ -23,10 +23,14 @@
 #include "event_log.h"
 #include "messages.h"
 #include "mutex_table.h"
+#include "notification_service.h"
+#include "power_state.h"
 #include "process_table.h"
 #include "registry_store.h"
 #include "socket_io.h"
 #include "user_secrets.h"
+#include "wake_timer.h"
+#include "window_table.h"
 
 namespace hw::host {
 
@@ -73,6 +77,23 @@ public:
         Send(*it->second, header, payload);
     }
 
+    // Pushes an event frame to a connection (a thread of a device program).
+    template <class Event>
+    void SendEvent(std::uint64_t connection, const Event& event) {
+        auto it = connections_.find(connection);
+        if (it == connections_.end()) return;
+        std::vector<std::uint8_t> payload = wire::Encode(event);
+        proto::FrameHeader header{std::uint32_t(payload.size()),
+                                  std::uint16_t(proto::EventOpOf<Event>::value),
+                                  std::uint16_t(proto::FrameKind::Event), 0};
+        Send(*it->second, header, payload);
+    }
+
+    // Posts a message to a window's owning thread; HWND_BROADCAST reaches every
+    // top-level window. Returns 0 or ERROR_INVALID_WINDOW_HANDLE.
+    std::uint32_t PostToWindow(std::uint64_t hwnd, std::uint32_t msg, std::uint64_t wParam,
+                               std::int64_t lParam);
+
     // Appends to the device's event log (and prints it in the foreground).
     void Log(std::string_view kind, std::string_view text);
 
@@ -84,7 +105,18 @@ private:
         std::int64_t deadline;
     };
 
+    // A SendMessage waiting for the owner of the target window to answer.
+    struct PendingSend {
+        std::uint64_t sender;
+        std::uint32_t request;
+        std::uint64_t target;  // the connection that owes the answer
+        std::int64_t deadline;
+    };
+
     void OnProcessesEnded(const std::vector<ProcessRecord>& ended);
+    void AnswerSend(std::uint64_t sendId, std::uint32_t status, std::int64_t result,
+                    std::u16string text);
+    void ForgetWindowsOf(std::uint64_t connection);
     void Accept();
     void OnReadable(Connection& c);
     void OnWritable(Connection& c);
@@ -100,6 +132,22 @@ private:
     void Send(Connection& c, const proto::FrameHeader& header, const std::vector<std::uint8_t>& payload);
     std::string Describe(const Connection& c) const;
 
+    // Timed notifications, power and boot (handlers_notifications.cpp,
+    // handlers_power.cpp).
+    bool StartNotificationsAndBoot(std::string& error);
+    void OnWakeTimer();
+    void ArmWakeTimer();
+    void OnDeviceTimeSet();
+    void FireDueNotifications();
+    void RaiseEvent(std::uint32_t event);
+    std::uint32_t StartDeviceProgram(std::u16string_view application, std::u16string_view arguments,
+                                     std::string_view why);
+    void RunStartUpPrograms();
+    void SleepDevice(std::string_view why);
+    void WakeDevice(std::string_view why);
+    void Reboot(std::string_view why);
+    void EndDevicePrograms();
+
     HostOptions options_;
     DeviceLayout layout_;
     DeviceConfig config_;
@@ -111,6 +159,12 @@ private:
     ProcessTable processes_;
     MutexTable mutexes_;
     std::vector<ProcessWait> processWaits_;
+    WindowTable windows_;
+    std::map<std::uint64_t, PendingSend> sends_;
+    std::uint64_t nextSend_ = 1;
+    std::unique_ptr<NotificationService> notifications_;
+    std::unique_ptr<WakeTimer> wakeTimer_;
+    PowerState power_;
 
     int epoll_ = -1;
     int listen_ = -1;

@@ -24,7 +24,9 @@ struct FrameHeader {
 };
 static_assert(sizeof(FrameHeader) == 12);
 
-enum class FrameKind : std::uint16_t { Request = 0, Reply = 1 };
+// Events are frames the host sends unasked (messages posted or sent to a
+// thread's windows); their op is an EventOp. A request with id 0 wants no reply.
+enum class FrameKind : std::uint16_t { Request = 0, Reply = 1, Event = 2 };
 
 // Registry keys on the wire: the four roots are -1 to -4 (classes root, current
 // user, local machine, users); every other key is the host's positive key id.
@@ -333,6 +335,364 @@ struct LogEvent {
     };
 };
 
+// ---- windows and messages --------------------------------------------------------
+// Window handles are the host's ids: never reused, and always multiples of 4, so a
+// handle with its lowest bits set (as the shell passes some) still names it.
+
+struct WindowInfo {
+    std::uint64_t hwnd;
+    std::uint64_t parent;
+    std::uint32_t pid;
+    std::u16string className;
+    std::u16string text;
+    std::uint32_t style;
+    std::uint32_t id;  // control id of a child window
+    bool visible;
+    std::int32_t x, y, width, height;
+    HW_FIELDS(hwnd, parent, pid, className, text, style, id, visible, x, y, width, height)
+};
+
+// Creates a window owned by the calling thread (its connection).
+struct WindowCreate {
+    std::u16string className;
+    std::u16string text;
+    std::uint32_t style;
+    std::uint32_t exStyle;
+    std::int32_t x, y, width, height;  // CW_USEDEFAULT: the host chooses
+    std::uint64_t parent;
+    std::uint32_t id;
+    HW_FIELDS(className, text, style, exStyle, x, y, width, height, parent, id)
+    struct Reply {
+        std::uint32_t status;
+        WindowInfo window;
+        HW_FIELDS(status, window)
+    };
+};
+
+// Removes a window of the calling thread and all its descendants; the reply
+// lists them, children before their parents.
+struct WindowDestroy {
+    std::uint64_t hwnd;
+    HW_FIELDS(hwnd)
+    struct Reply {
+        std::uint32_t status;
+        std::vector<std::uint64_t> destroyed;
+        HW_FIELDS(status, destroyed)
+    };
+};
+
+struct WindowQuery {
+    std::uint64_t hwnd;
+    HW_FIELDS(hwnd)
+    struct Reply {
+        std::uint32_t status;
+        WindowInfo window;
+        bool ownedByCaller;  // the calling thread owns it
+        HW_FIELDS(status, window, ownedByCaller)
+    };
+};
+
+// Changes the host's copy of a window's text, style or visibility; only the
+// owning thread may (other programs send WM_SETTEXT or call ShowWindow).
+struct WindowUpdate {
+    std::uint64_t hwnd;
+    std::uint32_t what;  // kWindowText, kWindowStyle
+    std::u16string text;
+    std::uint32_t style;
+    HW_FIELDS(hwnd, what, text, style)
+    struct Reply {
+        std::uint32_t status;
+        HW_FIELDS(status)
+    };
+};
+inline constexpr std::uint32_t kWindowText = 1;
+inline constexpr std::uint32_t kWindowStyle = 2;
+
+// Shows or hides any window; the owner hears of it by a posted WM_SHOWWINDOW.
+struct WindowShow {
+    std::uint64_t hwnd;
+    bool visible;
+    HW_FIELDS(hwnd, visible)
+    struct Reply {
+        std::uint32_t status;
+        bool wasVisible;
+        HW_FIELDS(status, wasVisible)
+    };
+};
+
+// The first top-level window, front to back, whose class and text match; an
+// empty optional field matches any.
+struct WindowFind {
+    bool anyClass;
+    std::u16string className;
+    bool anyText;
+    std::u16string text;
+    HW_FIELDS(anyClass, className, anyText, text)
+    struct Reply {
+        std::uint64_t hwnd;
+        HW_FIELDS(hwnd)
+    };
+};
+
+// The children of `parent` front to back, or the top-level windows for 0.
+struct WindowChildren {
+    std::uint64_t parent;
+    HW_FIELDS(parent)
+    struct Reply {
+        std::uint32_t status;
+        std::vector<WindowInfo> windows;
+        HW_FIELDS(status, windows)
+    };
+};
+
+// GetWindow: `relation` is GW_HWNDFIRST 0, GW_HWNDLAST 1, GW_HWNDNEXT 2,
+// GW_HWNDPREV 3, GW_OWNER 4 (the parent here), GW_CHILD 5.
+struct WindowRelative {
+    std::uint64_t hwnd;
+    std::uint32_t relation;
+    HW_FIELDS(hwnd, relation)
+    struct Reply {
+        std::uint32_t status;
+        std::uint64_t hwnd;
+        HW_FIELDS(status, hwnd)
+    };
+};
+
+struct SetForeground {
+    std::uint64_t hwnd;
+    HW_FIELDS(hwnd)
+    struct Reply {
+        std::uint32_t status;
+        HW_FIELDS(status)
+    };
+};
+
+struct GetForeground {
+    HW_NO_FIELDS
+    struct Reply {
+        std::uint64_t hwnd;
+        HW_FIELDS(hwnd)
+    };
+};
+
+// Posts to a window of another thread (HWND_BROADCAST: every top-level window).
+struct PostMessage {
+    std::uint64_t hwnd;
+    std::uint32_t msg;
+    std::uint64_t wParam;
+    std::int64_t lParam;
+    HW_FIELDS(hwnd, msg, wParam, lParam)
+    struct Reply {
+        std::uint32_t status;
+        HW_FIELDS(status)
+    };
+};
+
+// Sends to a window of another thread and waits for its answer (or the timeout,
+// real milliseconds; a dead owner answers at once with ERROR_INVALID_WINDOW_HANDLE).
+// `text` carries the string of WM_SETTEXT; the answer's text is what WM_GETTEXT
+// copied out.
+struct SendMessage {
+    std::uint64_t hwnd;
+    std::uint32_t msg;
+    std::uint64_t wParam;
+    std::int64_t lParam;
+    std::u16string text;
+    std::uint32_t timeoutMs;
+    HW_FIELDS(hwnd, msg, wParam, lParam, text, timeoutMs)
+    struct Reply {
+        std::uint32_t status;
+        std::int64_t result;
+        std::u16string text;
+        HW_FIELDS(status, result, text)
+    };
+};
+
+// The owner's answer to a SentMessageEvent; sent with request id 0, no reply.
+struct SendReply {
+    std::uint64_t sendId;
+    std::int64_t result;
+    std::u16string text;
+    HW_FIELDS(sendId, result, text)
+    struct Reply {
+        HW_NO_FIELDS
+    };
+};
+
+// Every window on the device, for emuctl.
+struct ListWindows {
+    HW_NO_FIELDS
+    struct Reply {
+        std::vector<WindowInfo> windows;
+        std::uint64_t foreground;
+        HW_FIELDS(windows, foreground)
+    };
+};
+
+// ---- events (host to a thread) ------------------------------------------------------
+
+struct PostedMessageEvent {
+    std::uint64_t hwnd;
+    std::uint32_t msg;
+    std::uint64_t wParam;
+    std::int64_t lParam;
+    HW_FIELDS(hwnd, msg, wParam, lParam)
+};
+
+struct SentMessageEvent {
+    std::uint64_t sendId;
+    std::uint64_t hwnd;
+    std::uint32_t msg;
+    std::uint64_t wParam;
+    std::int64_t lParam;
+    std::u16string text;
+    HW_FIELDS(sendId, hwnd, msg, wParam, lParam, text)
+};
+
+#define HW_EVENTS(X)    \
+    X(PostedMessageEvent) \
+    X(SentMessageEvent)
+
+enum class EventOp : std::uint16_t {
+#define HW_EVENT_ENUM(name) name,
+    HW_EVENTS(HW_EVENT_ENUM)
+#undef HW_EVENT_ENUM
+        Count
+};
+
+template <class T>
+struct EventOpOf;
+#define HW_EVENT_OP_OF(name)                          \
+    template <>                                       \
+    struct EventOpOf<name> {                          \
+        static constexpr EventOp value = EventOp::name; \
+    };
+HW_EVENTS(HW_EVENT_OP_OF)
+#undef HW_EVENT_OP_OF
+
+// ---- timed notifications and power ---------------------------------------------------
+// Times are device time: UTC, milliseconds since the Unix epoch. Notification
+// handles are the host's ids, never reused and kept across host restarts.
+
+// A notification as the host keeps it. `type` is CNT_EVENT 1, CNT_TIME 2,
+// CNT_PERIOD 3 or CNT_CLASSICTIME 4; `event` the NOTIFICATION_EVENT_ number of a
+// CNT_EVENT one. The user-notification fields count only with hasUserNotification.
+struct NotificationRecord {
+    std::uint64_t handle;  // 0 in a request
+    std::uint32_t type;
+    std::uint32_t event;
+    std::u16string application;
+    std::u16string arguments;
+    std::int64_t startMs;
+    std::int64_t endMs;
+    bool hasUserNotification;
+    std::uint32_t actionFlags;
+    std::u16string title;
+    std::u16string text;
+    std::u16string sound;
+    std::uint32_t maxSound;
+    HW_FIELDS(handle, type, event, application, arguments, startMs, endMs, hasUserNotification,
+              actionFlags, title, text, sound, maxSound)
+};
+
+// Adds a notification, or replaces notification `replace` (which keeps its handle).
+struct NotifySet {
+    std::uint64_t replace;
+    NotificationRecord record;
+    HW_FIELDS(replace, record)
+    struct Reply {
+        std::uint32_t status;
+        std::uint64_t handle;
+        HW_FIELDS(status, handle)
+    };
+};
+
+struct NotifyClear {
+    std::uint64_t handle;
+    HW_FIELDS(handle)
+    struct Reply {
+        std::uint32_t status;
+        HW_FIELDS(status)
+    };
+};
+
+// Every pending notification and event registration, in handle order.
+struct NotifyList {
+    HW_NO_FIELDS
+    struct Reply {
+        std::vector<NotificationRecord> records;
+        HW_FIELDS(records)
+    };
+};
+
+struct NotifyGet {
+    std::uint64_t handle;
+    HW_FIELDS(handle)
+    struct Reply {
+        std::uint32_t status;
+        NotificationRecord record;
+        HW_FIELDS(status, record)
+    };
+};
+
+// Runs `application` with "AppRunAtTime" at `timeMs`, replacing its earlier
+// request; `clear` removes its pending request instead.
+struct RunAppAtTime {
+    std::u16string application;
+    bool clear;
+    std::int64_t timeMs;
+    HW_FIELDS(application, clear, timeMs)
+    struct Reply {
+        std::uint32_t status;
+        HW_FIELDS(status)
+    };
+};
+
+// Registers `application` for `event`; event 0 removes all its registrations.
+struct RunAppAtEvent {
+    std::u16string application;
+    std::uint32_t event;
+    HW_FIELDS(application, event)
+    struct Reply {
+        std::uint32_t status;
+        HW_FIELDS(status)
+    };
+};
+
+// POWER_STATE_ON wakes the device, POWER_STATE_OFF and POWER_STATE_SUSPEND put
+// it to sleep, POWER_STATE_RESET reboots it (the reply follows the new boot; a
+// device program that asks is ended by the reboot and gets none).
+struct SetPowerState {
+    std::uint32_t state;
+    HW_FIELDS(state)
+    struct Reply {
+        std::uint32_t status;
+        HW_FIELDS(status)
+    };
+};
+
+// PowerPolicyNotify: PPN_UNATTENDEDMODE with data != 0 takes a hold, 0 gives one back.
+struct PowerPolicy {
+    std::uint32_t message;
+    std::uint32_t data;
+    HW_FIELDS(message, data)
+    struct Reply {
+        std::uint32_t status;
+        HW_FIELDS(status)
+    };
+};
+
+struct PowerStatus {
+    HW_NO_FIELDS
+    struct Reply {
+        bool on;
+        std::uint32_t unattendedHolds;
+        std::uint32_t pendingNotifications;
+        std::int64_t nextDueMs;  // 0 when no time notification is pending
+        HW_FIELDS(on, unattendedHolds, pendingNotifications, nextDueMs)
+    };
+};
+
 // The list of requests. The position in this list is the op number on the wire:
 // append new requests at the end.
 #define HW_REQUESTS(X)     \
@@ -361,7 +721,32 @@ struct LogEvent {
     X(MutexWait)           \
     X(MutexRelease)        \
     X(MutexClose)          \
-    X(LogEvent)
+    X(LogEvent)            \
+    /* windows and messages */ \
+    X(WindowCreate)        \
+    X(WindowDestroy)       \
+    X(WindowQuery)         \
+    X(WindowUpdate)        \
+    X(WindowShow)          \
+    X(WindowFind)          \
+    X(WindowChildren)      \
+    X(WindowRelative)      \
+    X(SetForeground)       \
+    X(GetForeground)       \
+    X(PostMessage)         \
+    X(SendMessage)         \
+    X(SendReply)           \
+    X(ListWindows)         \
+    /* timed notifications and power */ \
+    X(NotifySet)           \
+    X(NotifyClear)         \
+    X(NotifyList)          \
+    X(NotifyGet)           \
+    X(RunAppAtTime)        \
+    X(RunAppAtEvent)       \
+    X(SetPowerState)       \
+    X(PowerPolicy)         \
+    X(PowerStatus)
 
 enum class Op : std::uint16_t {
 #define HW_OP_ENUM(name) name,

@@ -73,6 +73,7 @@ public:
 
     bool Raw(void* out, size_t n) {
         if (!ok_ || size_t(end_ - p_) < n) return ok_ = false;
+        if (n == 0) return true;  // an empty string's data() may be null
         std::memcpy(out, p_, n);
         p_ += n;
         return true;

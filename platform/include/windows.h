@@ -2,8 +2,11 @@
 #pragma once
 
 #include "kernel.h"
+#include "notify.h"
+#include "power.h"
 #include "registry.h"
 #include "shell.h"
+#include "winuser.h"
 #include "winerror.h"
 #include "wintypes.h"
 #include "wstring.h"

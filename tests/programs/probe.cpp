@@ -7,8 +7,12 @@
 //   whoami                 writes its module file name and command line to Probe
 //   sleep MS               sleeps MS device milliseconds
 //   regloop N              writes N values to HKCU\Probe\Loop; exit code = failed writes
-//   stamp                  writes the monotonic time its WinMain began (Probe\Stamp,
-//                          nanoseconds as binary) for the start-up benchmark
+//   window CLASS TITLE     makes a top-level window and runs its message loop: WM_APP
+//                          posted writes Probe\Posted = wParam, WM_APP+1 sent answers
+//                          wParam * 2, WM_SETTEXT writes Probe\Text; WM_CLOSE ends it
+//   hang CLASS             makes a window and never reads its messages
+//   stamp [NAME]           writes the monotonic time its WinMain began (Probe\Stamp, or
+//                          Probe\NAME; nanoseconds as binary) for the start-up benchmarks
 #include <time.h>
 
 #include <string>
@@ -44,6 +48,38 @@ std::u16string Word(const std::u16string& line, int index) {
 
 }  // namespace
 
+LRESULT ProbeWindow(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    switch (msg) {
+        case WM_APP: {
+            DWORD v = DWORD(wParam);
+            WriteProbe(u"Posted", REG_DWORD, &v, sizeof v);
+            return 0;
+        }
+        case WM_APP + 1:
+            return LRESULT(wParam * 2);
+        case WM_SETTEXT:
+            WriteText(u"Text", reinterpret_cast<LPCWSTR>(lParam));
+            return DefWindowProcW(hwnd, msg, wParam, lParam);
+        case WM_DESTROY:
+            PostQuitMessage(0);
+            return 0;
+    }
+    return DefWindowProcW(hwnd, msg, wParam, lParam);
+}
+
+HWND MakeWindow(const std::u16string& className, const std::u16string& title) {
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = ProbeWindow;
+    wc.lpszClassName = className.c_str();
+    if (!RegisterClassW(&wc)) return nullptr;
+    HWND hwnd = CreateWindowExW(0, className.c_str(), title.c_str(), WS_VISIBLE, CW_USEDEFAULT,
+                                CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr,
+                                nullptr, nullptr);
+    DWORD ready = 1;
+    if (hwnd) WriteProbe(u"Ready", REG_DWORD, &ready, sizeof ready);
+    return hwnd;
+}
+
 int WinMain(HINSTANCE, HINSTANCE, LPWSTR commandLine, int) {
     timespec began;
     clock_gettime(CLOCK_MONOTONIC, &began);
@@ -56,7 +92,8 @@ int WinMain(HINSTANCE, HINSTANCE, LPWSTR commandLine, int) {
     }
     if (verb == u"stamp") {
         long long ns = (long long)began.tv_sec * 1000000000LL + began.tv_nsec;
-        WriteProbe(u"Stamp", REG_BINARY, &ns, sizeof ns);
+        std::u16string name = Word(line, 1);
+        WriteProbe(name.empty() ? u"Stamp" : name.c_str(), REG_BINARY, &ns, sizeof ns);
         return 0;
     }
     if (verb == u"regloop") {
@@ -81,6 +118,20 @@ int WinMain(HINSTANCE, HINSTANCE, LPWSTR commandLine, int) {
         GetModuleFileNameW(nullptr, path, MAX_PATH);
         WriteText(u"Module", path);
         WriteText(u"CommandLine", line);
+        return 0;
+    }
+    if (verb == u"window") {
+        if (!MakeWindow(Word(line, 1), Word(line, 2))) return 2;
+        MSG msg;
+        while (GetMessageW(&msg, nullptr, 0, 0)) {
+            TranslateMessage(&msg);
+            DispatchMessageW(&msg);
+        }
+        return int(msg.wParam);
+    }
+    if (verb == u"hang") {
+        if (!MakeWindow(Word(line, 1), u"")) return 2;
+        Sleep(600000);
         return 0;
     }
     if (verb == u"mutex") {

@@ -1,43 +1,79 @@
 #include "host_call.h"
 
 #include <poll.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <map>
+
 #include "device_env.h"
-#include "socket_io.h"
 #include "utf.h"
 
 namespace platform {
 namespace {
 
+std::atomic<EventSink> g_sink{nullptr};
+
 struct ThreadConnection {
     int fd = -1;
     std::uint32_t nextId = 1;
+    // Replies that arrived while a nested request (made from inside a pump) was
+    // waiting for its own.
+    std::map<std::uint32_t, hw::Frame> early;
     ~ThreadConnection() { Close(); }
     void Close() {
         if (fd >= 0) ::close(fd);
         fd = -1;
+        early.clear();
     }
 };
 
 thread_local ThreadConnection t_connection;
 
-// Nothing arrives on a connection unasked, so a readable idle socket means the
-// host has closed it (it stopped or restarted): then we connect afresh rather
-// than send into a dead socket.
+// A connection the host has closed (it stopped or restarted) reads as end of
+// stream; then we connect afresh rather than talk into a dead socket.
 bool StillOpen(int fd) {
-    pollfd p{fd, POLLIN, 0};
-    return ::poll(&p, 1, 0) == 0;
+    char byte;
+    ssize_t n = ::recv(fd, &byte, 1, MSG_PEEK | MSG_DONTWAIT);
+    return n > 0 || (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK));
 }
 
-bool Exchange(ThreadConnection& c, hw::proto::Op op, const std::vector<std::uint8_t>& payload,
-              hw::Frame& reply) {
-    std::uint32_t id = c.nextId++;
+void Deliver(const hw::Frame& frame) {
+    if (EventSink sink = g_sink.load()) sink(frame);
+}
+
+bool Send(ThreadConnection& c, hw::proto::Op op, std::uint32_t id,
+          const std::vector<std::uint8_t>& payload) {
     hw::proto::FrameHeader header{std::uint32_t(payload.size()), std::uint16_t(op),
                                   std::uint16_t(hw::proto::FrameKind::Request), id};
-    if (!hw::SendFrame(c.fd, header, payload) || !hw::RecvFrame(c.fd, reply)) return false;
-    return reply.header.id == id && reply.header.op == std::uint16_t(op) &&
-           reply.header.kind == std::uint16_t(hw::proto::FrameKind::Reply);
+    return hw::SendFrame(c.fd, header, payload);
+}
+
+// Reads frames until the reply to `id` has come; events on the way go to the
+// sink (and the pump runs after each), replies to other requests are kept.
+bool AwaitReply(ThreadConnection& c, hw::proto::Op op, std::uint32_t id, hw::Frame& reply,
+                WaitPump pump) {
+    for (;;) {
+        if (auto it = c.early.find(id); it != c.early.end()) {
+            reply = std::move(it->second);
+            c.early.erase(it);
+            return reply.header.op == std::uint16_t(op);
+        }
+        hw::Frame frame;
+        if (!hw::RecvFrame(c.fd, frame)) return false;
+        if (frame.header.kind == std::uint16_t(hw::proto::FrameKind::Event)) {
+            Deliver(frame);
+            if (pump) pump();
+            continue;
+        }
+        if (frame.header.kind != std::uint16_t(hw::proto::FrameKind::Reply)) return false;
+        if (frame.header.id == id) {
+            reply = std::move(frame);
+            return reply.header.op == std::uint16_t(op);
+        }
+        c.early.emplace(frame.header.id, std::move(frame));
+    }
 }
 
 bool Connect(ThreadConnection& c) {
@@ -48,8 +84,19 @@ bool Connect(ThreadConnection& c) {
     hw::proto::Hello hello{hw::proto::kProtocolVersion, std::uint32_t(::getpid()),
                            ToUtf8(device->programPath)};
     hw::Frame reply;
-    if (!Exchange(c, hw::proto::Op::Hello, hw::wire::Encode(hello), reply)) {
+    std::uint32_t id = c.nextId++;
+    if (!Send(c, hw::proto::Op::Hello, id, hw::wire::Encode(hello)) ||
+        !AwaitReply(c, hw::proto::Op::Hello, id, reply, nullptr)) {
         c.Close();
+        return false;
+    }
+    return true;
+}
+
+bool Ready(ThreadConnection& c) {
+    if (c.fd >= 0 && !StillOpen(c.fd)) c.Close();
+    if (c.fd < 0 && !Connect(c)) {
+        SetLastError(ERROR_SERVICE_NOT_ACTIVE);
         return false;
     }
     return true;
@@ -57,21 +104,49 @@ bool Connect(ThreadConnection& c) {
 
 }  // namespace
 
+void SetHostEventSink(EventSink sink) { g_sink = sink; }
+
 std::optional<std::vector<std::uint8_t>> CallHostRaw(hw::proto::Op op,
-                                                     const std::vector<std::uint8_t>& payload) {
+                                                     const std::vector<std::uint8_t>& payload,
+                                                     WaitPump pump) {
     ThreadConnection& c = t_connection;
-    if (c.fd >= 0 && !StillOpen(c.fd)) c.Close();
-    if (c.fd < 0 && !Connect(c)) {
-        SetLastError(ERROR_SERVICE_NOT_ACTIVE);
-        return std::nullopt;
-    }
+    if (!Ready(c)) return std::nullopt;
+    std::uint32_t id = c.nextId++;
+    if (c.nextId == 0) c.nextId = 1;  // id 0 means "no reply wanted"
     hw::Frame reply;
-    if (!Exchange(c, op, payload, reply)) {
+    if (!Send(c, op, id, payload) || !AwaitReply(c, op, id, reply, pump)) {
         c.Close();
         SetLastError(ERROR_SERVICE_NOT_ACTIVE);
         return std::nullopt;
     }
     return std::move(reply.payload);
+}
+
+bool TellHostRaw(hw::proto::Op op, const std::vector<std::uint8_t>& payload) {
+    ThreadConnection& c = t_connection;
+    if (!Ready(c)) return false;
+    if (!Send(c, op, 0, payload)) {
+        c.Close();
+        SetLastError(ERROR_SERVICE_NOT_ACTIVE);
+        return false;
+    }
+    return true;
+}
+
+bool WaitForHostEvent(std::int64_t timeoutNs) {
+    ThreadConnection& c = t_connection;
+    if (!Ready(c)) return false;
+    pollfd p{c.fd, POLLIN, 0};
+    int ms = timeoutNs < 0 ? -1 : int((timeoutNs + 999999) / 1000000);
+    int n = ::poll(&p, 1, ms);
+    if (n <= 0) return false;
+    hw::Frame frame;
+    if (!hw::RecvFrame(c.fd, frame)) {
+        c.Close();
+        return false;
+    }
+    if (frame.header.kind == std::uint16_t(hw::proto::FrameKind::Event)) Deliver(frame);
+    return true;
 }
 
 void DisconnectHost() { t_connection.Close(); }

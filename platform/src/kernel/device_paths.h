@@ -8,25 +8,23 @@
 #include <string>
 #include <string_view>
 
+#include "device_path_resolve.h"
 #include "winerror.h"
 #include "wintypes.h"
 
 namespace platform {
 
-enum class PathUse {
-    Existing,  // every component must exist
-    Create,    // the last component may be missing; its parent folder must exist
-};
+// Existing: every component must exist; Create: the last component may be
+// missing, its parent folder must exist.
+using PathUse = hw::DevicePathUse;
 
 // Maps a device path such as `\My Documents\notes.txt` to the host path of that
-// file. Components are matched case-insensitively against the real folder
-// entries (an exact spelling wins), so the returned path names what is on disk.
-// With PathUse::Create a missing last component keeps the spelling it was given.
-// On failure returns nullopt and sets `error` to the Win32 error to report:
-// ERROR_INVALID_NAME, ERROR_FILENAME_EXCED_RANGE, ERROR_PATH_NOT_FOUND (a folder
-// on the way is missing), ERROR_FILE_NOT_FOUND (Existing: the last component is
-// missing), ERROR_ACCESS_DENIED (Create: the name is a symbolic link) or
-// ERROR_SERVICE_NOT_ACTIVE (the process has no device).
+// file in this process's device, by the rules of hw::ResolveDevicePath (which
+// the host shares). On failure returns nullopt and sets `error` to the Win32
+// error to report: ERROR_INVALID_NAME, ERROR_FILENAME_EXCED_RANGE,
+// ERROR_PATH_NOT_FOUND (a folder on the way is missing), ERROR_FILE_NOT_FOUND
+// (Existing: the last component is missing), ERROR_ACCESS_DENIED (Create: the
+// name is a symbolic link) or ERROR_SERVICE_NOT_ACTIVE (the process has no device).
 std::optional<std::filesystem::path> ResolveDevicePath(std::u16string_view devicePath, PathUse use,
                                                        DWORD& error);
 

@@ -1,0 +1,226 @@
+// Requests about windows and the messages between them.
+#include "host.h"
+#include "utf16.h"
+
+namespace hw::host {
+namespace {
+
+constexpr std::uint32_t kOk = 0;
+constexpr std::uint32_t kAccessDenied = 5;
+constexpr std::uint32_t kInvalidParameter = 87;
+constexpr std::uint32_t kInvalidWindow = 1400;
+constexpr std::uint64_t kBroadcast = 0xFFFF;
+constexpr std::int32_t kUseDefault = std::int32_t(0x80000000u);
+constexpr std::uint32_t kWsChild = 0x40000000u;
+constexpr std::uint32_t kWsVisible = 0x10000000u;
+constexpr std::uint32_t kWmShowWindow = 0x0018;
+constexpr std::uint32_t kWmActivate = 0x0006;
+constexpr std::uint32_t kWaInactive = 0, kWaActive = 1;
+constexpr size_t kMaxText = 32767;
+constexpr std::uint32_t kDefaultSendTimeoutMs = 5000;
+
+}  // namespace
+
+std::uint32_t Host::PostToWindow(std::uint64_t hwnd, std::uint32_t msg, std::uint64_t wParam,
+                                 std::int64_t lParam) {
+    if (hwnd == kBroadcast) {
+        for (std::uint64_t top : windows_.Siblings(0))
+            SendEvent(windows_.Find(top)->connection, proto::PostedMessageEvent{top, msg, wParam, lParam});
+        return kOk;
+    }
+    WindowRecord* w = windows_.Find(hwnd);
+    if (!w) return kInvalidWindow;
+    SendEvent(w->connection, proto::PostedMessageEvent{w->hwnd, msg, wParam, lParam});
+    return kOk;
+}
+
+void Host::AnswerSend(std::uint64_t sendId, std::uint32_t status, std::int64_t result,
+                      std::u16string text) {
+    auto it = sends_.find(sendId);
+    if (it == sends_.end()) return;
+    PendingSend send = it->second;
+    sends_.erase(it);
+    SendReply(send.sender, proto::Op::SendMessage, send.request,
+              proto::SendMessage::Reply{status, result, std::move(text)});
+}
+
+void Host::ForgetWindowsOf(std::uint64_t connection) {
+    std::uint64_t foreground = windows_.Foreground();
+    windows_.DestroyOwnedBy(connection);
+    // Sends owed by the connection that went fail at once; its own sends vanish.
+    std::vector<std::uint64_t> owed;
+    for (auto it = sends_.begin(); it != sends_.end();) {
+        if (it->second.sender == connection) {
+            it = sends_.erase(it);
+            continue;
+        }
+        if (it->second.target == connection) owed.push_back(it->first);
+        ++it;
+    }
+    for (std::uint64_t id : owed) AnswerSend(id, kInvalidWindow, 0, u"");
+    if (windows_.Foreground() != foreground && windows_.Foreground())
+        PostToWindow(windows_.Foreground(), kWmActivate, kWaActive, 0);
+}
+
+std::optional<proto::WindowCreate::Reply> Host::Handle(Connection& c, std::uint32_t,
+                                                       const proto::WindowCreate& r) {
+    if (r.className.empty() || r.className.size() > 256 || r.text.size() > kMaxText)
+        return proto::WindowCreate::Reply{kInvalidParameter, {}};
+    WindowRecord w;
+    if (r.parent) {
+        WindowRecord* parent = windows_.Find(r.parent);
+        if (!parent) return proto::WindowCreate::Reply{kInvalidWindow, {}};
+        // Children live on their parent's thread, so that destroying a window
+        // never needs another thread's help.
+        if (parent->connection != c.id) return proto::WindowCreate::Reply{kAccessDenied, {}};
+        w.parent = parent->hwnd;
+    } else if (r.style & kWsChild) {
+        return proto::WindowCreate::Reply{kInvalidParameter, {}};
+    }
+    w.connection = c.id;
+    w.pid = c.pid;
+    w.className = r.className;
+    w.text = r.text;
+    w.style = r.style & ~kWsVisible;  // shown by the owner once WM_CREATE has agreed
+    w.exStyle = r.exStyle;
+    w.id = r.id;
+    // A top-level window with default placement fills the screen.
+    bool defaultSize = r.width == kUseDefault || r.height == kUseDefault;
+    w.x = r.x == kUseDefault ? 0 : r.x;
+    w.y = r.y == kUseDefault ? 0 : r.y;
+    w.width = defaultSize ? (w.parent ? 0 : config_.screenWidth) : r.width;
+    w.height = defaultSize ? (w.parent ? 0 : config_.screenHeight) : r.height;
+    const WindowRecord& made = windows_.Create(std::move(w));
+    return proto::WindowCreate::Reply{kOk, windows_.Info(made)};
+}
+
+std::optional<proto::WindowDestroy::Reply> Host::Handle(Connection& c, std::uint32_t,
+                                                        const proto::WindowDestroy& r) {
+    WindowRecord* w = windows_.Find(r.hwnd);
+    if (!w) return proto::WindowDestroy::Reply{kInvalidWindow, {}};
+    if (w->connection != c.id) return proto::WindowDestroy::Reply{kAccessDenied, {}};
+    std::uint64_t foreground = windows_.Foreground();
+    proto::WindowDestroy::Reply reply{kOk, windows_.Destroy(r.hwnd)};
+    if (windows_.Foreground() != foreground && windows_.Foreground())
+        PostToWindow(windows_.Foreground(), kWmActivate, kWaActive, 0);
+    return reply;
+}
+
+std::optional<proto::WindowQuery::Reply> Host::Handle(Connection& c, std::uint32_t,
+                                                      const proto::WindowQuery& r) {
+    WindowRecord* w = windows_.Find(r.hwnd);
+    if (!w) return proto::WindowQuery::Reply{kInvalidWindow, {}, false};
+    return proto::WindowQuery::Reply{kOk, windows_.Info(*w), w->connection == c.id};
+}
+
+std::optional<proto::WindowUpdate::Reply> Host::Handle(Connection& c, std::uint32_t,
+                                                       const proto::WindowUpdate& r) {
+    WindowRecord* w = windows_.Find(r.hwnd);
+    if (!w) return proto::WindowUpdate::Reply{kInvalidWindow};
+    if (w->connection != c.id) return proto::WindowUpdate::Reply{kAccessDenied};
+    if (r.what == proto::kWindowText) {
+        if (r.text.size() > kMaxText) return proto::WindowUpdate::Reply{kInvalidParameter};
+        w->text = r.text;
+    } else if (r.what == proto::kWindowStyle) {
+        w->style = (r.style & ~kWsVisible) | (w->visible ? kWsVisible : 0);
+    } else {
+        return proto::WindowUpdate::Reply{kInvalidParameter};
+    }
+    return proto::WindowUpdate::Reply{kOk};
+}
+
+std::optional<proto::WindowShow::Reply> Host::Handle(Connection& c, std::uint32_t,
+                                                     const proto::WindowShow& r) {
+    WindowRecord* w = windows_.Find(r.hwnd);
+    if (!w) return proto::WindowShow::Reply{kInvalidWindow, false};
+    bool was = w->visible;
+    w->visible = r.visible;
+    w->style = r.visible ? (w->style | kWsVisible) : (w->style & ~kWsVisible);
+    std::uint64_t hwnd = w->hwnd, owner = w->connection;
+    bool topLevel = w->parent == 0;
+    // The owner's own ShowWindow sends WM_SHOWWINDOW itself; another program's
+    // reaches it as a posted one.
+    if (owner != c.id && was != r.visible) PostToWindow(hwnd, kWmShowWindow, r.visible ? 1 : 0, 0);
+    if (topLevel) {
+        std::uint64_t foreground = windows_.Foreground();
+        if (!r.visible && foreground == hwnd) {
+            windows_.ChooseForeground();
+            if (windows_.Foreground())
+                PostToWindow(windows_.Foreground(), kWmActivate, kWaActive, std::int64_t(hwnd));
+        } else if (r.visible && foreground == 0) {
+            windows_.SetForeground(hwnd);
+        }
+    }
+    return proto::WindowShow::Reply{kOk, was};
+}
+
+std::optional<proto::WindowFind::Reply> Host::Handle(Connection&, std::uint32_t,
+                                                     const proto::WindowFind& r) {
+    return proto::WindowFind::Reply{windows_.FindTopLevel(r.anyClass ? nullptr : &r.className,
+                                                          r.anyText ? nullptr : &r.text)};
+}
+
+std::optional<proto::WindowChildren::Reply> Host::Handle(Connection&, std::uint32_t,
+                                                         const proto::WindowChildren& r) {
+    if (r.parent && !windows_.Find(r.parent)) return proto::WindowChildren::Reply{kInvalidWindow, {}};
+    proto::WindowChildren::Reply reply{kOk, {}};
+    for (std::uint64_t hwnd : windows_.Siblings(WindowTable::Normalize(r.parent)))
+        reply.windows.push_back(windows_.Info(*windows_.Find(hwnd)));
+    return reply;
+}
+
+std::optional<proto::WindowRelative::Reply> Host::Handle(Connection&, std::uint32_t,
+                                                         const proto::WindowRelative& r) {
+    std::optional<std::uint64_t> other = windows_.Relative(r.hwnd, r.relation);
+    if (!other) return proto::WindowRelative::Reply{windows_.Find(r.hwnd) ? kInvalidParameter : kInvalidWindow, 0};
+    return proto::WindowRelative::Reply{kOk, *other};
+}
+
+std::optional<proto::SetForeground::Reply> Host::Handle(Connection&, std::uint32_t,
+                                                        const proto::SetForeground& r) {
+    if (!windows_.Find(r.hwnd)) return proto::SetForeground::Reply{kInvalidWindow};
+    std::uint64_t previous = windows_.SetForeground(r.hwnd);
+    std::uint64_t now = windows_.Foreground();
+    if (previous != now) {
+        if (previous) PostToWindow(previous, kWmActivate, kWaInactive, std::int64_t(now));
+        PostToWindow(now, kWmActivate, kWaActive, std::int64_t(previous));
+    }
+    return proto::SetForeground::Reply{kOk};
+}
+
+std::optional<proto::GetForeground::Reply> Host::Handle(Connection&, std::uint32_t,
+                                                        const proto::GetForeground&) {
+    return proto::GetForeground::Reply{windows_.Foreground()};
+}
+
+std::optional<proto::PostMessage::Reply> Host::Handle(Connection&, std::uint32_t,
+                                                      const proto::PostMessage& r) {
+    return proto::PostMessage::Reply{PostToWindow(r.hwnd, r.msg, r.wParam, r.lParam)};
+}
+
+std::optional<proto::SendMessage::Reply> Host::Handle(Connection& c, std::uint32_t id,
+                                                      const proto::SendMessage& r) {
+    WindowRecord* w = windows_.Find(r.hwnd);
+    if (!w) return proto::SendMessage::Reply{kInvalidWindow, 0, u""};
+    if (r.text.size() > kMaxText) return proto::SendMessage::Reply{kInvalidParameter, 0, u""};
+    std::uint64_t sendId = nextSend_++;
+    std::uint32_t timeout = r.timeoutMs ? r.timeoutMs : kDefaultSendTimeoutMs;
+    sends_[sendId] = PendingSend{c.id, id, w->connection, MonotonicNs() + std::int64_t(timeout) * 1000000};
+    SendEvent(w->connection, proto::SentMessageEvent{sendId, w->hwnd, r.msg, r.wParam, r.lParam, r.text});
+    return std::nullopt;
+}
+
+std::optional<proto::SendReply::Reply> Host::Handle(Connection& c, std::uint32_t,
+                                                    const proto::SendReply& r) {
+    auto it = sends_.find(r.sendId);
+    // Only the thread that was asked may answer.
+    if (it != sends_.end() && it->second.target == c.id) AnswerSend(r.sendId, kOk, r.result, r.text);
+    return std::nullopt;
+}
+
+std::optional<proto::ListWindows::Reply> Host::Handle(Connection&, std::uint32_t,
+                                                      const proto::ListWindows&) {
+    return proto::ListWindows::Reply{windows_.All(), windows_.Foreground()};
+}
+
+}  // namespace hw::host

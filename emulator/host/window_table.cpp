@@ -1,0 +1,145 @@
+#include "window_table.h"
+
+#include <algorithm>
+
+#include "name_fold.h"
+
+namespace hw::host {
+namespace {
+constexpr std::uint32_t kFirst = 0, kLast = 1, kNext = 2, kPrevious = 3, kOwner = 4, kChild = 5;
+}  // namespace
+
+WindowRecord* WindowTable::Find(std::uint64_t hwnd) {
+    auto it = windows_.find(Normalize(hwnd));
+    return it == windows_.end() ? nullptr : &it->second;
+}
+
+WindowRecord& WindowTable::Create(WindowRecord record) {
+    record.hwnd = next_;
+    next_ += 4;
+    std::uint64_t hwnd = record.hwnd;
+    if (record.parent) {
+        windows_[record.parent].children.push_back(hwnd);
+    } else {
+        topLevel_.insert(topLevel_.begin(), hwnd);
+    }
+    return windows_[hwnd] = std::move(record);
+}
+
+void WindowTable::Unlink(const WindowRecord& w) {
+    std::vector<std::uint64_t>& list = w.parent ? windows_[w.parent].children : topLevel_;
+    std::erase(list, w.hwnd);
+}
+
+std::vector<std::uint64_t> WindowTable::Destroy(std::uint64_t hwnd) {
+    std::vector<std::uint64_t> gone;
+    WindowRecord* w = Find(hwnd);
+    if (!w) return gone;
+    std::vector<std::uint64_t> children = w->children;
+    for (std::uint64_t child : children) {
+        std::vector<std::uint64_t> below = Destroy(child);
+        gone.insert(gone.end(), below.begin(), below.end());
+    }
+    w = Find(hwnd);
+    Unlink(*w);
+    gone.push_back(w->hwnd);
+    windows_.erase(w->hwnd);
+    if (foreground_ == Normalize(hwnd)) ChooseForeground();
+    return gone;
+}
+
+std::vector<std::uint64_t> WindowTable::DestroyOwnedBy(std::uint64_t connection) {
+    std::vector<std::uint64_t> roots;
+    for (const auto& [hwnd, w] : windows_) {
+        if (w.connection != connection) continue;
+        const WindowRecord* parent = w.parent ? &windows_.at(w.parent) : nullptr;
+        if (!parent || parent->connection != connection) roots.push_back(hwnd);
+    }
+    std::vector<std::uint64_t> gone;
+    for (std::uint64_t root : roots) {
+        std::vector<std::uint64_t> part = Destroy(root);
+        gone.insert(gone.end(), part.begin(), part.end());
+    }
+    return gone;
+}
+
+// The visible top-level window nearest the front takes over the foreground.
+void WindowTable::ChooseForeground() {
+    foreground_ = 0;
+    for (std::uint64_t hwnd : topLevel_) {
+        if (windows_.at(hwnd).visible) {
+            foreground_ = hwnd;
+            return;
+        }
+    }
+}
+
+const std::vector<std::uint64_t>& WindowTable::Siblings(std::uint64_t parent) const {
+    static const std::vector<std::uint64_t> none;
+    if (!parent) return topLevel_;
+    auto it = windows_.find(parent);
+    return it == windows_.end() ? none : it->second.children;
+}
+
+std::optional<std::uint64_t> WindowTable::Relative(std::uint64_t hwnd, std::uint32_t relation) {
+    const WindowRecord* w = Find(hwnd);
+    if (!w) return std::nullopt;
+    if (relation == kOwner) return w->parent;
+    if (relation == kChild) return w->children.empty() ? 0 : w->children.front();
+    const std::vector<std::uint64_t>& list = Siblings(w->parent);
+    auto at = std::find(list.begin(), list.end(), w->hwnd);
+    switch (relation) {
+        case kFirst:
+            return list.front();
+        case kLast:
+            return list.back();
+        case kNext:
+            return at + 1 == list.end() ? 0 : *(at + 1);
+        case kPrevious:
+            return at == list.begin() ? 0 : *(at - 1);
+    }
+    return std::nullopt;
+}
+
+std::uint64_t WindowTable::FindTopLevel(const std::u16string* className,
+                                        const std::u16string* text) const {
+    for (std::uint64_t hwnd : topLevel_) {
+        const WindowRecord& w = windows_.at(hwnd);
+        if (className && FoldName(*className) != FoldName(w.className)) continue;
+        if (text && *text != w.text) continue;
+        return hwnd;
+    }
+    return 0;
+}
+
+std::uint64_t WindowTable::SetForeground(std::uint64_t hwnd) {
+    WindowRecord* w = Find(hwnd);
+    while (w && w->parent) w = Find(w->parent);
+    std::uint64_t previous = foreground_;
+    if (!w) return previous;
+    std::erase(topLevel_, w->hwnd);
+    topLevel_.insert(topLevel_.begin(), w->hwnd);
+    foreground_ = w->hwnd;
+    return previous;
+}
+
+proto::WindowInfo WindowTable::Info(const WindowRecord& w) const {
+    return proto::WindowInfo{w.hwnd, w.parent, w.pid,   w.className, w.text, w.style,
+                             w.id,   w.visible, w.x,   w.y,         w.width, w.height};
+}
+
+std::vector<proto::WindowInfo> WindowTable::All() const {
+    std::vector<proto::WindowInfo> out;
+    // Depth first in z-order, so that a listing reads as a tree.
+    auto walk = [&](auto& self, const std::vector<std::uint64_t>& list) -> void {
+        for (std::uint64_t hwnd : list) {
+            const WindowRecord& w = windows_.at(hwnd);
+            out.push_back(Info(w));
+            self(self, w.children);
+        }
+    };
+    walk(walk, topLevel_);
+    return out;
+}
+
+}  // namespace hw::host

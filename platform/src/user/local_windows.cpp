@@ -1,0 +1,111 @@
+#include "local_windows.h"
+
+#include <unordered_map>
+
+#include "message_queue.h"
+#include "utf.h"
+#include "wstring.h"
+
+namespace platform::user {
+namespace {
+
+struct Tables {
+    std::mutex lock;
+    std::map<std::u16string, std::shared_ptr<const WindowClass>> classes;
+    std::unordered_map<std::uint64_t, std::shared_ptr<LocalWindow>> windows;
+    ATOM nextAtom = 0xC000;
+};
+
+Tables& TheTables() {
+    static Tables* tables = new Tables;  // outlives static destructors
+    return *tables;
+}
+
+}  // namespace
+
+std::u16string FoldText(std::u16string_view text) {
+    std::u16string folded(text);
+    for (char16_t& c : folded) c = towlower(c);
+    return folded;
+}
+
+std::shared_ptr<const WindowClass> FindClass(std::u16string_view name) {
+    Tables& t = TheTables();
+    std::lock_guard lock(t.lock);
+    auto it = t.classes.find(FoldText(name));
+    return it == t.classes.end() ? nullptr : it->second;
+}
+
+std::shared_ptr<LocalWindow> FindLocal(HWND hwnd) {
+    Tables& t = TheTables();
+    std::lock_guard lock(t.lock);
+    auto it = t.windows.find(WireHandle(hwnd));
+    return it == t.windows.end() ? nullptr : it->second;
+}
+
+void AddLocal(std::shared_ptr<LocalWindow> window) {
+    Tables& t = TheTables();
+    std::lock_guard lock(t.lock);
+    t.windows[WireHandle(window->hwnd)] = std::move(window);
+}
+
+void RemoveLocal(HWND hwnd) {
+    std::shared_ptr<LocalWindow> gone;  // released outside the lock
+    Tables& t = TheTables();
+    std::lock_guard lock(t.lock);
+    auto it = t.windows.find(WireHandle(hwnd));
+    if (it == t.windows.end()) return;
+    gone = std::move(it->second);
+    t.windows.erase(it);
+}
+
+std::shared_ptr<LocalWindow> OwnWindow(HWND hwnd) {
+    auto w = FindLocal(hwnd);
+    return w && w->thread == &CurrentQueue() ? w : nullptr;
+}
+
+}  // namespace platform::user
+
+using platform::user::WindowClass;
+
+ATOM RegisterClassW(const WNDCLASSW* wc) {
+    if (!wc || !wc->lpszClassName || !wc->lpszClassName[0] || !wc->lpfnWndProc) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    auto& t = platform::user::TheTables();
+    std::lock_guard lock(t.lock);
+    std::u16string key = platform::user::FoldText(wc->lpszClassName);
+    if (t.classes.count(key)) {
+        SetLastError(ERROR_CLASS_ALREADY_EXISTS);
+        return 0;
+    }
+    auto c = std::make_shared<WindowClass>();
+    c->info = *wc;
+    c->name = wc->lpszClassName;
+    c->info.lpszClassName = c->name.c_str();
+    c->info.lpszMenuName = nullptr;
+    c->atom = t.nextAtom++;
+    t.classes[key] = c;
+    return c->atom;
+}
+
+BOOL UnregisterClassW(LPCWSTR className, HINSTANCE) {
+    auto& t = platform::user::TheTables();
+    std::lock_guard lock(t.lock);
+    if (!className || !t.classes.erase(platform::user::FoldText(className))) {
+        SetLastError(ERROR_CLASS_DOES_NOT_EXIST);
+        return FALSE;
+    }
+    return TRUE;
+}
+
+BOOL GetClassInfoW(HINSTANCE, LPCWSTR className, WNDCLASSW* wc) {
+    auto c = className ? platform::user::FindClass(className) : nullptr;
+    if (!c || !wc) {
+        SetLastError(ERROR_CLASS_DOES_NOT_EXIST);
+        return FALSE;
+    }
+    *wc = c->info;
+    return TRUE;
+}

@@ -1,0 +1,57 @@
+// What a program keeps of its own windows and classes: window procedures,
+// properties and per-window values. The host keeps what other programs must see.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+
+#include "winuser.h"
+
+namespace platform::user {
+
+struct ThreadQueue;
+
+struct WindowClass {
+    WNDCLASSW info{};
+    std::u16string name;
+    ATOM atom = 0;
+};
+
+struct LocalWindow {
+    HWND hwnd = nullptr;
+    WNDPROC proc = nullptr;
+    std::shared_ptr<const WindowClass> windowClass;
+    ThreadQueue* thread = nullptr;  // the owning thread's queue
+    HWND parent = nullptr;
+    DWORD style = 0;
+    DWORD exStyle = 0;
+    UINT id = 0;
+    LONG_PTR userData = 0;
+    std::map<std::u16string, HANDLE> props;  // names folded to lower case
+    bool destroying = false;
+};
+
+// The process's classes.
+std::shared_ptr<const WindowClass> FindClass(std::u16string_view name);
+
+// The process's windows. Lookups return a copy of the record's shared pointer,
+// so a window destroyed meanwhile stays readable.
+std::shared_ptr<LocalWindow> FindLocal(HWND hwnd);
+void AddLocal(std::shared_ptr<LocalWindow> window);
+void RemoveLocal(HWND hwnd);
+
+// The window if the calling thread owns it.
+std::shared_ptr<LocalWindow> OwnWindow(HWND hwnd);
+
+// Wire form of a window handle: the host's id without the low bits a caller may set.
+inline std::uint64_t WireHandle(HWND hwnd) {
+    return reinterpret_cast<std::uint64_t>(hwnd) & ~std::uint64_t(3);
+}
+inline HWND FromWire(std::uint64_t hwnd) { return reinterpret_cast<HWND>(hwnd); }
+
+std::u16string FoldText(std::u16string_view text);
+
+}  // namespace platform::user

@@ -1,0 +1,55 @@
+// Each thread's message queue. Messages reach it three ways: posted by the
+// thread itself (kept here, no round trip), posted or sent from another thread
+// or program (through the host, arriving as events on the thread's connection),
+// and generated when asked for (WM_TIMER, later input and paint). A thread takes
+// them in the platform's order: sent messages are answered first, then posted
+// messages, then (later) input and paint, then timers.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "winuser.h"
+
+namespace platform::user {
+
+struct SentMessage {
+    std::uint64_t sendId;
+    HWND hwnd;
+    UINT msg;
+    WPARAM wParam;
+    LPARAM lParam;
+    std::u16string text;
+};
+
+struct Timer {
+    HWND hwnd;
+    UINT_PTR id;
+    UINT period;
+    TIMERPROC proc;
+    std::int64_t dueNs;  // device ticks
+};
+
+struct ThreadQueue {
+    std::deque<SentMessage> sent;
+    std::deque<MSG> posted;
+    std::vector<Timer> timers;
+    bool quit = false;
+    int quitCode = 0;
+    UINT_PTR nextTimerId = 1;
+};
+
+ThreadQueue& CurrentQueue();
+
+// Answers every message other threads have sent to this thread's windows.
+void AnswerSentMessages();
+
+// Calls a window's procedure for a message to a window of this thread.
+LRESULT CallLocal(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+
+// Drops the timers and queued messages of a window being destroyed.
+void ForgetWindowMessages(HWND hwnd);
+
+}  // namespace platform::user

@@ -1,0 +1,287 @@
+// Windows and messages within a program and between programs: creation and
+// destruction, the window tree, finding windows, posting and sending across
+// processes, the order in which a thread receives its messages, and timers on
+// the device clock.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include "test_device.h"
+#include "windows.h"
+
+namespace {
+
+using hw::test::TestDevice;
+
+// Records what a window receives, as "name" strings in order.
+std::vector<std::string>* g_log = nullptr;
+LRESULT (*g_answer)(HWND, UINT, WPARAM, LPARAM) = nullptr;
+
+std::string Name(UINT msg) {
+    switch (msg) {
+        case WM_NCCREATE: return "WM_NCCREATE";
+        case WM_CREATE: return "WM_CREATE";
+        case WM_SHOWWINDOW: return "WM_SHOWWINDOW";
+        case WM_DESTROY: return "WM_DESTROY";
+        case WM_NCDESTROY: return "WM_NCDESTROY";
+        case WM_TIMER: return "WM_TIMER";
+        case WM_SETTEXT: return "WM_SETTEXT";
+        case WM_ACTIVATE: return "WM_ACTIVATE";
+        case WM_CLOSE: return "WM_CLOSE";
+    }
+    if (msg >= WM_APP) return "WM_APP+" + std::to_string(msg - WM_APP);
+    return std::to_string(msg);
+}
+
+LRESULT Recorder(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (g_log && msg != WM_GETTEXT && msg != WM_GETTEXTLENGTH) g_log->push_back(Name(msg));
+    if (g_answer) {
+        LRESULT r = g_answer(hwnd, msg, wParam, lParam);
+        if (r != -2) return r;
+    }
+    return DefWindowProcW(hwnd, msg, wParam, lParam);
+}
+
+class WindowsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        device.StartHost();
+        device.Install("probe", "\\Windows\\probe.exe");
+        WNDCLASSW wc{};
+        wc.lpfnWndProc = Recorder;
+        wc.lpszClassName = u"Recorder";
+        UnregisterClassW(u"Recorder", nullptr);
+        ASSERT_NE(RegisterClassW(&wc), 0);
+        g_log = &log;
+    }
+    void TearDown() override {
+        g_log = nullptr;
+        g_answer = nullptr;
+    }
+
+    HWND Make(LPCWSTR title, DWORD style = 0, HWND parent = nullptr, int id = 0) {
+        return CreateWindowExW(0, u"Recorder", title, style, CW_USEDEFAULT, CW_USEDEFAULT,
+                               CW_USEDEFAULT, CW_USEDEFAULT, parent,
+                               reinterpret_cast<HMENU>(static_cast<ULONG_PTR>(id)), nullptr, nullptr);
+    }
+    HANDLE StartProbe(const std::u16string& args) {
+        std::u16string line = args;
+        PROCESS_INFORMATION info{};
+        EXPECT_TRUE(CreateProcessW(u"probe.exe", line.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                                   nullptr, nullptr, &info));
+        CloseHandle(info.hThread);
+        return info.hProcess;
+    }
+    // Waits until the program's window of `className` exists.
+    HWND WaitForWindow(LPCWSTR className) {
+        for (int i = 0; i < 2000; ++i) {
+            if (HWND hwnd = FindWindowW(className, nullptr)) return hwnd;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return nullptr;
+    }
+    DWORD ProbeDword(LPCWSTR name) {
+        DWORD v = 0;
+        RegistryGetDWORD(HKEY_CURRENT_USER, u"Probe", name, &v);
+        return v;
+    }
+    void Pump() {
+        MSG msg;
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+    }
+
+    TestDevice device;
+    std::vector<std::string> log;
+};
+
+TEST_F(WindowsTest, CreationAndDestructionSendTheirMessagesInOrder) {
+    HWND top = Make(u"Top", WS_VISIBLE);
+    ASSERT_NE(top, nullptr);
+    HWND child = Make(u"Child", WS_CHILD | WS_VISIBLE, top, 7);
+    ASSERT_NE(child, nullptr);
+    EXPECT_EQ(log, (std::vector<std::string>{"WM_NCCREATE", "WM_CREATE", "WM_SHOWWINDOW", "WM_NCCREATE",
+                                             "WM_CREATE", "WM_SHOWWINDOW"}));
+    log.clear();
+    EXPECT_TRUE(DestroyWindow(top));
+    // Parent first for WM_DESTROY, children first for WM_NCDESTROY.
+    EXPECT_EQ(log, (std::vector<std::string>{"WM_DESTROY", "WM_DESTROY", "WM_NCDESTROY", "WM_NCDESTROY"}));
+    EXPECT_FALSE(IsWindow(top));
+    EXPECT_FALSE(IsWindow(child));
+    EXPECT_FALSE(DestroyWindow(top));
+}
+
+TEST_F(WindowsTest, CreateRefusedByTheWindowFails) {
+    g_answer = [](HWND, UINT msg, WPARAM, LPARAM) -> LRESULT { return msg == WM_CREATE ? -1 : -2; };
+    EXPECT_EQ(Make(u"No"), nullptr);
+    EXPECT_EQ(log, (std::vector<std::string>{"WM_NCCREATE", "WM_CREATE", "WM_DESTROY", "WM_NCDESTROY"}));
+    EXPECT_EQ(FindWindowW(u"Recorder", nullptr), nullptr);
+    EXPECT_EQ(CreateWindowExW(0, u"NoSuchClass", u"", 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr), nullptr);
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_CANNOT_FIND_WND_CLASS));
+}
+
+TEST_F(WindowsTest, TreeQueriesFindTextClassAndSiblings) {
+    HWND dialog = Make(u"Enter PIN", WS_VISIBLE);
+    HWND label = Make(u"PIN:", WS_CHILD, dialog, 1);
+    HWND edit = Make(u"", WS_CHILD, dialog, 2);
+    EXPECT_EQ(GetWindow(dialog, GW_CHILD), label) << "the first control made is the first child";
+    EXPECT_EQ(GetWindow(label, GW_HWNDNEXT), edit);
+    EXPECT_EQ(GetWindow(edit, GW_HWNDNEXT), nullptr);
+    EXPECT_EQ(GetParent(edit), dialog);
+    EXPECT_EQ(FindWindowW(u"RECORDER", nullptr), dialog);
+    EXPECT_EQ(FindWindowW(nullptr, u"Enter PIN"), dialog);
+    EXPECT_EQ(FindWindowW(u"Recorder", u"Other"), nullptr);
+    WCHAR text[32];
+    EXPECT_EQ(GetWindowTextW(label, text, 32), 4);
+    EXPECT_EQ(std::u16string(text), u"PIN:");
+    EXPECT_EQ(GetClassNameW(edit, text, 32), 8);
+    EXPECT_EQ(std::u16string(text), u"Recorder");
+    EXPECT_TRUE(SetPropW(dialog, u"bFocused", reinterpret_cast<HANDLE>(1)));
+    EXPECT_EQ(GetPropW(dialog, u"bfocused"), reinterpret_cast<HANDLE>(1));
+    EXPECT_EQ(RemovePropW(dialog, u"bFocused"), reinterpret_cast<HANDLE>(1));
+    EXPECT_EQ(GetPropW(dialog, u"bFocused"), nullptr);
+
+    int count = 0;
+    EnumWindows([](HWND, LPARAM p) -> BOOL { ++*reinterpret_cast<int*>(p); return TRUE; },
+                reinterpret_cast<LPARAM>(&count));
+    EXPECT_EQ(count, 1) << "only top-level windows";
+    DestroyWindow(dialog);
+}
+
+TEST_F(WindowsTest, AnotherProgramsWindowIsFoundPostedToSentToAndRenamed) {
+    HANDLE program = StartProbe(u"window Hushwarden Main");
+    HWND main = WaitForWindow(u"Hushwarden");
+    ASSERT_NE(main, nullptr);
+
+    ASSERT_TRUE(PostMessageW(main, WM_APP, 1234, 0));
+    for (int i = 0; i < 1000 && ProbeDword(u"Posted") != 1234; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    EXPECT_EQ(ProbeDword(u"Posted"), 1234u);
+
+    EXPECT_EQ(SendMessageW(main, WM_APP + 1, 21, 0), 42);
+    EXPECT_TRUE(SetWindowTextW(main, u"Renamed"));
+    WCHAR text[32];
+    EXPECT_EQ(GetWindowTextW(main, text, 32), 7);
+    EXPECT_EQ(std::u16string(text), u"Renamed");
+    EXPECT_EQ(SendMessageW(main, WM_GETTEXT, 4, reinterpret_cast<LPARAM>(text)), 3);
+    EXPECT_EQ(std::u16string(text), u"Ren");
+    WCHAR seen[32];
+    EXPECT_EQ(RegistryGetString(HKEY_CURRENT_USER, u"Probe", u"Text", seen, 32), S_OK);
+    EXPECT_EQ(std::u16string(seen), u"Renamed");
+
+    // The handle with its lowest bit set, as the shell uses it.
+    EXPECT_TRUE(SetForegroundWindow(reinterpret_cast<HWND>(reinterpret_cast<ULONG_PTR>(main) | 1)));
+    EXPECT_EQ(GetForegroundWindow(), main);
+
+    ASSERT_TRUE(PostMessageW(main, WM_CLOSE, 0, 0));
+    ASSERT_EQ(WaitForSingleObject(program, 10000), WAIT_OBJECT_0);
+    CloseHandle(program);
+    EXPECT_FALSE(IsWindow(main));
+    EXPECT_FALSE(PostMessageW(main, WM_APP, 1, 0));
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_WINDOW_HANDLE));
+}
+
+TEST_F(WindowsTest, SendToADeadProgramReturnsAndToAHungOneTimesOut) {
+    HANDLE program = StartProbe(u"window Doomed x");
+    HWND doomed = WaitForWindow(u"Doomed");
+    ASSERT_NE(doomed, nullptr);
+    TerminateProcess(program, 1);
+    WaitForSingleObject(program, 10000);
+    CloseHandle(program);
+    auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(SendMessageW(doomed, WM_APP + 1, 1, 0), 0);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+
+    HANDLE hung = StartProbe(u"hang Hung");
+    HWND window = WaitForWindow(u"Hung");
+    ASSERT_NE(window, nullptr);
+    start = std::chrono::steady_clock::now();
+    EXPECT_EQ(SendMessageW(window, WM_APP + 1, 1, 0), 0);
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_TIMEOUT));
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(HW_SEND_TIMEOUT_MS));
+    TerminateProcess(hung, 0);
+    CloseHandle(hung);
+}
+
+TEST_F(WindowsTest, ThreadTakesSentThenPostedThenTimerMessages) {
+    HWND hwnd = Make(u"Order");
+    ASSERT_NE(hwnd, nullptr);
+    log.clear();
+    SetTimer(hwnd, 1, 1, nullptr);
+    PostMessageW(hwnd, WM_APP + 1, 0, 0);
+    // Another thread posts and then sends; both go through the host.
+    std::thread other([hwnd] {
+        PostMessageW(hwnd, WM_APP + 2, 0, 0);
+        SendMessageW(hwnd, WM_APP + 3, 0, 0);
+    });
+    Sleep(50);  // the timer is due, the post and the send are waiting
+    MSG msg;
+    while (log.size() < 4 && GetMessageW(&msg, nullptr, 0, 0)) DispatchMessageW(&msg);
+    other.join();
+    KillTimer(hwnd, 1);
+    EXPECT_EQ(log, (std::vector<std::string>{"WM_APP+3", "WM_APP+1", "WM_APP+2", "WM_TIMER"}));
+    DestroyWindow(hwnd);
+}
+
+TEST_F(WindowsTest, TwoThreadsSendingToEachOtherDoNotDeadlock) {
+    HWND mine = Make(u"Mine");
+    static std::atomic<HWND> theirs{nullptr};
+    static HWND back = nullptr;
+    back = mine;
+    g_answer = [](HWND, UINT msg, WPARAM wParam, LPARAM) -> LRESULT {
+        if (msg == WM_DESTROY) PostQuitMessage(0);
+        return msg == WM_APP + 5 ? LRESULT(wParam + 1) : -2;
+    };
+    std::thread other([] {
+        theirs = CreateWindowExW(0, u"Recorder", u"Theirs", 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr);
+        // Sends to the main thread's window while the main thread sends to ours.
+        LRESULT r = SendMessageW(back, WM_APP + 5, 10, 0);
+        EXPECT_EQ(r, 11);
+        MSG msg;
+        while (GetMessageW(&msg, nullptr, 0, 0)) DispatchMessageW(&msg);  // WM_CLOSE ends it
+    });
+    while (!theirs) Sleep(1);
+    EXPECT_EQ(SendMessageW(theirs, WM_APP + 5, 1, 0), 2);
+    PostMessageW(theirs, WM_CLOSE, 0, 0);
+    other.join();
+    EXPECT_FALSE(IsWindow(theirs));
+    DestroyWindow(mine);
+    Pump();  // takes the quit message that destroying our window posted
+}
+
+TEST_F(WindowsTest, TimersRunOnTheDeviceClock) {
+    for (double rate : {1.0, 60.0}) {
+        std::string out;
+        ASSERT_EQ(device.Emuctl({"time", "rate", rate == 1.0 ? "1" : "60"}, &out), 0) << out;
+        HWND hwnd = Make(u"Timed");
+        static int ticks;
+        ticks = 0;
+        g_answer = [](HWND h, UINT msg, WPARAM, LPARAM) -> LRESULT {
+            if (msg != WM_TIMER) return -2;
+            if (++ticks == 5) {
+                KillTimer(h, 9);  // safe inside its own handler
+                PostQuitMessage(0);
+            }
+            return 0;
+        };
+        // At rate 60 a 1.2 s device period is 20 ms of real time.
+        UINT period = rate == 1.0 ? 20 : 1200;
+        ASSERT_EQ(SetTimer(hwnd, 9, period, nullptr), 9u);
+        DWORD before = GetTickCount();
+        auto real = std::chrono::steady_clock::now();
+        MSG msg;
+        while (GetMessageW(&msg, nullptr, 0, 0)) DispatchMessageW(&msg);
+        DWORD elapsed = GetTickCount() - before;
+        double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - real).count();
+        EXPECT_EQ(ticks, 5);
+        EXPECT_GE(elapsed, 5 * period);
+        EXPECT_LT(seconds, 2.0);
+        Pump();
+        EXPECT_FALSE(KillTimer(hwnd, 9));
+        g_answer = nullptr;
+        DestroyWindow(hwnd);
+    }
+}
+
+}  // namespace
