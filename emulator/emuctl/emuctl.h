@@ -29,6 +29,8 @@ int Shutdown(const Context& c, const Args& args);
 int Power(const Context& c, const Args& args);
 int Notify(const Context& c, const Args& args);
 int Notifications(const Context& c, const Args& args);
+int Windows(const Context& c, const Args& args);
+int Post(const Context& c, const Args& args);
 
 // Prints "emuctl: MESSAGE" to stderr and returns 1.
 int Fail(const std::string& message);

@@ -28,6 +28,8 @@ const char* kUsage =
     "  power     off | on: put the device to sleep, or wake it\n"
     "  notify    set a notification: notify --at TIME --app PATH [--args TEXT]\n"
     "  notifications  the pending notifications: due time, program, argument\n"
+    "  windows   the window tree: handle, owner, class, text, visible\n"
+    "  post      post a message: post HWND|CLASS MSG WPARAM LPARAM\n"
     "Every command has --help.\n";
 
 }  // namespace
@@ -63,7 +65,9 @@ int main(int argc, char** argv) {
                     {"ps", emuctl::Ps},         {"run", emuctl::Run},     {"log", emuctl::Log},
                     {"boot", emuctl::Boot},     {"shutdown", emuctl::Shutdown},
                     {"power", emuctl::Power},   {"notify", emuctl::Notify},
-                    {"notifications", emuctl::Notifications}};
+                    {"notifications", emuctl::Notifications},
+                    {"windows", emuctl::Windows},
+                    {"post", emuctl::Post}};
     auto it = commands.find(command);
     if (it == commands.end())
         return emuctl::Fail("unknown command '" + command + "' (see emuctl --help)");

@@ -41,7 +41,36 @@ std::string Render(std::uint32_t type, const std::vector<std::uint8_t>& data) {
     return "type " + std::to_string(type) + ", " + std::to_string(data.size()) + " bytes";
 }
 
+std::optional<RegistryValue> Read(RegistryStore& store, std::int64_t key, const std::u16string& name) {
+    RegistryValue value;
+    if (store.QueryValue(key, name, value.type, value.data) != 0) return std::nullopt;
+    return value;
+}
+
 }  // namespace
+
+void Host::Notify(const std::vector<RegistryWatch::Notice>& notices) {
+    for (const RegistryWatch::Notice& n : notices) PostToWindow(n.hwnd, n.msg, n.wParam, n.lParam);
+}
+
+std::optional<proto::RegNotifyAdd::Reply> Host::Handle(Connection& c, std::uint32_t,
+                                                       const proto::RegNotifyAdd& r) {
+    auto key = KeyId(*registry_, r.key);
+    if (!key || !registry_->KeyExists(*key)) return proto::RegNotifyAdd::Reply{kInvalidHandle, 0};
+    if (!windows_.Find(r.hwnd)) return proto::RegNotifyAdd::Reply{1400, 0};  // invalid window
+    if (r.comparison > 9 || r.subKey.size() > 4096 || r.valueName.size() > 16383)
+        return proto::RegNotifyAdd::Reply{kInvalidParameter, 0};
+    std::u16string path = registry_->KeyPath(*key);
+    if (!r.subKey.empty()) path += u"\\" + r.subKey;
+    std::uint64_t handle = watch_.Add(c.id, path, r.valueName, WindowTable::Normalize(r.hwnd), r.msg,
+                                      r.userData, WatchCondition{r.comparison, r.mask, r.targetDword, r.targetText});
+    return proto::RegNotifyAdd::Reply{kOk, handle};
+}
+
+std::optional<proto::RegNotifyClose::Reply> Host::Handle(Connection& c, std::uint32_t,
+                                                         const proto::RegNotifyClose& r) {
+    return proto::RegNotifyClose::Reply{watch_.Remove(r.handle, c.id) ? kOk : kInvalidHandle};
+}
 
 std::optional<proto::RegCreateKey::Reply> Host::Handle(Connection& c, std::uint32_t,
                                                        const proto::RegCreateKey& r) {
@@ -76,16 +105,22 @@ std::optional<proto::RegSetValue::Reply> Host::Handle(Connection& c, std::uint32
                                                       const proto::RegSetValue& r) {
     auto key = KeyId(*registry_, r.key);
     if (!key) return proto::RegSetValue::Reply{kInvalidHandle};
+    std::u16string keyPath = registry_->KeyPath(*key);
+    std::optional<RegistryValue> before;
+    bool watched = watch_.Watches(keyPath);
+    if (watched) before = Read(*registry_, *key, r.name);
     // The value and its log line are one commit: half the cost of two, and the
     // log can never miss a write that happened.
     Transaction transaction(*db_);
     long status = registry_->SetValue(*key, r.name, r.type, r.data);
     if (status == 0) {
         std::string name = r.name.empty() ? "(default)" : Utf16ToUtf8(r.name);
-        Log("registry.set", Utf16ToUtf8(registry_->KeyPath(*key)) + "\\" + name + " = " +
-                                Render(r.type, r.data) + " by " + Describe(c));
+        Log("registry.set", Utf16ToUtf8(keyPath) + "\\" + name + " = " + Render(r.type, r.data) +
+                                " by " + Describe(c));
         if (transaction.Ok() && transaction.Commit() != SQLITE_OK) status = 1016;  // registry I/O failed
     }
+    if (status == 0 && watched)
+        Notify(watch_.Changed(keyPath, r.name, before, RegistryValue{r.type, r.data}));
     return proto::RegSetValue::Reply{std::uint32_t(status)};
 }
 
@@ -93,10 +128,15 @@ std::optional<proto::RegDeleteValue::Reply> Host::Handle(Connection& c, std::uin
                                                          const proto::RegDeleteValue& r) {
     auto key = KeyId(*registry_, r.key);
     if (!key) return proto::RegDeleteValue::Reply{kInvalidHandle};
+    std::u16string keyPath = registry_->KeyPath(*key);
+    bool watched = watch_.Watches(keyPath);
+    std::optional<RegistryValue> before;
+    if (watched) before = Read(*registry_, *key, r.name);
     long status = registry_->DeleteValue(*key, r.name);
-    if (status == 0)
-        Log("registry.delete", Utf16ToUtf8(registry_->KeyPath(*key)) + "\\" + Utf16ToUtf8(r.name) +
-                                   " by " + Describe(c));
+    if (status == 0) {
+        Log("registry.delete", Utf16ToUtf8(keyPath) + "\\" + Utf16ToUtf8(r.name) + " by " + Describe(c));
+        if (watched) Notify(watch_.Changed(keyPath, r.name, before, std::nullopt));
+    }
     return proto::RegDeleteValue::Reply{std::uint32_t(status)};
 }
 
@@ -104,9 +144,12 @@ std::optional<proto::RegDeleteKey::Reply> Host::Handle(Connection& c, std::uint3
                                                        const proto::RegDeleteKey& r) {
     auto parent = KeyId(*registry_, r.parent);
     if (!parent) return proto::RegDeleteKey::Reply{kInvalidHandle};
-    std::string path = Utf16ToUtf8(registry_->KeyPath(*parent)) + "\\" + Utf16ToUtf8(r.path);
+    std::u16string path = registry_->KeyPath(*parent) + u"\\" + r.path;
     long status = registry_->DeleteKey(*parent, r.path);
-    if (status == 0) Log("registry.delete", path + " (key) by " + Describe(c));
+    if (status == 0) {
+        Log("registry.delete", Utf16ToUtf8(path) + " (key) by " + Describe(c));
+        Notify(watch_.KeyDeleted(path));
+    }
     return proto::RegDeleteKey::Reply{std::uint32_t(status)};
 }
 

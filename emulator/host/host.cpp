@@ -311,6 +311,7 @@ void Host::CloseConnection(std::uint64_t id) {
     mutexes_.ConnectionGone(id, grants);
     std::erase_if(processWaits_, [&](const ProcessWait& w) { return w.connection == id; });
     ForgetWindowsOf(id);
+    watch_.ConnectionGone(id);
     if (c->greeted && processes_.Detach(c->pid)) mutexes_.ProcessGone(c->pid);
     for (const auto& g : grants)
         SendReply(g.connection, proto::Op::MutexWait, g.request,

@@ -27,6 +27,7 @@
 #include "power_state.h"
 #include "process_table.h"
 #include "registry_store.h"
+#include "registry_watch.h"
 #include "socket_io.h"
 #include "user_secrets.h"
 #include "wake_timer.h"
@@ -117,6 +118,8 @@ private:
     void AnswerSend(std::uint64_t sendId, std::uint32_t status, std::int64_t result,
                     std::u16string text);
     void ForgetWindowsOf(std::uint64_t connection);
+    // Posts the notices of a registry change to their windows.
+    void Notify(const std::vector<RegistryWatch::Notice>& notices);
     void Accept();
     void OnReadable(Connection& c);
     void OnWritable(Connection& c);
@@ -160,6 +163,7 @@ private:
     MutexTable mutexes_;
     std::vector<ProcessWait> processWaits_;
     WindowTable windows_;
+    RegistryWatch watch_;
     std::map<std::uint64_t, PendingSend> sends_;
     std::uint64_t nextSend_ = 1;
     std::unique_ptr<NotificationService> notifications_;

@@ -529,6 +529,39 @@ struct ListWindows {
     };
 };
 
+// ---- registry change notifications ---------------------------------------------------
+
+// Watches one value: `key` and `subKey` name its key (which need not exist yet).
+// Comparison codes, mask and targets as RegistryNotifyWindow takes them; the
+// target text is used by the string comparisons.
+struct RegNotifyAdd {
+    std::int64_t key;
+    std::u16string subKey;
+    std::u16string valueName;
+    std::uint64_t hwnd;
+    std::uint32_t msg;
+    std::uint32_t userData;
+    std::uint32_t comparison;
+    std::uint32_t mask;
+    std::uint32_t targetDword;
+    std::u16string targetText;
+    HW_FIELDS(key, subKey, valueName, hwnd, msg, userData, comparison, mask, targetDword, targetText)
+    struct Reply {
+        std::uint32_t status;
+        std::uint64_t handle;
+        HW_FIELDS(status, handle)
+    };
+};
+
+struct RegNotifyClose {
+    std::uint64_t handle;
+    HW_FIELDS(handle)
+    struct Reply {
+        std::uint32_t status;
+        HW_FIELDS(status)
+    };
+};
+
 // ---- events (host to a thread) ------------------------------------------------------
 
 struct PostedMessageEvent {
@@ -737,6 +770,8 @@ struct PowerStatus {
     X(SendMessage)         \
     X(SendReply)           \
     X(ListWindows)         \
+    X(RegNotifyAdd)        \
+    X(RegNotifyClose)      \
     /* timed notifications and power */ \
     X(NotifySet)           \
     X(NotifyClear)         \

@@ -70,3 +70,34 @@ BOOL CryptProtectData(DATA_BLOB* in, LPCWSTR description, DATA_BLOB* entropy, PV
                       PVOID prompt, DWORD flags, DATA_BLOB* out);
 BOOL CryptUnprotectData(DATA_BLOB* in, LPWSTR* description, DATA_BLOB* entropy,
                         PVOID reserved, PVOID prompt, DWORD flags, DATA_BLOB* out);
+
+// Change notifications of registry values, posted to a window: when the value
+// changes (and the new value meets the condition), the window gets `msg` with
+// wParam = the user data and lParam = the new value for a DWORD (else 0). For a
+// DWORD a non-zero mask limits "a change" to the masked bits. A deleted value
+// counts as a change to nothing.
+using HREGNOTIFY = HANDLE;
+enum REG_COMPARISONTYPE : DWORD {
+    REG_CT_ANYCHANGE = 0,
+    REG_CT_EQUAL = 1,
+    REG_CT_NOT_EQUAL = 2,
+    REG_CT_GREATER = 3,
+    REG_CT_GREATER_OR_EQUAL = 4,
+    REG_CT_LESS = 5,
+    REG_CT_LESS_OR_EQUAL = 6,
+    REG_CT_CONTAINS = 7,
+    REG_CT_STARTS_WITH = 8,
+    REG_CT_ENDS_WITH = 9,
+};
+struct NOTIFICATIONCONDITION {
+    REG_COMPARISONTYPE ctComparisonType;
+    DWORD dwMask;
+    union {
+        LPCWSTR psz;
+        DWORD dw;
+    } TargetValue;
+};
+HRESULT RegistryNotifyWindow(HKEY root, LPCWSTR subKey, LPCWSTR valueName, HWND hwnd, UINT msg,
+                             DWORD userData, NOTIFICATIONCONDITION* condition,
+                             HREGNOTIFY* notify);
+HRESULT RegistryCloseNotification(HREGNOTIFY notify);

@@ -285,3 +285,75 @@ TEST_F(WindowsTest, TimersRunOnTheDeviceClock) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(WindowsTest, RegistryChangeByAnotherProgramPostsTheRegisteredMessage) {
+    HWND hwnd = Make(u"Watcher");
+    static LPARAM got;
+    static int count;
+    got = -1;
+    count = 0;
+    g_answer = [](HWND, UINT msg, WPARAM wParam, LPARAM lParam) -> LRESULT {
+        if (msg != WM_USER + 1) return -2;
+        EXPECT_EQ(wParam, 77u);
+        got = lParam;
+        ++count;
+        PostQuitMessage(0);
+        return 0;
+    };
+    NOTIFICATIONCONDITION condition{REG_CT_ANYCHANGE, 2, {}};
+    condition.TargetValue.dw = 0;
+    HREGNOTIFY notify = nullptr;
+    ASSERT_EQ(RegistryNotifyWindow(HKEY_LOCAL_MACHINE, u"System\\State", u"Lock", hwnd, WM_USER + 1, 77,
+                                   &condition, &notify),
+              S_OK);
+    std::string out;
+    // Bit 1 outside the mask: no message. Then the key-lock bit: a message.
+    ASSERT_EQ(device.Emuctl({"reg", "set", "HKLM\\System\\State", "Lock", "dword", "1"}, &out), 0) << out;
+    ASSERT_EQ(device.Emuctl({"reg", "set", "HKLM\\System\\State", "Lock", "dword", "3"}, &out), 0) << out;
+    SetTimer(hwnd, 1, 5000, [](HWND, UINT, UINT_PTR, DWORD) { PostQuitMessage(1); });
+    MSG msg;
+    while (GetMessageW(&msg, nullptr, 0, 0)) DispatchMessageW(&msg);
+    EXPECT_EQ(count, 1);
+    EXPECT_EQ(got, 3);
+
+    EXPECT_EQ(RegistryCloseNotification(notify), S_OK);
+    EXPECT_NE(RegistryCloseNotification(notify), S_OK);
+    ASSERT_EQ(device.Emuctl({"reg", "set", "HKLM\\System\\State", "Lock", "dword", "0"}, &out), 0) << out;
+    Sleep(50);
+    Pump();
+    EXPECT_EQ(count, 1) << "a closed notification posts nothing";
+    g_answer = nullptr;
+    DestroyWindow(hwnd);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(WindowsTest, EmuctlListsWindowsAndPostsToThem) {
+    HANDLE program = StartProbe(u"window Hushwarden Schedule");
+    HWND main = WaitForWindow(u"Hushwarden");
+    ASSERT_NE(main, nullptr);
+    std::string out;
+    ASSERT_EQ(device.Emuctl({"windows"}, &out), 0) << out;
+    EXPECT_NE(out.find("Hushwarden"), std::string::npos) << out;
+    EXPECT_NE(out.find("\"Schedule\""), std::string::npos) << out;
+
+    ASSERT_EQ(device.Emuctl({"post", "Hushwarden", "0x8000", "99", "0"}, &out), 0) << out;
+    for (int i = 0; i < 1000 && ProbeDword(u"Posted") != 99; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    EXPECT_EQ(ProbeDword(u"Posted"), 99u);
+    EXPECT_NE(device.Emuctl({"post", "NoSuchClass", "1", "0", "0"}, &out), 0);
+    EXPECT_NE(out.find("no top-level window of class 'NoSuchClass'"), std::string::npos) << out;
+    EXPECT_NE(device.Emuctl({"post", "Hushwarden", "WM_BOGUS", "0", "0"}, &out), 0);
+
+    char handle[32];
+    std::snprintf(handle, sizeof handle, "0x%llx", static_cast<unsigned long long>(reinterpret_cast<ULONG_PTR>(main)));
+    ASSERT_EQ(device.Emuctl({"post", handle, "WM_CLOSE", "0", "0"}, &out), 0) << out;
+    EXPECT_EQ(WaitForSingleObject(program, 10000), WAIT_OBJECT_0);
+    CloseHandle(program);
+}
+
+}  // namespace

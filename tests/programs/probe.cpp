@@ -9,7 +9,8 @@
 //   regloop N              writes N values to HKCU\Probe\Loop; exit code = failed writes
 //   window CLASS TITLE     makes a top-level window and runs its message loop: WM_APP
 //                          posted writes Probe\Posted = wParam, WM_APP+1 sent answers
-//                          wParam * 2, WM_SETTEXT writes Probe\Text; WM_CLOSE ends it
+//                          wParam * 2, WM_APP+2 posts WM_APP+3 back to the window
+//                          in wParam, WM_SETTEXT writes Probe\Text; WM_CLOSE ends it
 //   hang CLASS             makes a window and never reads its messages
 //   stamp [NAME]           writes the monotonic time its WinMain began (Probe\Stamp, or
 //                          Probe\NAME; nanoseconds as binary) for the start-up benchmarks
@@ -57,6 +58,9 @@ LRESULT ProbeWindow(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         }
         case WM_APP + 1:
             return LRESULT(wParam * 2);
+        case WM_APP + 2:  // echo: posts WM_APP+3 back to the window in wParam
+            PostMessageW(reinterpret_cast<HWND>(wParam), WM_APP + 3, 0, 0);
+            return 0;
         case WM_SETTEXT:
             WriteText(u"Text", reinterpret_cast<LPCWSTR>(lParam));
             return DefWindowProcW(hwnd, msg, wParam, lParam);

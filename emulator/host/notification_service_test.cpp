@@ -1,0 +1,218 @@
+#include "notification_service.h"
+
+#include <gtest/gtest.h>
+
+#include "database.h"
+#include "temp_dir_test.h"
+
+namespace hw::host {
+namespace {
+
+constexpr std::uint32_t kInvalidHandle = 6;
+constexpr std::uint32_t kNotSupported = 50;
+constexpr std::uint32_t kInvalidParameter = 87;
+constexpr std::int64_t kBase = 1'800'000'000'000;  // some device time, in ms
+
+proto::NotificationRecord Timed(std::uint32_t type, std::int64_t startMs, std::u16string app,
+                                std::u16string args = u"") {
+    proto::NotificationRecord r{};
+    r.type = type;
+    r.startMs = startMs;
+    r.endMs = startMs;
+    r.application = std::move(app);
+    r.arguments = std::move(args);
+    return r;
+}
+
+proto::NotificationRecord Event(std::uint32_t event, std::u16string app) {
+    proto::NotificationRecord r{};
+    r.type = kCntEvent;
+    r.event = event;
+    r.application = std::move(app);
+    r.arguments = u"event args";
+    return r;
+}
+
+class NotificationServiceTest : public TempDirTest {
+protected:
+    void SetUp() override {
+        TempDirTest::SetUp();
+        Reopen();
+    }
+    void TearDown() override {
+        service_.reset();
+        db_.reset();
+        TempDirTest::TearDown();
+    }
+    void Reopen() {
+        service_.reset();
+        db_.reset();
+        std::string error;
+        db_ = Database::Open(dir_ / "device.db", error);
+        ASSERT_NE(db_, nullptr) << error;
+        service_ = std::make_unique<NotificationService>(*db_);
+        ASSERT_TRUE(service_->Load(error)) << error;
+    }
+    std::uint64_t Add(const proto::NotificationRecord& r) {
+        std::uint64_t handle = 0;
+        EXPECT_EQ(service_->Set(0, NotificationOrigin::SetUserNotificationEx, r, handle), 0u);
+        return handle;
+    }
+    // The arguments of what is due at `nowMs`, in firing order.
+    std::vector<std::u16string> TakeAll(std::int64_t nowMs) {
+        std::vector<std::u16string> fired;
+        while (auto n = service_->TakeNextDue(nowMs)) fired.push_back(n->record.arguments);
+        return fired;
+    }
+
+    std::unique_ptr<Database> db_;
+    std::unique_ptr<NotificationService> service_;
+};
+
+TEST(ValidateNotificationTest, AcceptsOnlyWhatCanFire) {
+    auto withUser = [](proto::NotificationRecord r) {
+        r.hasUserNotification = true;
+        return r;
+    };
+    auto period = [](std::int64_t start, std::int64_t end) {
+        proto::NotificationRecord r = Timed(kCntPeriod, start, u"\\Windows\\a.exe");
+        r.endMs = end;
+        return r;
+    };
+    struct Case {
+        const char* what;
+        proto::NotificationRecord record;
+        std::uint32_t status;
+    };
+    const Case cases[] = {
+        {"time with a program", Timed(kCntTime, kBase, u"a.exe"), 0},
+        {"period", period(kBase, kBase + 60000), 0},
+        {"period ending at its start", period(kBase, kBase), 0},
+        {"period ending before its start", period(kBase, kBase - 1), kInvalidParameter},
+        {"alarm without a program", withUser(Timed(kCntTime, kBase, u"")), 0},
+        {"neither program nor alarm", Timed(kCntPeriod, kBase, u""), kInvalidParameter},
+        {"classic with its alarm", withUser(Timed(kCntClassicTime, kBase, u"owner.exe")), 0},
+        {"classic without an alarm", Timed(kCntClassicTime, kBase, u"owner.exe"), kInvalidParameter},
+        {"before 1970", Timed(kCntTime, -1, u"a.exe"), kInvalidParameter},
+        {"after 9999", Timed(kCntTime, 253402300800000LL, u"a.exe"), kInvalidParameter},
+        {"unknown type", Timed(5, kBase, u"a.exe"), kInvalidParameter},
+        {"wake-up event", Event(kEventWakeup, u"a.exe"), 0},
+        {"event 13", Event(kLastEvent, u"a.exe"), 0},
+        {"event 0", Event(0, u"a.exe"), kInvalidParameter},
+        {"event 14", Event(kLastEvent + 1, u"a.exe"), kInvalidParameter},
+        {"event without a program", Event(kEventWakeup, u""), kInvalidParameter},
+        {"path too long", Timed(kCntTime, kBase, std::u16string(260, u'a')), kInvalidParameter},
+    };
+    for (const Case& c : cases) EXPECT_EQ(ValidateNotification(c.record), c.status) << c.what;
+}
+
+TEST_F(NotificationServiceTest, FiresInDueOrderWithTiesInSettingOrderAndNeverEarly) {
+    Add(Timed(kCntPeriod, kBase + 20, u"a.exe", u"third"));
+    Add(Timed(kCntTime, kBase + 10, u"a.exe", u"first"));
+    Add(Timed(kCntTime, kBase + 10, u"a.exe", u"second"));
+    Add(Timed(kCntTime, kBase + 30, u"a.exe", u"later"));
+    std::uint64_t event = Add(Event(kEventWakeup, u"a.exe"));
+
+    EXPECT_EQ(service_->NextDueMs(), kBase + 10);
+    EXPECT_TRUE(TakeAll(kBase + 9).empty());
+    EXPECT_EQ(TakeAll(kBase + 20), (std::vector<std::u16string>{u"first", u"second", u"third"}));
+    EXPECT_EQ(service_->NextDueMs(), kBase + 30);
+    EXPECT_EQ(TakeAll(kBase + 30), std::vector<std::u16string>{u"later"});
+    // Event registrations are never due and stay.
+    EXPECT_EQ(service_->NextDueMs(), std::nullopt);
+    EXPECT_NE(service_->Find(event), nullptr);
+    Reopen();
+    EXPECT_EQ(service_->All().size(), 1u) << "fired notifications are gone from the database too";
+}
+
+TEST_F(NotificationServiceTest, ReplaceKeepsTheHandleAndMovesTheNotificationBehindItsEquals) {
+    std::uint64_t a = Add(Timed(kCntTime, kBase, u"a.exe", u"a"));
+    Add(Timed(kCntTime, kBase, u"b.exe", u"b"));
+    std::uint64_t handle = 0;
+    ASSERT_EQ(service_->Set(a, NotificationOrigin::SetUserNotificationEx,
+                            Timed(kCntTime, kBase, u"c.exe", u"a replaced"), handle),
+              0u);
+    EXPECT_EQ(handle, a);
+    EXPECT_EQ(service_->All().size(), 2u);
+    EXPECT_EQ(TakeAll(kBase), (std::vector<std::u16string>{u"b", u"a replaced"}));
+
+    EXPECT_EQ(service_->Set(a, NotificationOrigin::SetUserNotificationEx,
+                            Timed(kCntTime, kBase, u"c.exe"), handle),
+              kInvalidHandle)
+        << "a fired notification cannot be replaced";
+    EXPECT_EQ(service_->Clear(a), kInvalidHandle);
+}
+
+TEST_F(NotificationServiceTest, SurvivesReopenWithHandlesNeverReused) {
+    proto::NotificationRecord alarm = Timed(kCntPeriod, kBase, u"\\Windows\\x.exe", u"arg text");
+    alarm.endMs = kBase + 5000;
+    alarm.hasUserNotification = true;
+    alarm.actionFlags = 4 | 8;
+    alarm.title = u"Title";
+    alarm.text = u"T\u00e9xt";
+    alarm.sound = u"\\Windows\\alarm.wav";
+    alarm.maxSound = 1234;
+    std::uint64_t first = Add(alarm);
+    std::uint64_t event = Add(Event(kEventTimeChange, u"y.exe"));
+    std::uint64_t gone = Add(Timed(kCntTime, kBase, u"z.exe"));
+    ASSERT_EQ(service_->Clear(gone), 0u);
+
+    Reopen();
+    ASSERT_EQ(service_->All().size(), 2u);
+    const Notification* n = service_->Find(first);
+    ASSERT_NE(n, nullptr);
+    alarm.handle = first;
+    EXPECT_EQ(wire::Encode(n->record), wire::Encode(alarm)) << "every field round-trips";
+    ASSERT_NE(service_->Find(event), nullptr);
+    EXPECT_EQ(service_->Find(event)->record.event, kEventTimeChange);
+    EXPECT_EQ(service_->Find(gone), nullptr);
+
+    std::uint64_t next = Add(Timed(kCntTime, kBase, u"z.exe"));
+    EXPECT_GT(next, gone) << "a handle is never given twice";
+    // The setting order carries over too.
+    EXPECT_GT(service_->Find(next)->seq, service_->Find(event)->seq);
+}
+
+TEST_F(NotificationServiceTest, RunAppAtTimeKeepsOneRequestPerProgram) {
+    ASSERT_EQ(service_->RunAppAtTime(u"\\Windows\\a.exe", kBase + 100), 0u);
+    ASSERT_EQ(service_->RunAppAtTime(u"\\windows\\A.EXE", kBase + 50), 0u);
+    ASSERT_EQ(service_->RunAppAtTime(u"\\Windows\\b.exe", kBase + 70), 0u);
+    // A notification of another kind for the same program is left alone.
+    Add(Timed(kCntTime, kBase + 60, u"\\Windows\\a.exe", u"own"));
+    EXPECT_EQ(service_->All().size(), 3u);
+    EXPECT_EQ(service_->NextDueMs(), kBase + 50);
+    std::optional<Notification> n = service_->TakeNextDue(kBase + 50);
+    ASSERT_TRUE(n);
+    EXPECT_EQ(n->record.arguments, kRunAtTimeArgument);
+    EXPECT_EQ(n->record.application, u"\\windows\\A.EXE");
+
+    ASSERT_EQ(service_->RunAppAtTime(u"\\Windows\\B.exe", std::nullopt), 0u);
+    EXPECT_EQ(service_->RunAppAtTime(u"\\Windows\\B.exe", std::nullopt), 0u) << "nothing to remove";
+    EXPECT_EQ(service_->All().size(), 1u);
+    EXPECT_EQ(service_->RunAppAtTime(u"", kBase), kInvalidParameter);
+}
+
+TEST_F(NotificationServiceTest, RunAppAtEventRegistersOncePerEventAndEventZeroRemovesAll) {
+    ASSERT_EQ(service_->RunAppAtEvent(u"\\Windows\\a.exe", kEventWakeup), 0u);
+    ASSERT_EQ(service_->RunAppAtEvent(u"\\WINDOWS\\a.exe", kEventWakeup), 0u);
+    ASSERT_EQ(service_->RunAppAtEvent(u"\\Windows\\a.exe", kEventTimeChange), 0u);
+    ASSERT_EQ(service_->RunAppAtEvent(u"\\Windows\\b.exe", kEventWakeup), 0u);
+    EXPECT_EQ(service_->RunAppAtEvent(u"\\Windows\\a.exe", 12), kNotSupported);
+    EXPECT_EQ(service_->RunAppAtEvent(u"\\Windows\\a.exe", 99), kInvalidParameter);
+
+    std::vector<Notification> wake = service_->Registrations(kEventWakeup);
+    ASSERT_EQ(wake.size(), 2u);
+    EXPECT_EQ(wake[0].record.application, u"\\Windows\\a.exe");
+    EXPECT_EQ(wake[0].record.arguments, u"AppRunAfterWakeup");
+    EXPECT_EQ(wake[1].record.application, u"\\Windows\\b.exe");
+    ASSERT_EQ(service_->Registrations(kEventTimeChange).size(), 1u);
+    EXPECT_EQ(service_->Registrations(kEventTimeChange)[0].record.arguments, u"AppRunAfterTimeChange");
+
+    ASSERT_EQ(service_->RunAppAtEvent(u"\\windows\\A.exe", 0), 0u);
+    Reopen();
+    ASSERT_EQ(service_->All().size(), 1u);
+    EXPECT_EQ(service_->All().begin()->second.record.application, u"\\Windows\\b.exe");
+}
+
+}  // namespace
+}  // namespace hw::host
