@@ -59,6 +59,20 @@ void RemoveLocal(HWND hwnd) {
     t.windows.erase(it);
 }
 
+void RemoveThreadWindows(const ThreadQueue* thread) {
+    std::vector<std::shared_ptr<LocalWindow>> gone;  // released outside the lock
+    Tables& t = TheTables();
+    std::lock_guard lock(t.lock);
+    for (auto it = t.windows.begin(); it != t.windows.end();) {
+        if (it->second->thread == thread) {
+            gone.push_back(std::move(it->second));
+            it = t.windows.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
 std::shared_ptr<LocalWindow> OwnWindow(HWND hwnd) {
     auto w = FindLocal(hwnd);
     return w && w->thread == &CurrentQueue() ? w : nullptr;

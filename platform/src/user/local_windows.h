@@ -42,6 +42,8 @@ std::shared_ptr<const WindowClass> FindClass(std::u16string_view name);
 std::shared_ptr<LocalWindow> FindLocal(HWND hwnd);
 void AddLocal(std::shared_ptr<LocalWindow> window);
 void RemoveLocal(HWND hwnd);
+// Removes every window record of a thread that is ending.
+void RemoveThreadWindows(const ThreadQueue* thread);
 
 // The window if the calling thread owns it.
 std::shared_ptr<LocalWindow> OwnWindow(HWND hwnd);

@@ -101,6 +101,8 @@ std::int64_t UntilNextTimer() {
 
 ThreadQueue& CurrentQueue() { return t_queue; }
 
+ThreadQueue::~ThreadQueue() { RemoveThreadWindows(this); }
+
 LRESULT CallLocal(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     auto w = FindLocal(hwnd);
     if (!w || !w->proc) return 0;

@@ -33,6 +33,10 @@ struct Timer {
 };
 
 struct ThreadQueue {
+    // A thread that ends takes its windows with it (the host drops them when the
+    // thread's connection closes); this drops the program's own records of them.
+    ~ThreadQueue();
+
     std::deque<SentMessage> sent;
     std::deque<MSG> posted;
     std::vector<Timer> timers;
