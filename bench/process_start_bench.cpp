@@ -4,6 +4,7 @@
 // probe has ended and takes the difference. Starts run one after another.
 //
 //   process_start_bench [STARTS]      (200 when not given)
+#include <unistd.h>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -81,7 +82,7 @@ int main(int argc, char** argv) {
     std::vector<double> toWinMain, call, toEnd;
     hw::bench::ProcStat hostBefore = hw::bench::ReadProcStat(device.HostPid());
     for (int i = 0; i < starts; ++i) {
-        Start s = StartProbe(probeKey);
+        usleep(30000); Start s = StartProbe(probeKey);
         toWinMain.push_back(s.toWinMainMs);
         call.push_back(s.callMs);
         toEnd.push_back(s.toEndMs);

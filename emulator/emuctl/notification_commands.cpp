@@ -19,7 +19,8 @@ bool ParseWhen(const std::string& text, SYSTEMTIME& out) {
         char* end = nullptr;
         double seconds = std::strtod(text.c_str() + 1, &end);
         if (end == text.c_str() + 1 || *end || !(seconds >= 0) || seconds > 1e9) return false;
-        std::int64_t ns = platform::ReadDeviceClock().deviceNs + std::int64_t(std::llround(seconds * 1e9));
+        std::int64_t ns =
+            platform::ReadDeviceClock().deviceNs + std::int64_t(std::llround(seconds * 1e9));
         platform::UnixNsToSystemTime(ns, true, out);
         return true;
     }
@@ -46,8 +47,8 @@ bool ParseWhen(const std::string& text, SYSTEMTIME& out) {
 
 std::string Format(const SYSTEMTIME& t) {
     char text[48];
-    std::snprintf(text, sizeof text, "%04u-%02u-%02u %02u:%02u:%02u.%03u", t.wYear, t.wMonth, t.wDay,
-                  t.wHour, t.wMinute, t.wSecond, t.wMilliseconds);
+    std::snprintf(text, sizeof text, "%04u-%02u-%02u %02u:%02u:%02u.%03u", t.wYear, t.wMonth,
+                  t.wDay, t.wHour, t.wMinute, t.wSecond, t.wMilliseconds);
     return text;
 }
 
@@ -89,11 +90,13 @@ int Notify(const Context& c, const Args& args) {
             return Fail("notify: unexpected argument '" + args[i] + "' (see emuctl notify --help)");
         }
     }
-    if (!haveAt || !haveApp) return Fail("notify: expected --at TIME and --app PATH (see emuctl notify --help)");
+    if (!haveAt || !haveApp)
+        return Fail("notify: expected --at TIME and --app PATH (see emuctl notify --help)");
     if (!ConnectDevice(c)) return 1;
     SYSTEMTIME when{};
     if (!ParseWhen(at, when))
-        return Fail("notify: expected a time 'YYYY-MM-DD HH:MM[:SS[.mmm]]' or +SECONDS, got '" + at + "'");
+        return Fail("notify: expected a time 'YYYY-MM-DD HH:MM[:SS[.mmm]]' or +SECONDS, got '" +
+                    at + "'");
     std::u16string application = platform::ToUtf16(app);
     std::u16string commandLine = platform::ToUtf16(arguments);
     CE_NOTIFICATION_TRIGGER trigger{};
@@ -125,7 +128,8 @@ int Notifications(const Context& c, const Args& args) {
     std::vector<HANDLE> handles;
     // The set may grow between the two calls; ask until it fits.
     while (!CeGetUserNotificationHandles(handles.data(), DWORD(handles.size()), &count)) {
-        if (GetLastError() != ERROR_INSUFFICIENT_BUFFER) return Fail("notifications: the host did not answer");
+        if (GetLastError() != ERROR_INSUFFICIENT_BUFFER)
+            return Fail("notifications: the host did not answer");
         handles.resize(count);
     }
     handles.resize(count);
@@ -140,7 +144,8 @@ int Notifications(const Context& c, const Args& args) {
         std::string program = platform::ToUtf8(platform::View(t.lpszApplication));
         std::string argument = platform::ToUtf8(platform::View(t.lpszArguments));
         if (info->pceun)
-            program += " [alarm \"" + platform::ToUtf8(platform::View(info->pceun->pwszDialogTitle)) + "\"]";
+            program += " [alarm \"" +
+                       platform::ToUtf8(platform::View(info->pceun->pwszDialogTitle)) + "\"]";
         if (!argument.empty()) program += " \"" + argument + "\"";
         std::printf("%-7llu %-23s %s\n",
                     static_cast<unsigned long long>(reinterpret_cast<std::uintptr_t>(h)),

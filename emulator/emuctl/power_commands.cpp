@@ -30,7 +30,8 @@ int Boot(const Context& c, const Args& args) {
         return Fail("no device in " + c.device.string() + " (create one with: emuctl init)");
     if (!Running(c)) return Start(c, {});
     if (!KernelIoControl(IOCTL_HAL_REBOOT, nullptr, 0, nullptr, 0, nullptr))
-        return Fail("boot: the device did not reboot (error " + std::to_string(GetLastError()) + ")");
+        return Fail("boot: the device did not reboot (error " + std::to_string(GetLastError()) +
+                    ")");
     std::printf("device %s rebooted\n", c.device.c_str());
     return 0;
 }
@@ -56,7 +57,8 @@ int Power(const Context& c, const Args& args) {
     if (!ConnectDevice(c)) return 1;
     DWORD state = args[0] == "off" ? POWER_STATE_OFF : POWER_STATE_ON;
     DWORD rc = SetSystemPowerState(nullptr, state, 0);
-    if (rc != ERROR_SUCCESS) return Fail("power: the device refused (error " + std::to_string(rc) + ")");
+    if (rc != ERROR_SUCCESS)
+        return Fail("power: the device refused (error " + std::to_string(rc) + ")");
     return 0;
 }
 

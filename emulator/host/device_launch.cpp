@@ -23,8 +23,9 @@ bool LessNoCase(std::u16string_view a, std::u16string_view b) {
 std::u16string ProgramDevicePath(std::u16string_view application) {
     std::u16string path(application);
     size_t cut = path.find_last_of(u"\\/");
-    std::u16string_view name =
-        cut == std::u16string::npos ? std::u16string_view(path) : std::u16string_view(path).substr(cut + 1);
+    std::u16string_view name = cut == std::u16string::npos
+                                   ? std::u16string_view(path)
+                                   : std::u16string_view(path).substr(cut + 1);
     if (!name.empty() && name.find(u'.') == std::u16string_view::npos) path += u".exe";
     if (cut == std::u16string::npos) path = u"\\Windows\\" + path;
     return path;

@@ -35,9 +35,9 @@ TEST_F(StartUpProgramsTest, ListsFilesInNameOrderWithoutFoldersOrLinks) {
     std::filesystem::create_directories(startUp / "folder.exe");
     for (const char* name : {"b.exe", "A.exe", "c.lnk"}) std::ofstream(startUp / name) << "x";
     std::filesystem::create_symlink("/bin/sh", startUp / "0link.exe");
-    EXPECT_EQ(StartUpPrograms(root),
-              (std::vector<std::u16string>{u"\\Windows\\StartUp\\A.exe", u"\\Windows\\StartUp\\b.exe",
-                                           u"\\Windows\\StartUp\\c.lnk"}));
+    EXPECT_EQ(StartUpPrograms(root), (std::vector<std::u16string>{u"\\Windows\\StartUp\\A.exe",
+                                                                  u"\\Windows\\StartUp\\b.exe",
+                                                                  u"\\Windows\\StartUp\\c.lnk"}));
 }
 
 TEST(PowerStateTest, SleepRemembersPausedProgramsAndHoldsNeverGoBelowNone) {

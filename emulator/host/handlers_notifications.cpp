@@ -82,8 +82,10 @@ bool Host::StartNotificationsAndBoot(std::string& error) {
 
 void Host::ArmWakeTimer() {
     std::optional<std::int64_t> next = notifications_->NextDueMs();
-    if (next) wakeTimer_->ArmAt(clock_->MonoAt(*next * 1000000));
-    else wakeTimer_->Disarm();
+    if (next)
+        wakeTimer_->ArmAt(clock_->MonoAt(*next * 1000000));
+    else
+        wakeTimer_->Disarm();
 }
 
 void Host::OnWakeTimer() {
@@ -137,9 +139,12 @@ std::uint32_t Host::StartDeviceProgram(std::u16string_view application,
     std::uint32_t status = 0;
     std::uint32_t pid = 0;
     auto file = ResolveDevicePath(layout_.Root(), path, DevicePathUse::Existing, status);
-    std::string program = Utf16ToUtf8(file ? HostToDevicePath(layout_.Root(), *file).value_or(path) : path);
+    std::string program =
+        Utf16ToUtf8(file ? HostToDevicePath(layout_.Root(), *file).value_or(path) : path);
     std::string commandLine = Utf16ToUtf8(arguments);
-    if (file) status = processes_.Spawn(layout_, file->string(), program, commandLine, clock_->NowMs(), pid);
+    if (file)
+        status =
+            processes_.Spawn(layout_, file->string(), program, commandLine, clock_->NowMs(), pid);
     if (status != kOk) {
         Log("process.fail", program + " could not start (error " + std::to_string(status) + "), " +
                                 std::string(why));
@@ -194,10 +199,10 @@ std::optional<proto::RunAppAtTime::Reply> Host::Handle(Connection& c, std::uint3
     if (!r.clear) time = r.timeMs;
     std::uint32_t status = notifications_->RunAppAtTime(r.application, time);
     if (status == kOk) {
-        Log("notification.set", Utf16ToUtf8(r.application) +
-                                    (r.clear ? " no longer runs at a time"
-                                             : " runs at " + LocalText(r.timeMs)) +
-                                    " by " + Describe(c));
+        Log("notification.set",
+            Utf16ToUtf8(r.application) +
+                (r.clear ? " no longer runs at a time" : " runs at " + LocalText(r.timeMs)) +
+                " by " + Describe(c));
         ArmWakeTimer();
     }
     return proto::RunAppAtTime::Reply{status};
@@ -207,10 +212,10 @@ std::optional<proto::RunAppAtEvent::Reply> Host::Handle(Connection& c, std::uint
                                                         const proto::RunAppAtEvent& r) {
     std::uint32_t status = notifications_->RunAppAtEvent(r.application, r.event);
     if (status == kOk)
-        Log("notification.set", Utf16ToUtf8(r.application) +
-                                    (r.event == 0 ? " runs at no event"
-                                                  : " runs at " + EventName(r.event)) +
-                                    " by " + Describe(c));
+        Log("notification.set",
+            Utf16ToUtf8(r.application) +
+                (r.event == 0 ? " runs at no event" : " runs at " + EventName(r.event)) + " by " +
+                Describe(c));
     return proto::RunAppAtEvent::Reply{status};
 }
 

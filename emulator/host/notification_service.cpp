@@ -44,8 +44,9 @@ std::uint32_t ValidateNotification(const proto::NotificationRecord& r) {
         return kInvalidParameter;
     switch (r.type) {
         case kCntEvent:
-            return r.event >= 1 && r.event <= kLastEvent && !r.application.empty() ? kOk
-                                                                                   : kInvalidParameter;
+            return r.event >= 1 && r.event <= kLastEvent && !r.application.empty()
+                       ? kOk
+                       : kInvalidParameter;
         case kCntTime:
         case kCntPeriod:
         case kCntClassicTime:
@@ -54,7 +55,8 @@ std::uint32_t ValidateNotification(const proto::NotificationRecord& r) {
             return kInvalidParameter;
     }
     if (!ValidTime(r.startMs)) return kInvalidParameter;
-    if (r.type == kCntPeriod && (!ValidTime(r.endMs) || r.endMs < r.startMs)) return kInvalidParameter;
+    if (r.type == kCntPeriod && (!ValidTime(r.endMs) || r.endMs < r.startMs))
+        return kInvalidParameter;
     // A classic user notification is an alarm; the others start a program, show
     // an alarm, or both.
     if (r.type == kCntClassicTime && !r.hasUserNotification) return kInvalidParameter;

@@ -92,7 +92,8 @@ TEST(ValidateNotificationTest, AcceptsOnlyWhatCanFire) {
         {"alarm without a program", withUser(Timed(kCntTime, kBase, u"")), 0},
         {"neither program nor alarm", Timed(kCntPeriod, kBase, u""), kInvalidParameter},
         {"classic with its alarm", withUser(Timed(kCntClassicTime, kBase, u"owner.exe")), 0},
-        {"classic without an alarm", Timed(kCntClassicTime, kBase, u"owner.exe"), kInvalidParameter},
+        {"classic without an alarm", Timed(kCntClassicTime, kBase, u"owner.exe"),
+         kInvalidParameter},
         {"before 1970", Timed(kCntTime, -1, u"a.exe"), kInvalidParameter},
         {"after 9999", Timed(kCntTime, 253402300800000LL, u"a.exe"), kInvalidParameter},
         {"unknown type", Timed(5, kBase, u"a.exe"), kInvalidParameter},
@@ -206,7 +207,8 @@ TEST_F(NotificationServiceTest, RunAppAtEventRegistersOncePerEventAndEventZeroRe
     EXPECT_EQ(wake[0].record.arguments, u"AppRunAfterWakeup");
     EXPECT_EQ(wake[1].record.application, u"\\Windows\\b.exe");
     ASSERT_EQ(service_->Registrations(kEventTimeChange).size(), 1u);
-    EXPECT_EQ(service_->Registrations(kEventTimeChange)[0].record.arguments, u"AppRunAfterTimeChange");
+    EXPECT_EQ(service_->Registrations(kEventTimeChange)[0].record.arguments,
+              u"AppRunAfterTimeChange");
 
     ASSERT_EQ(service_->RunAppAtEvent(u"\\windows\\A.exe", 0), 0u);
     Reopen();

@@ -15,8 +15,10 @@ std::vector<std::uint32_t> PowerState::Wake() {
 }
 
 std::uint32_t PowerState::Unattended(bool hold) {
-    if (hold) ++holds_;
-    else if (holds_ > 0) --holds_;
+    if (hold)
+        ++holds_;
+    else if (holds_ > 0)
+        --holds_;
     return holds_;
 }
 

@@ -13,11 +13,11 @@
 namespace hw {
 
 // The platform's error numbers that resolution reports.
-inline constexpr std::uint32_t kPathFileNotFound = 2;     // ERROR_FILE_NOT_FOUND
-inline constexpr std::uint32_t kPathPathNotFound = 3;     // ERROR_PATH_NOT_FOUND
-inline constexpr std::uint32_t kPathAccessDenied = 5;     // ERROR_ACCESS_DENIED
-inline constexpr std::uint32_t kPathInvalidName = 123;    // ERROR_INVALID_NAME
-inline constexpr std::uint32_t kPathNameTooLong = 206;    // ERROR_FILENAME_EXCED_RANGE
+inline constexpr std::uint32_t kPathFileNotFound = 2;   // ERROR_FILE_NOT_FOUND
+inline constexpr std::uint32_t kPathPathNotFound = 3;   // ERROR_PATH_NOT_FOUND
+inline constexpr std::uint32_t kPathAccessDenied = 5;   // ERROR_ACCESS_DENIED
+inline constexpr std::uint32_t kPathInvalidName = 123;  // ERROR_INVALID_NAME
+inline constexpr std::uint32_t kPathNameTooLong = 206;  // ERROR_FILENAME_EXCED_RANGE
 // The longest device path, in characters (MAX_PATH without its terminator).
 inline constexpr std::size_t kMaxDevicePath = 259;
 

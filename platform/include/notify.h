@@ -31,8 +31,8 @@
 #define PUN_REPEAT 16
 
 struct CE_NOTIFICATION_TRIGGER {
-    DWORD dwSize;  // sizeof(CE_NOTIFICATION_TRIGGER)
-    DWORD dwType;  // CNT_*
+    DWORD dwSize;   // sizeof(CE_NOTIFICATION_TRIGGER)
+    DWORD dwType;   // CNT_*
     DWORD dwEvent;  // NOTIFICATION_EVENT_* for CNT_EVENT
     WCHAR* lpszApplication;
     WCHAR* lpszArguments;

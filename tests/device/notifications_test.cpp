@@ -1,11 +1,11 @@
 // Timed notifications on a whole device: programs started at their time with
 // their argument, event registrations, persistence across host restarts,
 // replacement, enumeration and clearing, and emuctl's notify commands.
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <chrono>
 #include <thread>
-
-#include <gtest/gtest.h>
 
 #include "notify_test_support.h"
 #include "test_device.h"
@@ -56,7 +56,8 @@ protected:
 
 TEST_F(NotificationsTest, PeriodNotificationStartsItsProgramAtItsTimeWithItsArgument) {
     std::int64_t due = 0;
-    HANDLE h = SetPeriod(u"\\windows\\PROBE.EXE", u"whoami from a notification", DeviceLocalIn(400, &due));
+    HANDLE h =
+        SetPeriod(u"\\windows\\PROBE.EXE", u"whoami from a notification", DeviceLocalIn(400, &due));
     ASSERT_NE(h, nullptr) << GetLastError();
     EXPECT_EQ(NotificationHandles(), std::vector<HANDLE>{h});
     ASSERT_TRUE(device.WaitForLog("process.end", "probe.exe exit code 0"));
@@ -65,7 +66,8 @@ TEST_F(NotificationsTest, PeriodNotificationStartsItsProgramAtItsTimeWithItsArgu
 
     auto log = device.Log();
     int fire = FindLog(log, "notification.fire", HandleText(h));
-    int start = FindLog(log, "process.start", "\\Windows\\probe.exe \"whoami from a notification\"");
+    int start =
+        FindLog(log, "process.start", "\\Windows\\probe.exe \"whoami from a notification\"");
     ASSERT_GE(fire, 0);
     EXPECT_GT(start, fire);
     EXPECT_GE(log[size_t(fire)].deviceTimeMs, due) << "a notification never fires early";
@@ -102,7 +104,8 @@ TEST_F(NotificationsTest, SettingTheTimeRunsTimeChangeRegistrationsAndFiresWhatI
     ASSERT_TRUE(CeRunAppAtEvent(kProbe.c_str(), NOTIFICATION_EVENT_TIME_CHANGE)) << GetLastError();
     HANDLE timed = SetPeriod(kProbe, u"exit 8", DeviceLocalIn(3600 * 1000));
     ASSERT_NE(timed, nullptr);
-    EXPECT_FALSE(device.WaitForLog("process.start", "exit", 0.3)) << "nothing runs before the time is set";
+    EXPECT_FALSE(device.WaitForLog("process.start", "exit", 0.3))
+        << "nothing runs before the time is set";
 
     SYSTEMTIME jump = DeviceLocalIn(2 * 3600 * 1000);
     ASSERT_TRUE(SetLocalTime(&jump));
@@ -116,6 +119,20 @@ TEST_F(NotificationsTest, SettingTheTimeRunsTimeChangeRegistrationsAndFiresWhatI
     EXPECT_EQ(left.size(), 2u);
     EXPECT_NE(std::find(left.begin(), left.end(), event), left.end());
     EXPECT_EQ(std::find(left.begin(), left.end(), timed), left.end());
+}
+
+TEST_F(NotificationsTest, AFasterClockBringsAPendingNotificationSooner) {
+    std::int64_t due = 0;
+    HANDLE h = SetPeriod(kProbe, u"exit 11", DeviceLocalIn(10 * 60 * 1000, &due));
+    ASSERT_NE(h, nullptr);
+    // Ten device minutes at rate 600 are one real second.
+    std::string out;
+    ASSERT_EQ(device.Emuctl({"time", "rate", "600"}, &out), 0) << out;
+    ASSERT_TRUE(device.WaitForLog("process.start", "\\Windows\\probe.exe \"exit 11\"", 5));
+    auto log = device.Log();
+    int fire = FindLog(log, "notification.fire", HandleText(h));
+    ASSERT_GE(fire, 0);
+    EXPECT_GE(log[size_t(fire)].deviceTimeMs, due);
 }
 
 TEST_F(NotificationsTest, PendingNotificationsSurviveARestartOfTheHost) {
@@ -133,8 +150,10 @@ TEST_F(NotificationsTest, PendingNotificationsSurviveARestartOfTheHost) {
         std::vector<HANDLE> before = NotificationHandles();
         ASSERT_EQ(before.size(), 3u);
 
-        if (c.kill) device.KillHost();
-        else device.StopHost();
+        if (c.kill)
+            device.KillHost();
+        else
+            device.StopHost();
         std::this_thread::sleep_for(std::chrono::milliseconds(500));
         device.StartHost();
 
@@ -181,12 +200,14 @@ TEST_F(NotificationsTest, EnumerationReturnsTheRecordsAndClearRemovesThem) {
     std::u16string app = kProbe, args = u"exit 1", title = u"Title", text = u"Some text",
                    sound = u"\\Windows\\Alarm1.wav", woken = u"woken";
     SYSTEMTIME start = DeviceLocalIn(3600 * 1000), end = DeviceLocalIn(7200 * 1000);
-    CE_NOTIFICATION_TRIGGER trigger{sizeof trigger, CNT_PERIOD, 0, app.data(), args.data(), start, end};
-    CE_USER_NOTIFICATION user{PUN_DIALOG | PUN_SOUND, title.data(), text.data(), sound.data(), 3, 0};
+    CE_NOTIFICATION_TRIGGER trigger{sizeof trigger, CNT_PERIOD, 0,  app.data(),
+                                    args.data(),    start,      end};
+    CE_USER_NOTIFICATION user{
+        PUN_DIALOG | PUN_SOUND, title.data(), text.data(), sound.data(), 3, 0};
     HANDLE alarm = CeSetUserNotificationEx(nullptr, &trigger, &user);
     ASSERT_NE(alarm, nullptr) << GetLastError();
-    CE_NOTIFICATION_TRIGGER wakeTrigger{sizeof trigger, CNT_EVENT, NOTIFICATION_EVENT_WAKEUP,
-                                        app.data(), woken.data(), {}, {}};
+    CE_NOTIFICATION_TRIGGER wakeTrigger{
+        sizeof trigger, CNT_EVENT, NOTIFICATION_EVENT_WAKEUP, app.data(), woken.data(), {}, {}};
     HANDLE wake = CeSetUserNotificationEx(nullptr, &wakeTrigger, nullptr);
     ASSERT_NE(wake, nullptr) << GetLastError();
 
@@ -255,7 +276,8 @@ TEST_F(NotificationsTest, MalformedRequestsFailWithTheirError) {
     SYSTEMTIME later = DeviceLocalIn(3600 * 1000), earlier = DeviceLocalIn(1800 * 1000);
     SYSTEMTIME noDate = later;
     noDate.wMonth = 13;
-    const CE_NOTIFICATION_TRIGGER good{sizeof good, CNT_PERIOD, 0, app.data(), nullptr, later, later};
+    const CE_NOTIFICATION_TRIGGER good{sizeof good, CNT_PERIOD, 0,    app.data(),
+                                       nullptr,     later,      later};
     struct Case {
         const char* what;
         CE_NOTIFICATION_TRIGGER trigger;
@@ -299,7 +321,8 @@ TEST_F(NotificationsTest, MalformedRequestsFailWithTheirError) {
 
 TEST_F(NotificationsTest, UserNotificationLogsItsAlarmAndAMissingProgramIsLoggedNotFatal) {
     std::u16string title = u"Wake up", text = u"Meeting at nine", sound = u"\\Windows\\Alarm1.wav";
-    CE_USER_NOTIFICATION user{PUN_DIALOG | PUN_SOUND, title.data(), text.data(), sound.data(), 1, 0};
+    CE_USER_NOTIFICATION user{
+        PUN_DIALOG | PUN_SOUND, title.data(), text.data(), sound.data(), 1, 0};
     SYSTEMTIME at = DeviceLocalIn(200);
     HANDLE alarm = CeSetUserNotification(nullptr, u"\\Windows\\clock.exe", &at, &user);
     ASSERT_NE(alarm, nullptr) << GetLastError();
@@ -309,7 +332,8 @@ TEST_F(NotificationsTest, UserNotificationLogsItsAlarmAndAMissingProgramIsLogged
     EXPECT_TRUE(device.WaitForLog("notification.alarm",
                                   HandleText(alarm) + "title \"Wake up\" text \"Meeting at nine\" "
                                                       "sound \"\\Windows\\Alarm1.wav\""));
-    EXPECT_TRUE(device.WaitForLog("process.fail", "\\Windows\\absent.exe could not start (error 2)"));
+    EXPECT_TRUE(
+        device.WaitForLog("process.fail", "\\Windows\\absent.exe could not start (error 2)"));
     auto log = device.Log();
     EXPECT_EQ(FindLog(log, "process.start", "clock.exe"), -1) << "an alarm's owner is not started";
     EXPECT_TRUE(NotificationHandles().empty());
@@ -317,15 +341,19 @@ TEST_F(NotificationsTest, UserNotificationLogsItsAlarmAndAMissingProgramIsLogged
 
 TEST_F(NotificationsTest, EmuctlSetsListsAndFiresNotifications) {
     std::string out;
-    ASSERT_EQ(device.Emuctl({"notify", "--at", "2030-01-02 03:04:05.25", "--app", "\\Windows\\probe.exe",
-                             "--args", "exit 2"},
+    ASSERT_EQ(device.Emuctl({"notify", "--at", "2030-01-02 03:04:05.25", "--app",
+                             "\\Windows\\probe.exe", "--args", "exit 2"},
                             &out),
               0)
         << out;
     EXPECT_NE(out.find(" at 2030-01-02 03:04:05.250"), std::string::npos) << out;
     ASSERT_EQ(device.Emuctl({"notifications"}, &out), 0) << out;
-    EXPECT_NE(out.find("2030-01-02 03:04:05.250 \\Windows\\probe.exe \"exit 2\""), std::string::npos) << out;
-    ASSERT_EQ(device.Emuctl({"notify", "--app", "probe", "--at", "+0.3", "--args", "exit 6"}, &out), 0) << out;
+    EXPECT_NE(out.find("2030-01-02 03:04:05.250 \\Windows\\probe.exe \"exit 2\""),
+              std::string::npos)
+        << out;
+    ASSERT_EQ(device.Emuctl({"notify", "--app", "probe", "--at", "+0.3", "--args", "exit 6"}, &out),
+              0)
+        << out;
     EXPECT_TRUE(device.WaitForLog("process.start", "\\Windows\\probe.exe \"exit 6\""));
 
     const std::vector<std::vector<std::string>> wrong = {

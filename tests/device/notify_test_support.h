@@ -1,8 +1,10 @@
 // Helpers shared by the whole-device tests of notifications and power.
 #pragma once
 
+#include <chrono>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "event_log.h"
@@ -49,7 +51,8 @@ inline std::vector<HANDLE> NotificationHandles() {
 inline int FindLog(const std::vector<host::EventLog::Entry>& log, const std::string& kind,
                    const std::string& text, int from = 0) {
     for (int i = from; i < int(log.size()); ++i)
-        if (log[size_t(i)].kind == kind && log[size_t(i)].text.find(text) != std::string::npos) return i;
+        if (log[size_t(i)].kind == kind && log[size_t(i)].text.find(text) != std::string::npos)
+            return i;
     return -1;
 }
 
@@ -59,6 +62,16 @@ inline char ProcessState(DWORD pid) {
     std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
     size_t close = text.rfind(')');
     return close == std::string::npos || close + 2 >= text.size() ? 0 : text[close + 2];
+}
+
+// Waits up to a second for a process to be stopped (or to run again): a signal
+// takes effect when the process next gets the CPU.
+inline bool WaitStopped(DWORD pid, bool stopped) {
+    for (int i = 0; i < 200; ++i) {
+        if ((ProcessState(pid) == 'T') == stopped) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return false;
 }
 
 }  // namespace hw::test

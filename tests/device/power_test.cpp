@@ -1,9 +1,9 @@
 // Power and boot on a whole device: the StartUp folder at boot, reboot, sleep
 // and wake-up, unattended-mode holds, and emuctl's boot, power and shutdown.
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <fstream>
-
-#include <gtest/gtest.h>
 
 #include "client/host_call.h"
 #include "notify_test_support.h"
@@ -14,9 +14,9 @@ namespace {
 
 using hw::test::DeviceLocalIn;
 using hw::test::FindLog;
-using hw::test::ProcessState;
 using hw::test::SetPeriod;
 using hw::test::TestDevice;
+using hw::test::WaitStopped;
 
 const std::u16string kProbe = u"\\Windows\\probe.exe";
 
@@ -67,7 +67,8 @@ TEST_F(PowerTest, BootRunsTheStartUpProgramsAndRebootEndsProgramsAndRunsThemAgai
         << "a file that is no program is logged, and boot goes on";
 
     PROCESS_INFORMATION running = Start(u"sleep 600000");
-    ASSERT_TRUE(KernelIoControl(IOCTL_HAL_REBOOT, nullptr, 0, nullptr, 0, nullptr)) << GetLastError();
+    ASSERT_TRUE(KernelIoControl(IOCTL_HAL_REBOOT, nullptr, 0, nullptr, 0, nullptr))
+        << GetLastError();
     EXPECT_EQ(WaitForSingleObject(running.hProcess, 5000), WAIT_OBJECT_0) << "the reboot ended it";
     CloseHandle(running.hThread);
     CloseHandle(running.hProcess);
@@ -90,7 +91,7 @@ TEST_F(PowerTest, SleepPausesProgramsAndADueNotificationWakesTheDeviceWakeUpRegi
     PROCESS_INFORMATION sleeper = Start(u"sleep 600000");
     ASSERT_TRUE(CeRunAppAtEvent(kProbe.c_str(), NOTIFICATION_EVENT_WAKEUP));
     ASSERT_EQ(SetSystemPowerState(nullptr, POWER_STATE_OFF, 0), DWORD(ERROR_SUCCESS));
-    EXPECT_EQ(ProcessState(sleeper.dwProcessId), 'T');
+    EXPECT_TRUE(WaitStopped(sleeper.dwProcessId, true));
     EXPECT_FALSE(PoweredOn());
     EXPECT_TRUE(device.WaitForLog("power.off", "1 programs paused"));
 
@@ -103,7 +104,7 @@ TEST_F(PowerTest, SleepPausesProgramsAndADueNotificationWakesTheDeviceWakeUpRegi
     ASSERT_GE(on, 0);
     EXPECT_GT(wakeUp, on);
     EXPECT_GT(fire, wakeUp) << "wake-up registrations run before the notification that woke it";
-    EXPECT_NE(ProcessState(sleeper.dwProcessId), 'T');
+    EXPECT_TRUE(WaitStopped(sleeper.dwProcessId, false));
     EXPECT_TRUE(PoweredOn());
     CloseHandle(sleeper.hThread);
     CloseHandle(sleeper.hProcess);
@@ -117,9 +118,9 @@ TEST_F(PowerTest, SuspendIsSleepAndSwitchingOnRunsTheWakeUpRegistrations) {
     for (DWORD state : {DWORD(POWER_STATE_SUSPEND), DWORD(POWER_STATE_OFF)}) {
         SCOPED_TRACE(state);
         ASSERT_EQ(SetSystemPowerState(nullptr, state, 0), DWORD(ERROR_SUCCESS));
-        EXPECT_EQ(ProcessState(sleeper.dwProcessId), 'T');
+        EXPECT_TRUE(WaitStopped(sleeper.dwProcessId, true));
         ASSERT_EQ(SetSystemPowerState(nullptr, POWER_STATE_ON, 0), DWORD(ERROR_SUCCESS));
-        EXPECT_NE(ProcessState(sleeper.dwProcessId), 'T');
+        EXPECT_TRUE(WaitStopped(sleeper.dwProcessId, false));
         ++round;
         EXPECT_EQ(Count(device.Log(), "process.start", "\"AppRunAfterWakeup\""), round);
     }
@@ -171,7 +172,8 @@ TEST_F(PowerTest, EmuctlBootsPowersAndShutsTheDeviceDown) {
     EXPECT_EQ(Count(device.Log(), "process.start", "auto.exe"), 2);
 
     const std::vector<std::vector<std::string>> wrong = {
-        {"power"}, {"power", "sideways"}, {"power", "on", "now"}, {"boot", "now"}, {"shutdown", "x"},
+        {"power"},       {"power", "sideways"}, {"power", "on", "now"},
+        {"boot", "now"}, {"shutdown", "x"},
     };
     for (const auto& args : wrong) {
         EXPECT_NE(device.Emuctl(args, &out), 0) << args[0];
@@ -185,7 +187,8 @@ TEST_F(PowerTest, EmuctlBootsPowersAndShutsTheDeviceDown) {
 
     ASSERT_EQ(device.Emuctl({"shutdown"}, &out), 0) << out;
     EXPECT_EQ(device.Emuctl({"status"}, &out), 3) << out;
-    EXPECT_NE(device.Emuctl({"power", "off"}, &out), 0) << "a stopped device has no power to switch";
+    EXPECT_NE(device.Emuctl({"power", "off"}, &out), 0)
+        << "a stopped device has no power to switch";
 }
 
 }  // namespace

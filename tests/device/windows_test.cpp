@@ -357,3 +357,40 @@ TEST_F(WindowsTest, EmuctlListsWindowsAndPostsToThem) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(WindowsTest, BroadcastReachesEveryProgramAndShowWindowWorksOnAnotherProgramsWindow) {
+    HANDLE program = StartProbe(u"window Other x");
+    HWND other = WaitForWindow(u"Other");
+    ASSERT_NE(other, nullptr);
+    HWND mine = Make(u"Mine");
+    static int got;
+    got = 0;
+    g_answer = [](HWND, UINT msg, WPARAM wParam, LPARAM) -> LRESULT {
+        if (msg != WM_APP) return -2;
+        got = int(wParam);
+        return 0;
+    };
+    ASSERT_TRUE(PostMessageW(HWND_BROADCAST, WM_APP, 555, 0));
+    for (int i = 0; i < 1000 && (got != 555 || ProbeDword(u"Posted") != 555); ++i) {
+        Pump();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    EXPECT_EQ(got, 555);
+    EXPECT_EQ(ProbeDword(u"Posted"), 555u);
+
+    EXPECT_TRUE(IsWindowVisible(other));
+    EXPECT_TRUE(ShowWindow(other, SW_HIDE)) << "it was visible";
+    EXPECT_FALSE(IsWindowVisible(other));
+    EXPECT_FALSE(ShowWindow(other, SW_SHOW));
+    EXPECT_TRUE(IsWindowVisible(other));
+
+    g_answer = nullptr;
+    DestroyWindow(mine);
+    PostMessageW(other, WM_CLOSE, 0, 0);
+    WaitForSingleObject(program, 10000);
+    CloseHandle(program);
+}
+
+}  // namespace

@@ -138,7 +138,8 @@ BOOL CeGetUserNotificationHandles(HANDLE* buffer, DWORD count, DWORD* needed) {
         SetLastError(ERROR_INSUFFICIENT_BUFFER);
         return FALSE;
     }
-    for (size_t i = 0; i < reply->records.size(); ++i) buffer[i] = ToHandle(reply->records[i].handle);
+    for (size_t i = 0; i < reply->records.size(); ++i)
+        buffer[i] = ToHandle(reply->records[i].handle);
     return TRUE;
 }
 
@@ -220,16 +221,16 @@ namespace {
 const bool g_exported = [] {
     using platform::ExportOf;
     platform::AddBuiltinExports(
-        u"coredll.dll", {
-                            {u"CeSetUserNotificationEx", 0, ExportOf(&CeSetUserNotificationEx)},
-                            {u"CeSetUserNotification", 0, ExportOf(&CeSetUserNotification)},
-                            {u"CeClearUserNotification", 0, ExportOf(&CeClearUserNotification)},
-                            {u"CeGetUserNotificationHandles", 0,
-                             ExportOf(&CeGetUserNotificationHandles)},
-                            {u"CeGetUserNotification", 0, ExportOf(&CeGetUserNotification)},
-                            {u"CeRunAppAtTime", 0, ExportOf(&CeRunAppAtTime)},
-                            {u"CeRunAppAtEvent", 0, ExportOf(&CeRunAppAtEvent)},
-                        });
+        u"coredll.dll",
+        {
+            {u"CeSetUserNotificationEx", 0, ExportOf(&CeSetUserNotificationEx)},
+            {u"CeSetUserNotification", 0, ExportOf(&CeSetUserNotification)},
+            {u"CeClearUserNotification", 0, ExportOf(&CeClearUserNotification)},
+            {u"CeGetUserNotificationHandles", 0, ExportOf(&CeGetUserNotificationHandles)},
+            {u"CeGetUserNotification", 0, ExportOf(&CeGetUserNotification)},
+            {u"CeRunAppAtTime", 0, ExportOf(&CeRunAppAtTime)},
+            {u"CeRunAppAtEvent", 0, ExportOf(&CeRunAppAtEvent)},
+        });
     return true;
 }();
 
