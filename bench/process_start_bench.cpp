@@ -4,7 +4,6 @@
 // probe has ended and takes the difference. Starts run one after another.
 //
 //   process_start_bench [STARTS]      (200 when not given)
-#include <unistd.h>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -82,7 +81,7 @@ int main(int argc, char** argv) {
     std::vector<double> toWinMain, call, toEnd;
     hw::bench::ProcStat hostBefore = hw::bench::ReadProcStat(device.HostPid());
     for (int i = 0; i < starts; ++i) {
-        usleep(30000); Start s = StartProbe(probeKey);
+        Start s = StartProbe(probeKey);
         toWinMain.push_back(s.toWinMainMs);
         call.push_back(s.callMs);
         toEnd.push_back(s.toEndMs);

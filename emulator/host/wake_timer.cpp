@@ -18,15 +18,15 @@ WakeTimer::~WakeTimer() {
 void WakeTimer::ArmAt(std::int64_t monoNs) {
     // An all-zero value would disarm: the earliest instant is 1 ns.
     monoNs = std::max<std::int64_t>(monoNs, 1);
-    itimerspec spec{};
-    spec.it_value.tv_sec = time_t(monoNs / 1000000000);
-    spec.it_value.tv_nsec = long(monoNs % 1000000000);
-    ::timerfd_settime(fd_, TFD_TIMER_ABSTIME, &spec, nullptr);
+    itimerspec value{};
+    value.it_value.tv_sec = time_t(monoNs / 1000000000);
+    value.it_value.tv_nsec = long(monoNs % 1000000000);
+    ::timerfd_settime(fd_, TFD_TIMER_ABSTIME, &value, nullptr);
 }
 
 void WakeTimer::Disarm() {
-    itimerspec spec{};
-    ::timerfd_settime(fd_, 0, &spec, nullptr);
+    itimerspec value{};
+    ::timerfd_settime(fd_, 0, &value, nullptr);
 }
 
 void WakeTimer::Drain() {

@@ -68,7 +68,9 @@ using PCE_NOTIFICATION_INFO_HEADER = CE_NOTIFICATION_INFO_HEADER*;
 // ERROR_INVALID_HANDLE (no such `replace`).
 HANDLE CeSetUserNotificationEx(HANDLE replace, CE_NOTIFICATION_TRIGGER* trigger,
                                CE_USER_NOTIFICATION* notification);
-// Sets a user notification (an alarm) of `application` for `time`.
+// Sets a user notification (an alarm) of `application` for `time`. The
+// application owns it and is not started; when it fires, the device raises the
+// alarm (for now the event log records its title, text and sound).
 HANDLE CeSetUserNotification(HANDLE replace, const WCHAR* application, SYSTEMTIME* time,
                              CE_USER_NOTIFICATION* notification);
 BOOL CeClearUserNotification(HANDLE notification);

@@ -40,6 +40,14 @@ protected:
             << GetLastError();
         return info;
     }
+    // Ends a program the test started: the host's end is a SIGKILL that would
+    // leave it running on its own.
+    void End(PROCESS_INFORMATION& info) {
+        TerminateProcess(info.hProcess, 0);
+        WaitForSingleObject(info.hProcess, 5000);
+        CloseHandle(info.hThread);
+        CloseHandle(info.hProcess);
+    }
     bool PoweredOn() {
         auto status = platform::CallHost(hw::proto::PowerStatus{});
         EXPECT_TRUE(status.has_value());
@@ -106,8 +114,7 @@ TEST_F(PowerTest, SleepPausesProgramsAndADueNotificationWakesTheDeviceWakeUpRegi
     EXPECT_GT(fire, wakeUp) << "wake-up registrations run before the notification that woke it";
     EXPECT_TRUE(WaitStopped(sleeper.dwProcessId, false));
     EXPECT_TRUE(PoweredOn());
-    CloseHandle(sleeper.hThread);
-    CloseHandle(sleeper.hProcess);
+    End(sleeper);
 }
 
 TEST_F(PowerTest, SuspendIsSleepAndSwitchingOnRunsTheWakeUpRegistrations) {
@@ -128,8 +135,7 @@ TEST_F(PowerTest, SuspendIsSleepAndSwitchingOnRunsTheWakeUpRegistrations) {
     ASSERT_EQ(SetSystemPowerState(nullptr, POWER_STATE_ON, 0), DWORD(ERROR_SUCCESS));
     EXPECT_EQ(Count(device.Log(), "power.on", ""), round);
     EXPECT_EQ(SetSystemPowerState(nullptr, 0, 0), DWORD(ERROR_INVALID_PARAMETER));
-    CloseHandle(sleeper.hThread);
-    CloseHandle(sleeper.hProcess);
+    End(sleeper);
 }
 
 TEST_F(PowerTest, UnattendedModeHoldsAreCountedAndUnknownRequestsFail) {
