@@ -37,7 +37,8 @@ int main(int argc, char** argv) {
 
     WCHAR line[] = u"window Echo x";
     PROCESS_INFORMATION info{};
-    if (!CreateProcessW(u"probe.exe", line, nullptr, nullptr, FALSE, 0, nullptr, nullptr, nullptr, &info))
+    if (!CreateProcessW(u"probe.exe", line, nullptr, nullptr, FALSE, 0, nullptr, nullptr, nullptr,
+                        &info))
         hw::bench::Fail("cannot start the probe");
     HWND echo = WaitForWindow(u"Echo");
 
@@ -45,14 +46,16 @@ int main(int argc, char** argv) {
     wc.lpfnWndProc = Quiet;
     wc.lpszClassName = u"BenchSide";
     RegisterClassW(&wc);
-    HWND mine = CreateWindowExW(0, u"BenchSide", u"", 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr);
+    HWND mine =
+        CreateWindowExW(0, u"BenchSide", u"", 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr);
 
     std::vector<double> post, send;
     for (int i = 0; i < rounds + 50; ++i) {
         std::int64_t start = MonotonicNs();
         PostMessageW(echo, WM_APP + 2, reinterpret_cast<WPARAM>(mine), 0);
         MSG msg;
-        while (GetMessageW(&msg, nullptr, 0, 0) && msg.message != WM_APP + 3) DispatchMessageW(&msg);
+        while (GetMessageW(&msg, nullptr, 0, 0) && msg.message != WM_APP + 3)
+            DispatchMessageW(&msg);
         std::int64_t echoed = MonotonicNs();
         LRESULT r = SendMessageW(echo, WM_APP + 1, 21, 0);
         std::int64_t answered = MonotonicNs();
@@ -62,10 +65,12 @@ int main(int argc, char** argv) {
         send.push_back(double(answered - echoed) / 1e6);
     }
     std::printf("Messages between programs, %d rounds (after 50 not counted):\n", rounds);
-    std::printf("  PostMessageW delivery (half an echo)  median %7.3f ms  p90 %7.3f ms  max %7.3f ms\n",
-                hw::bench::Median(post), hw::bench::Quantile(post, 0.9), hw::bench::Max(post));
-    std::printf("  SendMessageW round trip               median %7.3f ms  p90 %7.3f ms  max %7.3f ms\n",
-                hw::bench::Median(send), hw::bench::Quantile(send, 0.9), hw::bench::Max(send));
+    std::printf(
+        "  PostMessageW delivery (half an echo)  median %7.3f ms  p90 %7.3f ms  max %7.3f ms\n",
+        hw::bench::Median(post), hw::bench::Quantile(post, 0.9), hw::bench::Max(post));
+    std::printf(
+        "  SendMessageW round trip               median %7.3f ms  p90 %7.3f ms  max %7.3f ms\n",
+        hw::bench::Median(send), hw::bench::Quantile(send, 0.9), hw::bench::Max(send));
     hw::bench::Result("post_delivery_median_ms", hw::bench::Median(post), "ms");
     hw::bench::Result("send_round_trip_median_ms", hw::bench::Median(send), "ms");
 

@@ -16,6 +16,7 @@
 #include "device_env.h"
 #include "emuctl.h"
 #include "kernel.h"
+#include "local_time.h"
 #include "socket_io.h"
 
 namespace emuctl {
@@ -28,21 +29,12 @@ bool HostAnswers(const hw::DeviceLayout& layout) {
     return true;
 }
 
-std::string FormatLocal(std::int64_t ms) {
-    time_t s = time_t(ms / 1000);
-    tm t{};
-    localtime_r(&s, &t);
-    char text[64];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d.%03d", t.tm_year + 1900,
-                  t.tm_mon + 1, t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec, int(ms % 1000));
-    return text;
-}
-
 // "YYYY-MM-DD HH:MM[:SS]" (or with a T between date and time) as a SYSTEMTIME.
 bool ParseLocal(const std::string& text, SYSTEMTIME& out) {
     int y, mo, d, h, mi, s = 0;
     char sep = 0, tail = 0;
-    int n = std::sscanf(text.c_str(), "%d-%d-%d%c%d:%d:%d%c", &y, &mo, &d, &sep, &h, &mi, &s, &tail);
+    int n =
+        std::sscanf(text.c_str(), "%d-%d-%d%c%d:%d:%d%c", &y, &mo, &d, &sep, &h, &mi, &s, &tail);
     if (n != 6 && n != 7) return false;
     if (sep != ' ' && sep != 'T') return false;
     out = SYSTEMTIME{WORD(y), WORD(mo), 0, WORD(d), WORD(h), WORD(mi), WORD(s), 0};
@@ -73,7 +65,8 @@ bool ConnectDevice(const Context& c) {
         return false;
     }
     if (!platform::CallHost(hw::proto::HostStatus{})) {
-        Fail("the device in " + c.device.string() + " is not running (start it with: emuctl start)");
+        Fail("the device in " + c.device.string() +
+             " is not running (start it with: emuctl start)");
         return false;
     }
     return true;
@@ -91,7 +84,8 @@ int Init(const Context& c, const Args& args) {
     hw::DeviceConfig config;
     for (size_t i = 0; i < args.size(); ++i) {
         if (args[i].rfind("--", 0) != 0 || i + 1 >= args.size())
-            return Fail("init: expected --OPTION VALUE, got '" + args[i] + "' (see emuctl init --help)");
+            return Fail("init: expected --OPTION VALUE, got '" + args[i] +
+                        "' (see emuctl init --help)");
         std::string error;
         if (!config.Set(args[i].substr(2), args[i + 1], error)) return Fail("init: " + error);
         ++i;
@@ -150,7 +144,8 @@ int Start(const Context& c, const Args& args) {
         }
         ::usleep(10000);
     }
-    return Fail("start: the device host did not answer within 10 seconds (see " + hostLog.string() + ")");
+    return Fail("start: the device host did not answer within 10 seconds (see " + hostLog.string() +
+                ")");
 }
 
 int Stop(const Context& c, const Args& args) {
@@ -161,7 +156,8 @@ int Stop(const Context& c, const Args& args) {
     if (!ConnectDevice(c)) return 1;
     hw::DeviceLayout layout{c.device};
     auto status = platform::CallHost(hw::proto::HostStatus{});
-    if (!status || !platform::CallHost(hw::proto::Shutdown{})) return Fail("stop: the host did not answer");
+    if (!status || !platform::CallHost(hw::proto::Shutdown{}))
+        return Fail("stop: the host did not answer");
     platform::DisconnectHost();
     for (int i = 0; i < 1000; ++i) {
         if (::kill(pid_t(status->hostPid), 0) != 0) {
@@ -170,7 +166,8 @@ int Stop(const Context& c, const Args& args) {
         }
         ::usleep(10000);
     }
-    return Fail("stop: the host (pid " + std::to_string(status->hostPid) + ") is still running after 10 seconds");
+    return Fail("stop: the host (pid " + std::to_string(status->hostPid) +
+                ") is still running after 10 seconds");
 }
 
 int Status(const Context& c, const Args& args) {
@@ -186,15 +183,16 @@ int Status(const Context& c, const Args& args) {
         std::printf("device %s: stopped\n", c.device.c_str());
         return 3;
     }
-    std::printf("device %s: running\n  host pid %u, up %llds\n  device time %s (rate %g)\n"
-                "  %u programs, %u connections\n",
-                c.device.c_str(), s->hostPid, static_cast<long long>(s->upSeconds),
-                FormatLocal(s->deviceTimeMs).c_str(), s->rate, s->processes, s->connections);
+    std::printf(
+        "device %s: running\n  host pid %u, up %llds\n  device time %s (rate %g)\n"
+        "  %u programs, %u connections\n",
+        c.device.c_str(), s->hostPid, static_cast<long long>(s->upSeconds),
+        hw::FormatLocalTime(s->deviceTimeMs).c_str(), s->rate, s->processes, s->connections);
     if (auto p = platform::CallHost(hw::proto::PowerStatus{})) {
-        std::printf("  power %s, %u unattended-mode holds\n  %u pending notifications%s\n",
-                    p->on ? "on" : "off (asleep, screen dark)", p->unattendedHolds,
-                    p->pendingNotifications,
-                    p->nextDueMs ? (", next due " + FormatLocal(p->nextDueMs)).c_str() : "");
+        std::printf(
+            "  power %s, %u unattended-mode holds\n  %u pending notifications%s\n",
+            p->on ? "on" : "off (asleep, screen dark)", p->unattendedHolds, p->pendingNotifications,
+            p->nextDueMs ? (", next due " + hw::FormatLocalTime(p->nextDueMs)).c_str() : "");
     }
     return 0;
 }
@@ -212,13 +210,15 @@ int Time(const Context& c, const Args& args) {
     if (verb == "get" && args.size() == 1) {
         auto s = platform::CallHost(hw::proto::HostStatus{});
         if (!s) return Fail("time: the host did not answer");
-        std::printf("%s (rate %g)\n", FormatLocal(s->deviceTimeMs).c_str(), s->rate);
+        std::printf("%s (rate %g)\n", hw::FormatLocalTime(s->deviceTimeMs).c_str(), s->rate);
         return 0;
     }
     if (verb == "set" && args.size() == 2) {
         SYSTEMTIME t{};
-        if (!ParseLocal(args[1], t)) return Fail("time set: expected 'YYYY-MM-DD HH:MM[:SS]', got '" + args[1] + "'");
-        if (!SetLocalTime(&t)) return Fail("time set: '" + args[1] + "' is not a valid time (years 1970 to 9999)");
+        if (!ParseLocal(args[1], t))
+            return Fail("time set: expected 'YYYY-MM-DD HH:MM[:SS]', got '" + args[1] + "'");
+        if (!SetLocalTime(&t))
+            return Fail("time set: '" + args[1] + "' is not a valid time (years 1970 to 9999)");
         return 0;
     }
     if (verb == "rate" && args.size() == 2) {
@@ -226,7 +226,8 @@ int Time(const Context& c, const Args& args) {
         double rate = std::strtod(args[1].c_str(), &end);
         auto r = platform::CallHost(hw::proto::SetRate{rate});
         if (*end || !r || r->status != 0)
-            return Fail("time rate: expected a number above 0 and at most 100000, got '" + args[1] + "'");
+            return Fail("time rate: expected a number above 0 and at most 100000, got '" + args[1] +
+                        "'");
         return 0;
     }
     return Fail("time: expected get, set TIME or rate R (see emuctl time --help)");

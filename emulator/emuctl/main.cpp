@@ -50,7 +50,8 @@ int main(int argc, char** argv) {
             std::fputs(kUsage, stdout);
             return 0;
         } else {
-            return emuctl::Fail(std::string("unknown option '") + argv[i] + "' (see emuctl --help)");
+            return emuctl::Fail(std::string("unknown option '") + argv[i] +
+                                "' (see emuctl --help)");
         }
     }
     if (i >= argc) {
@@ -60,11 +61,19 @@ int main(int argc, char** argv) {
     std::string command = argv[i];
     emuctl::Args args(argv + i + 1, argv + argc);
     static const std::map<std::string, int (*)(const emuctl::Context&, const emuctl::Args&)>
-        commands = {{"init", emuctl::Init},     {"start", emuctl::Start}, {"stop", emuctl::Stop},
-                    {"status", emuctl::Status}, {"time", emuctl::Time},   {"reg", emuctl::Reg},
-                    {"ps", emuctl::Ps},         {"run", emuctl::Run},     {"log", emuctl::Log},
-                    {"boot", emuctl::Boot},     {"shutdown", emuctl::Shutdown},
-                    {"power", emuctl::Power},   {"notify", emuctl::Notify},
+        commands = {{"init", emuctl::Init},
+                    {"start", emuctl::Start},
+                    {"stop", emuctl::Stop},
+                    {"status", emuctl::Status},
+                    {"time", emuctl::Time},
+                    {"reg", emuctl::Reg},
+                    {"ps", emuctl::Ps},
+                    {"run", emuctl::Run},
+                    {"log", emuctl::Log},
+                    {"boot", emuctl::Boot},
+                    {"shutdown", emuctl::Shutdown},
+                    {"power", emuctl::Power},
+                    {"notify", emuctl::Notify},
                     {"notifications", emuctl::Notifications},
                     {"windows", emuctl::Windows},
                     {"post", emuctl::Post}};

@@ -2,8 +2,8 @@
 #include <signal.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <climits>
+#include <cstdio>
 #include <ctime>
 
 #include "client/host_call.h"
@@ -13,20 +13,11 @@
 #include "emuctl.h"
 #include "event_log.h"
 #include "kernel.h"
+#include "local_time.h"
 #include "utf.h"
 
 namespace emuctl {
 namespace {
-
-std::string FormatLocal(std::int64_t ms) {
-    time_t s = time_t(ms / 1000);
-    tm t{};
-    localtime_r(&s, &t);
-    char text[64];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d.%03d", t.tm_year + 1900,
-                  t.tm_mon + 1, t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec, int(ms % 1000));
-    return text;
-}
 
 volatile sig_atomic_t g_interrupted = 0;
 
@@ -44,8 +35,8 @@ int Ps(const Context& c, const Args& args) {
     std::printf("%-8s %-23s %s\n", "PID", "STARTED", "PROGRAM");
     for (const auto& p : r->processes) {
         if (p.program == "emuctl") continue;
-        std::printf("%-8u %-23s %s%s%s\n", p.pid, FormatLocal(p.startedMs).c_str(), p.program.c_str(),
-                    p.commandLine.empty() ? "" : " ", p.commandLine.c_str());
+        std::printf("%-8u %-23s %s%s%s\n", p.pid, hw::FormatLocalTime(p.startedMs).c_str(),
+                    p.program.c_str(), p.commandLine.empty() ? "" : " ", p.commandLine.c_str());
     }
     return 0;
 }
@@ -69,8 +60,8 @@ int Run(const Context& c, const Args& args) {
         commandLine += (commandLine.empty() ? u"" : u" ") + platform::ToUtf16(args[k]);
     if (!ConnectDevice(c)) return 1;
     PROCESS_INFORMATION info{};
-    if (!CreateProcessW(path.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                        nullptr, &info)) {
+    if (!CreateProcessW(path.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                        nullptr, nullptr, &info)) {
         DWORD error = GetLastError();
         const char* why = error == ERROR_FILE_NOT_FOUND   ? "no such program on the device"
                           : error == ERROR_BAD_EXE_FORMAT ? "not a device program"
@@ -111,7 +102,8 @@ int Log(const Context& c, const Args& args) {
             int n = std::sscanf(args[i + 1].c_str(), "%d-%d-%d %d:%d:%d", &t.tm_year, &t.tm_mon,
                                 &t.tm_mday, &t.tm_hour, &t.tm_min, &t.tm_sec);
             if (n < 5)
-                return Fail("log: --since expects 'YYYY-MM-DD HH:MM[:SS]', got '" + args[i + 1] + "'");
+                return Fail("log: --since expects 'YYYY-MM-DD HH:MM[:SS]', got '" + args[i + 1] +
+                            "'");
             t.tm_year -= 1900;
             t.tm_mon -= 1;
             t.tm_isdst = -1;
@@ -132,8 +124,8 @@ int Log(const Context& c, const Args& args) {
         for (const auto& e : entries) {
             last = e.id;
             if (e.deviceTimeMs < since) continue;
-            std::printf("%s  %-16s %s\n", FormatLocal(e.deviceTimeMs).c_str(), e.kind.c_str(),
-                        e.text.c_str());
+            std::printf("%s  %-16s %s\n", hw::FormatLocalTime(e.deviceTimeMs).c_str(),
+                        e.kind.c_str(), e.text.c_str());
         }
         std::fflush(stdout);
         if (entries.size() == 1000) continue;

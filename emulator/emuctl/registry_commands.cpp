@@ -1,10 +1,11 @@
 // emuctl reg: read and change the device registry through the platform's own
 // registry calls, exactly as a device program would.
-#include <cstdio>
+#include <strings.h>
+
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <optional>
-#include <strings.h>
 
 #include "emuctl.h"
 #include "registry.h"
@@ -15,7 +16,8 @@ namespace {
 
 const char* kUsage =
     "usage: emuctl reg get KEY [NAME]            a value, or all values of KEY\n"
-    "       emuctl reg set KEY NAME TYPE DATA    TYPE: dword (decimal or 0x hex), sz, binary (hex)\n"
+    "       emuctl reg set KEY NAME TYPE DATA    TYPE: dword (decimal or 0x hex), sz, binary "
+    "(hex)\n"
     "       emuctl reg del KEY [NAME]            a value, or KEY with everything below it\n"
     "       emuctl reg dump [KEY]                KEY and everything below it (default: all)\n"
     "  KEY starts with a root: HKCU, HKLM, HKCR, HKU or their long names, e.g.\n"
@@ -45,7 +47,9 @@ std::optional<KeyPath> ParseKey(const std::string& text) {
     return std::nullopt;
 }
 
-std::string Quote(const std::u16string& s) { return "\"" + platform::ToUtf8(s) + "\""; }
+std::string Quote(const std::u16string& s) {
+    return "\"" + platform::ToUtf8(s) + "\"";
+}
 
 std::string FormatValue(DWORD type, const std::vector<BYTE>& data) {
     char buffer[32];
@@ -80,12 +84,16 @@ void PrintValues(HKEY key) {
         WCHAR name[HW_MAX_VALUE_NAME + 1];
         DWORD nameSize = HW_MAX_VALUE_NAME + 1;
         DWORD type = 0, size = 0;
-        if (RegEnumValueW(key, i, name, &nameSize, nullptr, &type, nullptr, &size) != ERROR_SUCCESS) break;
+        if (RegEnumValueW(key, i, name, &nameSize, nullptr, &type, nullptr, &size) != ERROR_SUCCESS)
+            break;
         std::vector<BYTE> data(size);
         nameSize = HW_MAX_VALUE_NAME + 1;
-        if (RegEnumValueW(key, i, name, &nameSize, nullptr, &type, data.data(), &size) != ERROR_SUCCESS) break;
+        if (RegEnumValueW(key, i, name, &nameSize, nullptr, &type, data.data(), &size) !=
+            ERROR_SUCCESS)
+            break;
         data.resize(size);
-        std::printf("%s=%s\n", nameSize ? Quote(name).c_str() : "@", FormatValue(type, data).c_str());
+        std::printf("%s=%s\n", nameSize ? Quote(name).c_str() : "@",
+                    FormatValue(type, data).c_str());
     }
 }
 
@@ -96,7 +104,8 @@ void Dump(HKEY key, const std::u16string& path) {
     for (DWORD i = 0;; ++i) {
         WCHAR name[HW_MAX_KEY_NAME + 1];
         DWORD size = HW_MAX_KEY_NAME + 1;
-        if (RegEnumKeyExW(key, i, name, &size, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) break;
+        if (RegEnumKeyExW(key, i, name, &size, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
+            break;
         HKEY sub = nullptr;
         if (RegOpenKeyExW(key, name, 0, KEY_READ, &sub) == ERROR_SUCCESS) {
             Dump(sub, path + u"\\" + name);
@@ -105,7 +114,8 @@ void Dump(HKEY key, const std::u16string& path) {
     }
 }
 
-std::optional<std::vector<BYTE>> ParseData(const std::string& type, const std::string& text, DWORD& regType) {
+std::optional<std::vector<BYTE>> ParseData(const std::string& type, const std::string& text,
+                                           DWORD& regType) {
     std::vector<BYTE> data;
     if (type == "dword") {
         char* end = nullptr;
@@ -147,7 +157,8 @@ int Reg(const Context& c, const Args& args) {
     if (args.empty()) return Fail("reg: expected get, set, del or dump (see emuctl reg --help)");
     const std::string& verb = args[0];
     bool known = (verb == "get" && (args.size() == 2 || args.size() == 3)) ||
-                 (verb == "set" && args.size() == 5) || (verb == "del" && (args.size() == 2 || args.size() == 3)) ||
+                 (verb == "set" && args.size() == 5) ||
+                 (verb == "del" && (args.size() == 2 || args.size() == 3)) ||
                  (verb == "dump" && args.size() <= 2);
     if (!known) return Fail("reg: wrong arguments for '" + verb + "' (see emuctl reg --help)");
     std::optional<KeyPath> k = ParseKey(args.size() > 1 ? args[1] : "HKLM");
@@ -165,9 +176,12 @@ int Reg(const Context& c, const Args& args) {
     if (verb == "set") {
         DWORD type = 0;
         auto data = ParseData(args[3], args[4], type);
-        if (!data) return Fail("reg set: '" + args[4] + "' is not valid " + args[3] + " data (types: dword, sz, binary)");
+        if (!data)
+            return Fail("reg set: '" + args[4] + "' is not valid " + args[3] +
+                        " data (types: dword, sz, binary)");
         HKEY key = nullptr;
-        LONG rc = RegCreateKeyExW(k->root, k->sub.c_str(), 0, nullptr, 0, 0, nullptr, &key, nullptr);
+        LONG rc =
+            RegCreateKeyExW(k->root, k->sub.c_str(), 0, nullptr, 0, 0, nullptr, &key, nullptr);
         if (rc != ERROR_SUCCESS) return Fail("reg set: " + KeyError(*k, rc));
         std::u16string name = platform::ToUtf16(args[2]);
         rc = RegSetValueExW(key, name.c_str(), 0, type, data->data(), DWORD(data->size()));
@@ -193,13 +207,17 @@ int Reg(const Context& c, const Args& args) {
         DWORD type = 0, size = 0;
         rc = RegQueryValueExW(key, name.c_str(), nullptr, &type, nullptr, &size);
         std::vector<BYTE> data(size);
-        if (rc == ERROR_SUCCESS) rc = RegQueryValueExW(key, name.c_str(), nullptr, &type, data.data(), &size);
-        if (rc == ERROR_SUCCESS) std::printf("%s\n", FormatValue(type, data).c_str());
-        else result = Fail("reg get: no value '" + args[2] + "' in " + platform::ToUtf8(full));
+        if (rc == ERROR_SUCCESS)
+            rc = RegQueryValueExW(key, name.c_str(), nullptr, &type, data.data(), &size);
+        if (rc == ERROR_SUCCESS)
+            std::printf("%s\n", FormatValue(type, data).c_str());
+        else
+            result = Fail("reg get: no value '" + args[2] + "' in " + platform::ToUtf8(full));
     } else {
         std::u16string name = platform::ToUtf16(args[2]);
         rc = RegDeleteValueW(key, name.c_str());
-        if (rc != ERROR_SUCCESS) result = Fail("reg del: no value '" + args[2] + "' in " + platform::ToUtf8(full));
+        if (rc != ERROR_SUCCESS)
+            result = Fail("reg del: no value '" + args[2] + "' in " + platform::ToUtf8(full));
     }
     RegCloseKey(key);
     return result;

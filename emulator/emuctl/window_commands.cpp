@@ -33,7 +33,8 @@ int Windows(const Context& c, const Args& args) {
     if (!ConnectDevice(c)) return 1;
     auto r = platform::CallHost(hw::proto::ListWindows{});
     if (!r) return Fail("windows: the host did not answer");
-    std::printf("  %-10s %-7s %-24s %-24s %-7s %s\n", "HWND", "PID", "CLASS", "TEXT", "VISIBLE", "ID RECT");
+    std::printf("  %-10s %-7s %-24s %-24s %-7s %s\n", "HWND", "PID", "CLASS", "TEXT", "VISIBLE",
+                "ID RECT");
     for (const auto& w : r->windows) {
         int depth = 0;
         for (std::uint64_t parent = w.parent; parent;) {
@@ -44,10 +45,10 @@ int Windows(const Context& c, const Args& args) {
             parent = next;
         }
         std::string cls = std::string(size_t(depth) * 2, ' ') + platform::ToUtf8(w.className);
-        std::printf("%c 0x%-8llx %-7u %-24s %-24s %-7s %u %d,%d %dx%d\n", w.hwnd == r->foreground ? '*' : ' ',
-                    static_cast<unsigned long long>(w.hwnd), w.pid, cls.c_str(),
-                    ("\"" + platform::ToUtf8(w.text) + "\"").c_str(), w.visible ? "yes" : "no", w.id, w.x,
-                    w.y, w.width, w.height);
+        std::printf("%c 0x%-8llx %-7u %-24s %-24s %-7s %u %d,%d %dx%d\n",
+                    w.hwnd == r->foreground ? '*' : ' ', static_cast<unsigned long long>(w.hwnd),
+                    w.pid, cls.c_str(), ("\"" + platform::ToUtf8(w.text) + "\"").c_str(),
+                    w.visible ? "yes" : "no", w.id, w.x, w.y, w.width, w.height);
     }
     return 0;
 }
@@ -59,13 +60,18 @@ int Post(const Context& c, const Args& args) {
         "  top-level window. MSG, WPARAM and LPARAM are numbers (decimal or 0x hex); MSG\n"
         "  may also be WM_COMMAND, WM_CLOSE or WM_USER+N.\n";
     if (WantsHelp(args, usage)) return 0;
-    if (args.size() != 4) return Fail("post: expected HWND|CLASS MSG WPARAM LPARAM (see emuctl post --help)");
+    if (args.size() != 4)
+        return Fail("post: expected HWND|CLASS MSG WPARAM LPARAM (see emuctl post --help)");
     unsigned long long msg = 0, wParam = 0, lParam = 0, hwnd = 0;
     const std::string& m = args[1];
-    if (m == "WM_COMMAND") msg = WM_COMMAND;
-    else if (m == "WM_CLOSE") msg = WM_CLOSE;
-    else if (m.rfind("WM_USER+", 0) == 0 && ParseNumber(m.substr(8), msg)) msg += WM_USER;
-    else if (!ParseNumber(m, msg) || msg > 0xFFFFFFFF) return Fail("post: '" + m + "' is not a message number");
+    if (m == "WM_COMMAND")
+        msg = WM_COMMAND;
+    else if (m == "WM_CLOSE")
+        msg = WM_CLOSE;
+    else if (m.rfind("WM_USER+", 0) == 0 && ParseNumber(m.substr(8), msg))
+        msg += WM_USER;
+    else if (!ParseNumber(m, msg) || msg > 0xFFFFFFFF)
+        return Fail("post: '" + m + "' is not a message number");
     if (!ParseNumber(args[2], wParam)) return Fail("post: '" + args[2] + "' is not a number");
     if (!ParseNumber(args[3], lParam)) return Fail("post: '" + args[3] + "' is not a number");
     if (!ConnectDevice(c)) return 1;

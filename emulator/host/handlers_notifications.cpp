@@ -17,6 +17,7 @@
 #include "device_launch.h"
 #include "device_path_resolve.h"
 #include "host.h"
+#include "local_time.h"
 #include "utf16.h"
 
 namespace hw::host {
@@ -24,16 +25,6 @@ namespace {
 
 constexpr std::uint32_t kOk = 0;
 constexpr std::uint32_t kInvalidHandle = 6;
-
-std::string LocalText(std::int64_t ms) {
-    time_t s = time_t(ms / 1000);
-    tm t{};
-    localtime_r(&s, &t);
-    char text[48];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d.%03d", t.tm_year + 1900,
-                  t.tm_mon + 1, t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec, int(ms % 1000));
-    return text;
-}
 
 std::string Quoted(std::u16string_view text) {
     return "\"" + Utf16ToUtf8(text) + "\"";
@@ -53,7 +44,8 @@ std::string EventName(std::uint32_t event) {
 // "handle 5 at 2026-05-01 07:00:00.000: \Windows\x.exe "args"", for the event log.
 std::string Summary(const proto::NotificationRecord& r) {
     std::string text = "handle " + std::to_string(r.handle);
-    text += r.type == kCntEvent ? " on " + EventName(r.event) : " at " + LocalText(r.startMs);
+    text +=
+        r.type == kCntEvent ? " on " + EventName(r.event) : " at " + hw::FormatLocalTime(r.startMs);
     if (!r.application.empty()) text += ": " + Utf16ToUtf8(r.application);
     if (!r.arguments.empty()) text += " " + Quoted(r.arguments);
     return text;
@@ -199,10 +191,10 @@ std::optional<proto::RunAppAtTime::Reply> Host::Handle(Connection& c, std::uint3
     if (!r.clear) time = r.timeMs;
     std::uint32_t status = notifications_->RunAppAtTime(r.application, time);
     if (status == kOk) {
-        Log("notification.set",
-            Utf16ToUtf8(r.application) +
-                (r.clear ? " no longer runs at a time" : " runs at " + LocalText(r.timeMs)) +
-                " by " + Describe(c));
+        Log("notification.set", Utf16ToUtf8(r.application) +
+                                    (r.clear ? " no longer runs at a time"
+                                             : " runs at " + hw::FormatLocalTime(r.timeMs)) +
+                                    " by " + Describe(c));
         ArmWakeTimer();
     }
     return proto::RunAppAtTime::Reply{status};

@@ -63,7 +63,8 @@ std::optional<proto::WaitProcess::Reply> Host::Handle(Connection& c, std::uint32
     if (!p || !p->startedByHost) return proto::WaitProcess::Reply{kInvalidHandle, 0};
     if (!p->running) return proto::WaitProcess::Reply{kOk, kWaitObject0};
     if (r.timeoutMs == 0) return proto::WaitProcess::Reply{kOk, kWaitTimeout};
-    std::int64_t deadline = r.timeoutMs == kInfinite ? LLONG_MAX : clock_->MonoDeadline(r.timeoutMs);
+    std::int64_t deadline =
+        r.timeoutMs == kInfinite ? LLONG_MAX : clock_->MonoDeadline(r.timeoutMs);
     processWaits_.push_back({c.id, id, r.pid, deadline});
     return std::nullopt;
 }
@@ -81,7 +82,8 @@ std::optional<proto::ProcessExitCode::Reply> Host::Handle(Connection&, std::uint
 std::optional<proto::TerminateProcess::Reply> Host::Handle(Connection& c, std::uint32_t,
                                                            const proto::TerminateProcess& r) {
     ProcessRecord* p = processes_.Find(r.pid);
-    if (!p || !p->running || !p->startedByHost) return proto::TerminateProcess::Reply{kInvalidHandle};
+    if (!p || !p->running || !p->startedByHost)
+        return proto::TerminateProcess::Reply{kInvalidHandle};
     p->terminateCode = r.exitCode;
     ::kill(pid_t(r.pid), SIGKILL);
     Log("process.kill", "pid " + std::to_string(r.pid) + " " + p->program + " by " + Describe(c));
@@ -106,7 +108,7 @@ std::optional<proto::MutexCreate::Reply> Host::Handle(Connection& c, std::uint32
 
 std::optional<proto::MutexWait::Reply> Host::Handle(Connection& c, std::uint32_t id,
                                                     const proto::MutexWait& r) {
-    std::int64_t deadline = r.timeoutMs == 0          ? 0
+    std::int64_t deadline = r.timeoutMs == 0           ? 0
                             : r.timeoutMs == kInfinite ? LLONG_MAX
                                                        : clock_->MonoDeadline(r.timeoutMs);
     bool known = false;

@@ -41,7 +41,8 @@ std::string Render(std::uint32_t type, const std::vector<std::uint8_t>& data) {
     return "type " + std::to_string(type) + ", " + std::to_string(data.size()) + " bytes";
 }
 
-std::optional<RegistryValue> Read(RegistryStore& store, std::int64_t key, const std::u16string& name) {
+std::optional<RegistryValue> Read(RegistryStore& store, std::int64_t key,
+                                  const std::u16string& name) {
     RegistryValue value;
     if (store.QueryValue(key, name, value.type, value.data) != 0) return std::nullopt;
     return value;
@@ -62,8 +63,9 @@ std::optional<proto::RegNotifyAdd::Reply> Host::Handle(Connection& c, std::uint3
         return proto::RegNotifyAdd::Reply{kInvalidParameter, 0};
     std::u16string path = registry_->KeyPath(*key);
     if (!r.subKey.empty()) path += u"\\" + r.subKey;
-    std::uint64_t handle = watch_.Add(c.id, path, r.valueName, WindowTable::Normalize(r.hwnd), r.msg,
-                                      r.userData, WatchCondition{r.comparison, r.mask, r.targetDword, r.targetText});
+    std::uint64_t handle =
+        watch_.Add(c.id, path, r.valueName, WindowTable::Normalize(r.hwnd), r.msg, r.userData,
+                   WatchCondition{r.comparison, r.mask, r.targetDword, r.targetText});
     return proto::RegNotifyAdd::Reply{kOk, handle};
 }
 
@@ -79,7 +81,8 @@ std::optional<proto::RegCreateKey::Reply> Host::Handle(Connection& c, std::uint3
     if (!parent) return proto::RegCreateKey::Reply{kInvalidHandle, 0, false};
     reply.status = std::uint32_t(registry_->CreateKey(*parent, r.path, reply.key, reply.created));
     if (reply.status == kOk && reply.created)
-        Log("registry.key", Utf16ToUtf8(registry_->KeyPath(reply.key)) + " created by " + Describe(c));
+        Log("registry.key",
+            Utf16ToUtf8(registry_->KeyPath(reply.key)) + " created by " + Describe(c));
     return reply;
 }
 
@@ -117,7 +120,8 @@ std::optional<proto::RegSetValue::Reply> Host::Handle(Connection& c, std::uint32
         std::string name = r.name.empty() ? "(default)" : Utf16ToUtf8(r.name);
         Log("registry.set", Utf16ToUtf8(keyPath) + "\\" + name + " = " + Render(r.type, r.data) +
                                 " by " + Describe(c));
-        if (transaction.Ok() && transaction.Commit() != SQLITE_OK) status = 1016;  // registry I/O failed
+        if (transaction.Ok() && transaction.Commit() != SQLITE_OK)
+            status = 1016;  // registry I/O failed
     }
     if (status == 0 && watched)
         Notify(watch_.Changed(keyPath, r.name, before, RegistryValue{r.type, r.data}));
@@ -134,7 +138,8 @@ std::optional<proto::RegDeleteValue::Reply> Host::Handle(Connection& c, std::uin
     if (watched) before = Read(*registry_, *key, r.name);
     long status = registry_->DeleteValue(*key, r.name);
     if (status == 0) {
-        Log("registry.delete", Utf16ToUtf8(keyPath) + "\\" + Utf16ToUtf8(r.name) + " by " + Describe(c));
+        Log("registry.delete",
+            Utf16ToUtf8(keyPath) + "\\" + Utf16ToUtf8(r.name) + " by " + Describe(c));
         if (watched) Notify(watch_.Changed(keyPath, r.name, before, std::nullopt));
     }
     return proto::RegDeleteValue::Reply{std::uint32_t(status)};

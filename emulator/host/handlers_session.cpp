@@ -6,6 +6,7 @@
 #include <ctime>
 
 #include "host.h"
+#include "local_time.h"
 
 namespace hw::host {
 namespace {
@@ -16,14 +17,6 @@ constexpr std::uint32_t kInvalidParameter = 87;
 constexpr std::int64_t kMinTimeMs = 0;
 constexpr std::int64_t kMaxTimeMs = 253402300799999LL;
 
-std::string LocalText(std::int64_t ms) {
-    time_t s = time_t(ms / 1000);
-    tm t{};
-    localtime_r(&s, &t);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &t);
-    return text;
-}
 }  // namespace
 
 std::optional<proto::Hello::Reply> Host::Handle(Connection& c, std::uint32_t,
@@ -69,9 +62,9 @@ std::optional<proto::SetTime::Reply> Host::Handle(Connection& c, std::uint32_t,
                                                   const proto::SetTime& r) {
     if (r.deviceTimeMs < kMinTimeMs || r.deviceTimeMs > kMaxTimeMs)
         return proto::SetTime::Reply{kInvalidParameter};
-    std::string before = LocalText(clock_->NowMs());
+    std::string before = hw::FormatLocalTime(clock_->NowMs());
     clock_->SetTimeNs(r.deviceTimeMs * 1000000);
-    Log("time.set", before + " -> " + LocalText(r.deviceTimeMs) + " by " + Describe(c));
+    Log("time.set", before + " -> " + hw::FormatLocalTime(r.deviceTimeMs) + " by " + Describe(c));
     OnDeviceTimeSet();
     return proto::SetTime::Reply{kOk};
 }

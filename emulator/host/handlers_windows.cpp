@@ -25,7 +25,8 @@ std::uint32_t Host::PostToWindow(std::uint64_t hwnd, std::uint32_t msg, std::uin
                                  std::int64_t lParam) {
     if (hwnd == kBroadcast) {
         for (std::uint64_t top : windows_.Siblings(0))
-            SendEvent(windows_.Find(top)->connection, proto::PostedMessageEvent{top, msg, wParam, lParam});
+            SendEvent(windows_.Find(top)->connection,
+                      proto::PostedMessageEvent{top, msg, wParam, lParam});
         return kOk;
     }
     WindowRecord* w = windows_.Find(hwnd);
@@ -156,13 +157,14 @@ std::optional<proto::WindowShow::Reply> Host::Handle(Connection& c, std::uint32_
 
 std::optional<proto::WindowFind::Reply> Host::Handle(Connection&, std::uint32_t,
                                                      const proto::WindowFind& r) {
-    return proto::WindowFind::Reply{windows_.FindTopLevel(r.anyClass ? nullptr : &r.className,
-                                                          r.anyText ? nullptr : &r.text)};
+    return proto::WindowFind::Reply{
+        windows_.FindTopLevel(r.anyClass ? nullptr : &r.className, r.anyText ? nullptr : &r.text)};
 }
 
 std::optional<proto::WindowChildren::Reply> Host::Handle(Connection&, std::uint32_t,
                                                          const proto::WindowChildren& r) {
-    if (r.parent && !windows_.Find(r.parent)) return proto::WindowChildren::Reply{kInvalidWindow, {}};
+    if (r.parent && !windows_.Find(r.parent))
+        return proto::WindowChildren::Reply{kInvalidWindow, {}};
     proto::WindowChildren::Reply reply{kOk, {}};
     for (std::uint64_t hwnd : windows_.Siblings(WindowTable::Normalize(r.parent)))
         reply.windows.push_back(windows_.Info(*windows_.Find(hwnd)));
@@ -172,7 +174,9 @@ std::optional<proto::WindowChildren::Reply> Host::Handle(Connection&, std::uint3
 std::optional<proto::WindowRelative::Reply> Host::Handle(Connection&, std::uint32_t,
                                                          const proto::WindowRelative& r) {
     std::optional<std::uint64_t> other = windows_.Relative(r.hwnd, r.relation);
-    if (!other) return proto::WindowRelative::Reply{windows_.Find(r.hwnd) ? kInvalidParameter : kInvalidWindow, 0};
+    if (!other)
+        return proto::WindowRelative::Reply{
+            windows_.Find(r.hwnd) ? kInvalidParameter : kInvalidWindow, 0};
     return proto::WindowRelative::Reply{kOk, *other};
 }
 
@@ -205,8 +209,10 @@ std::optional<proto::SendMessage::Reply> Host::Handle(Connection& c, std::uint32
     if (r.text.size() > kMaxText) return proto::SendMessage::Reply{kInvalidParameter, 0, u""};
     std::uint64_t sendId = nextSend_++;
     std::uint32_t timeout = r.timeoutMs ? r.timeoutMs : kDefaultSendTimeoutMs;
-    sends_[sendId] = PendingSend{c.id, id, w->connection, MonotonicNs() + std::int64_t(timeout) * 1000000};
-    SendEvent(w->connection, proto::SentMessageEvent{sendId, w->hwnd, r.msg, r.wParam, r.lParam, r.text});
+    sends_[sendId] =
+        PendingSend{c.id, id, w->connection, MonotonicNs() + std::int64_t(timeout) * 1000000};
+    SendEvent(w->connection,
+              proto::SentMessageEvent{sendId, w->hwnd, r.msg, r.wParam, r.lParam, r.text});
     return std::nullopt;
 }
 
@@ -214,7 +220,8 @@ std::optional<proto::SendReply::Reply> Host::Handle(Connection& c, std::uint32_t
                                                     const proto::SendReply& r) {
     auto it = sends_.find(r.sendId);
     // Only the thread that was asked may answer.
-    if (it != sends_.end() && it->second.target == c.id) AnswerSend(r.sendId, kOk, r.result, r.text);
+    if (it != sends_.end() && it->second.target == c.id)
+        AnswerSend(r.sendId, kOk, r.result, r.text);
     return std::nullopt;
 }
 

@@ -8,13 +8,15 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
-#include <algorithm>
 #include <cstring>
 #include <ctime>
 #include <fstream>
+
+#include "local_time.h"
 
 namespace hw::host {
 namespace {
@@ -25,17 +27,6 @@ constexpr std::uint64_t kSignalTag = 2;
 // hold an unbounded backlog for it.
 constexpr size_t kMaxBacklog = 16u << 20;
 constexpr std::uint32_t kTimeout = 1460;  // ERROR_TIMEOUT
-
-std::string LocalStamp(std::int64_t deviceMs) {
-    time_t seconds = time_t(deviceMs / 1000);
-    tm local{};
-    localtime_r(&seconds, &local);
-    char text[64];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d.%03d", local.tm_year + 1900,
-                  local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec,
-                  int(deviceMs % 1000));
-    return text;
-}
 
 }  // namespace
 
@@ -50,7 +41,8 @@ Host::~Host() {
 bool Host::Start(std::string& error) {
     auto config = DeviceConfig::Load(layout_.Config(), error);
     if (!config) {
-        error = "no device in " + layout_.dir.string() + " (" + error + "); create one with emuctl init";
+        error = "no device in " + layout_.dir.string() + " (" + error +
+                "); create one with emuctl init";
         return false;
     }
     config_ = *config;
@@ -110,8 +102,8 @@ void Host::Log(std::string_view kind, std::string_view text) {
     std::int64_t now = clock_ ? clock_->NowMs() : RealtimeNs() / 1000000;
     if (log_) log_->Append(now, kind, text);
     if (options_.foreground) {
-        std::printf("%s  %-16.*s %.*s\n", LocalStamp(now).c_str(), int(kind.size()), kind.data(),
-                    int(text.size()), text.data());
+        std::printf("%s  %-16.*s %.*s\n", hw::FormatLocalTime(now).c_str(), int(kind.size()),
+                    kind.data(), int(text.size()), text.data());
         std::fflush(stdout);
     }
 }
@@ -167,7 +159,8 @@ void Host::Accept() {
         c->fd = fd;
         ucred cred{};
         socklen_t len = sizeof cred;
-        if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &len) == 0) c->pid = std::uint32_t(cred.pid);
+        if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &len) == 0)
+            c->pid = std::uint32_t(cred.pid);
         epoll_event ev{};
         ev.events = EPOLLIN;
         ev.data.u64 = c->id;
@@ -265,7 +258,8 @@ void Host::DispatchAs(Connection& c, const Frame& frame) {
     std::uint64_t id = c.id;
     std::optional<typename Req::Reply> reply = Handle(c, frame.header.id, *request);
     // A request with id 0 wants no answer.
-    if (reply && frame.header.id != 0) SendReply(id, proto::OpOf<Req>::value, frame.header.id, *reply);
+    if (reply && frame.header.id != 0)
+        SendReply(id, proto::OpOf<Req>::value, frame.header.id, *reply);
 }
 
 void Host::Dispatch(Connection& c, const Frame& frame) {
@@ -279,9 +273,9 @@ void Host::Dispatch(Connection& c, const Frame& frame) {
         return;
     }
     switch (op) {
-#define HW_DISPATCH(name)                    \
-    case proto::Op::name:                    \
-        DispatchAs<proto::name>(c, frame);   \
+#define HW_DISPATCH(name)                  \
+    case proto::Op::name:                  \
+        DispatchAs<proto::name>(c, frame); \
         break;
         HW_REQUESTS(HW_DISPATCH)
 #undef HW_DISPATCH
@@ -322,8 +316,10 @@ void Host::HandleSignals() {
     signalfd_siginfo info;
     bool children = false;
     while (::read(signals_, &info, sizeof info) == ssize_t(sizeof info)) {
-        if (info.ssi_signo == SIGCHLD) children = true;
-        else stopping_ = true;
+        if (info.ssi_signo == SIGCHLD)
+            children = true;
+        else
+            stopping_ = true;
     }
     if (children) OnProcessesEnded(processes_.Reap());
 }

@@ -132,7 +132,8 @@ private:
     void ExpireWaits();
     int NextTimeoutMs() const;
     void Shutdown();
-    void Send(Connection& c, const proto::FrameHeader& header, const std::vector<std::uint8_t>& payload);
+    void Send(Connection& c, const proto::FrameHeader& header,
+              const std::vector<std::uint8_t>& payload);
     std::string Describe(const Connection& c) const;
 
     // Timed notifications, power and boot (handlers_notifications.cpp,

@@ -33,7 +33,8 @@ public:
     // Takes the mutex at once (returns the result) or queues the waiter until
     // `deadlineMono` (returns nothing). `known` is false for an unknown id.
     std::optional<std::uint32_t> Wait(std::uint64_t id, std::uint64_t connection,
-                                      std::uint32_t request, std::int64_t deadlineMono, bool& known);
+                                      std::uint32_t request, std::int64_t deadlineMono,
+                                      bool& known);
     // False when the connection does not own the mutex.
     bool Release(std::uint64_t id, std::uint64_t connection, std::vector<Grant>& grants);
     // Drops one handle of `pid`; false for an unknown id.
@@ -55,7 +56,7 @@ private:
         std::u16string name;
         std::uint64_t owner = 0;  // connection, 0 when free
         std::uint32_t recursion = 0;
-        bool abandoned = false;  // the last owner ended without releasing
+        bool abandoned = false;                          // the last owner ended without releasing
         std::map<std::uint32_t, std::uint32_t> handles;  // pid -> open handles
         std::deque<Waiter> waiters;
     };

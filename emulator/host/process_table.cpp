@@ -39,7 +39,10 @@ bool IsProgram(const std::filesystem::path& file) {
     char magic[4] = {};
     size_t n = std::fread(magic, 1, 4, f);
     std::fclose(f);
-    return n == 4 && std::memcmp(magic, "\x7f" "ELF", 4) == 0;
+    return n == 4 && std::memcmp(magic,
+                                 "\x7f"
+                                 "ELF",
+                                 4) == 0;
 }
 
 }  // namespace
@@ -79,12 +82,13 @@ std::uint32_t ProcessTable::Spawn(const DeviceLayout& layout, const std::string&
     // Its own process group, so that a Ctrl-C at the host's terminal reaches the
     // host alone and the host ends its programs in order.
     posix_spawnattr_setpgroup(&attr, 0);
-    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF |
-                                        POSIX_SPAWN_SETPGROUP);
+    posix_spawnattr_setflags(
+        &attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETPGROUP);
     pid_t child = 0;
     int rc = posix_spawn(&child, hostPath.c_str(), nullptr, &attr, argv, envp.data());
     posix_spawnattr_destroy(&attr);
-    if (rc != 0) return rc == ENOMEM ? kNotEnoughMemory : rc == EACCES ? kAccessDenied : kBadExeFormat;
+    if (rc != 0)
+        return rc == ENOMEM ? kNotEnoughMemory : rc == EACCES ? kAccessDenied : kBadExeFormat;
 
     pid = std::uint32_t(child);
     ProcessRecord& record = processes_[pid];
@@ -104,7 +108,8 @@ void ProcessTable::Ended(ProcessRecord& record, int status) {
         record.exitCode = std::uint32_t(WEXITSTATUS(status));
         std::snprintf(how, sizeof how, "exit code %u", record.exitCode);
     } else if (WIFSIGNALED(status)) {
-        record.exitCode = record.terminateCode.value_or(0xC0000000u | std::uint32_t(WTERMSIG(status)));
+        record.exitCode =
+            record.terminateCode.value_or(0xC0000000u | std::uint32_t(WTERMSIG(status)));
         std::snprintf(how, sizeof how, "killed by signal %d", WTERMSIG(status));
     } else {
         std::snprintf(how, sizeof how, "status %d", status);

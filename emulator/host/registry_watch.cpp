@@ -9,8 +9,16 @@ namespace {
 
 constexpr std::uint32_t kRegSz = 1, kRegExpandSz = 2, kRegDword = 4;
 enum : std::uint32_t {
-    kAnyChange = 0, kEqual, kNotEqual, kGreater, kGreaterOrEqual, kLess, kLessOrEqual,
-    kContains, kStartsWith, kEndsWith,
+    kAnyChange = 0,
+    kEqual,
+    kNotEqual,
+    kGreater,
+    kGreaterOrEqual,
+    kLess,
+    kLessOrEqual,
+    kContains,
+    kStartsWith,
+    kEndsWith,
 };
 
 std::optional<std::uint32_t> AsDword(const std::optional<RegistryValue>& v) {
@@ -53,24 +61,35 @@ bool RegistryWatch::Notifies(const WatchCondition& c, const std::optional<Regist
     if (auto d = AsDword(after)) {
         std::uint32_t v = c.mask ? (*d & c.mask) : *d;
         switch (c.comparison) {
-            case kEqual: return v == c.targetDword;
-            case kNotEqual: return v != c.targetDword;
-            case kGreater: return v > c.targetDword;
-            case kGreaterOrEqual: return v >= c.targetDword;
-            case kLess: return v < c.targetDword;
-            case kLessOrEqual: return v <= c.targetDword;
+            case kEqual:
+                return v == c.targetDword;
+            case kNotEqual:
+                return v != c.targetDword;
+            case kGreater:
+                return v > c.targetDword;
+            case kGreaterOrEqual:
+                return v >= c.targetDword;
+            case kLess:
+                return v < c.targetDword;
+            case kLessOrEqual:
+                return v <= c.targetDword;
         }
         return false;
     }
     if (auto t = AsText(after)) {
         const std::u16string& target = c.targetText;
         switch (c.comparison) {
-            case kEqual: return *t == target;
-            case kNotEqual: return *t != target;
-            case kContains: return t->find(target) != std::u16string::npos;
-            case kStartsWith: return t->rfind(target, 0) == 0;
+            case kEqual:
+                return *t == target;
+            case kNotEqual:
+                return *t != target;
+            case kContains:
+                return t->find(target) != std::u16string::npos;
+            case kStartsWith:
+                return t->rfind(target, 0) == 0;
             case kEndsWith:
-                return t->size() >= target.size() && t->compare(t->size() - target.size(), target.size(), target) == 0;
+                return t->size() >= target.size() &&
+                       t->compare(t->size() - target.size(), target.size(), target) == 0;
         }
     }
     return false;
@@ -82,8 +101,9 @@ std::uint64_t RegistryWatch::Add(std::uint64_t connection, const std::u16string&
                                  WatchCondition condition) {
     std::uint64_t handle = next_;
     next_ += 4;
-    registrations_[handle] = Registration{connection, NormalizeKeyPath(keyPath), FoldName(valueName),
-                                          hwnd, msg, userData, std::move(condition)};
+    registrations_[handle] =
+        Registration{connection, NormalizeKeyPath(keyPath), FoldName(valueName), hwnd, msg,
+                     userData,   std::move(condition)};
     return handle;
 }
 
@@ -111,10 +131,9 @@ RegistryWatch::Notice RegistryWatch::NoticeFor(const Registration& r,
     return Notice{r.hwnd, r.msg, r.userData, std::int64_t(AsDword(after).value_or(0))};
 }
 
-std::vector<RegistryWatch::Notice> RegistryWatch::Changed(const std::u16string& keyPath,
-                                                          const std::u16string& valueName,
-                                                          const std::optional<RegistryValue>& before,
-                                                          const std::optional<RegistryValue>& after) const {
+std::vector<RegistryWatch::Notice> RegistryWatch::Changed(
+    const std::u16string& keyPath, const std::u16string& valueName,
+    const std::optional<RegistryValue>& before, const std::optional<RegistryValue>& after) const {
     std::vector<Notice> notices;
     if (registrations_.empty()) return notices;
     std::u16string folded = NormalizeKeyPath(keyPath);

@@ -50,13 +50,14 @@ public:
     std::vector<Notice> KeyDeleted(const std::u16string& keyPath) const;
 
     // The decision itself, for one registration.
-    static bool Notifies(const WatchCondition& condition, const std::optional<RegistryValue>& before,
+    static bool Notifies(const WatchCondition& condition,
+                         const std::optional<RegistryValue>& before,
                          const std::optional<RegistryValue>& after);
 
 private:
     struct Registration {
         std::uint64_t connection;
-        std::u16string keyPath;  // folded
+        std::u16string keyPath;    // folded
         std::u16string valueName;  // folded
         std::uint64_t hwnd;
         std::uint32_t msg;

@@ -57,12 +57,15 @@ TEST(RegistryWatch, RegistrationsMatchByFoldedPathAndValueAndGoWithTheirConnecti
     std::uint64_t h = watch.Add(7, u"HKEY_LOCAL_MACHINE\\System\\State\\Phone\\",
                                 u"Incoming Caller Number", 0x10000, 10002, 0, {});
     EXPECT_TRUE(watch.Watches(u"hkey_local_machine\\SYSTEM\\state\\phone"));
-    auto notices = watch.Changed(u"HKEY_LOCAL_MACHINE\\System\\State\\Phone", u"incoming caller number",
-                                 std::nullopt, Text(u"555"));
+    auto notices = watch.Changed(u"HKEY_LOCAL_MACHINE\\System\\State\\Phone",
+                                 u"incoming caller number", std::nullopt, Text(u"555"));
     ASSERT_EQ(notices.size(), 1u);
     EXPECT_EQ(notices[0].msg, 10002u);
     EXPECT_EQ(notices[0].lParam, 0) << "a text value has no number to carry";
-    EXPECT_TRUE(watch.Changed(u"HKEY_LOCAL_MACHINE\\System\\State\\Phone", u"Other", std::nullopt, Text(u"1")).empty());
+    EXPECT_TRUE(watch
+                    .Changed(u"HKEY_LOCAL_MACHINE\\System\\State\\Phone", u"Other", std::nullopt,
+                             Text(u"1"))
+                    .empty());
     EXPECT_EQ(watch.KeyDeleted(u"HKEY_LOCAL_MACHINE\\System").size(), 1u);
     EXPECT_TRUE(watch.KeyDeleted(u"HKEY_LOCAL_MACHINE\\Sys").empty());
     EXPECT_FALSE(watch.Remove(h, 8)) << "only its own connection closes it";

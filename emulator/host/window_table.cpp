@@ -124,7 +124,7 @@ std::uint64_t WindowTable::SetForeground(std::uint64_t hwnd) {
 }
 
 proto::WindowInfo WindowTable::Info(const WindowRecord& w) const {
-    return proto::WindowInfo{w.hwnd, w.parent, w.pid,   w.className, w.text, w.style,
+    return proto::WindowInfo{w.hwnd, w.parent,  w.pid, w.className, w.text,  w.style,
                              w.id,   w.visible, w.x,   w.y,         w.width, w.height};
 }
 

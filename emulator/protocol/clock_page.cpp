@@ -51,8 +51,8 @@ void WriteClock(ClockPage& page, std::int64_t monoBaseNs, std::int64_t deviceBas
 }
 
 ClockPage* MapClockPage(const std::filesystem::path& file, bool writable) {
-    int fd = ::open(file.c_str(), writable ? (O_RDWR | O_CREAT | O_CLOEXEC) : (O_RDONLY | O_CLOEXEC),
-                    0644);
+    int fd = ::open(file.c_str(),
+                    writable ? (O_RDWR | O_CREAT | O_CLOEXEC) : (O_RDONLY | O_CLOEXEC), 0644);
     if (fd < 0) return nullptr;
     const size_t size = 4096;
     struct stat st;
@@ -61,7 +61,8 @@ ClockPage* MapClockPage(const std::filesystem::path& file, bool writable) {
         ::close(fd);
         return nullptr;
     }
-    void* p = ::mmap(nullptr, size, writable ? PROT_READ | PROT_WRITE : PROT_READ, MAP_SHARED, fd, 0);
+    void* p =
+        ::mmap(nullptr, size, writable ? PROT_READ | PROT_WRITE : PROT_READ, MAP_SHARED, fd, 0);
     ::close(fd);
     if (p == MAP_FAILED) return nullptr;
     auto* page = static_cast<ClockPage*>(p);

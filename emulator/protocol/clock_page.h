@@ -37,7 +37,9 @@ std::int64_t RealtimeNs();
 // Computes the device clock at monotonic time `monoNs` from a consistent
 // snapshot of the page.
 ClockReading ReadClock(const ClockPage& page, std::int64_t monoNs);
-inline ClockReading ReadClock(const ClockPage& page) { return ReadClock(page, MonotonicNs()); }
+inline ClockReading ReadClock(const ClockPage& page) {
+    return ReadClock(page, MonotonicNs());
+}
 
 // Writer side (host only).
 void WriteClock(ClockPage& page, std::int64_t monoBaseNs, std::int64_t deviceBaseNs,

@@ -40,8 +40,8 @@ bool ParseBool(const std::string& text, bool& out) {
 
 const std::vector<std::string>& StandardFolders() {
     static const std::vector<std::string> folders = {
-        "Windows",       "Windows/StartUp",  "Windows/Start Menu", "Windows/Start Menu/Programs",
-        "My Documents",  "Program Files",    "Application Data",   "Temp",
+        "Windows",      "Windows/StartUp", "Windows/Start Menu", "Windows/Start Menu/Programs",
+        "My Documents", "Program Files",   "Application Data",   "Temp",
     };
     return folders;
 }

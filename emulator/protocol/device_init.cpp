@@ -41,7 +41,8 @@ bool InitDevice(const std::filesystem::path& dir, const DeviceConfig& config, st
     std::filesystem::create_directories(layout.Run(), ec);
     for (const std::string& folder : StandardFolders())
         std::filesystem::create_directories(layout.Root() / folder, ec);
-    if (config.storageCard) std::filesystem::create_directories(layout.Root() / kStorageCardFolder, ec);
+    if (config.storageCard)
+        std::filesystem::create_directories(layout.Root() / kStorageCardFolder, ec);
     if (ec) {
         error = "cannot create the device folders in " + dir.string() + ": " + ec.message();
         return false;

@@ -545,7 +545,8 @@ struct RegNotifyAdd {
     std::uint32_t mask;
     std::uint32_t targetDword;
     std::u16string targetText;
-    HW_FIELDS(key, subKey, valueName, hwnd, msg, userData, comparison, mask, targetDword, targetText)
+    HW_FIELDS(key, subKey, valueName, hwnd, msg, userData, comparison, mask, targetDword,
+              targetText)
     struct Reply {
         std::uint32_t status;
         std::uint64_t handle;
@@ -582,7 +583,7 @@ struct SentMessageEvent {
     HW_FIELDS(sendId, hwnd, msg, wParam, lParam, text)
 };
 
-#define HW_EVENTS(X)    \
+#define HW_EVENTS(X)      \
     X(PostedMessageEvent) \
     X(SentMessageEvent)
 
@@ -595,9 +596,9 @@ enum class EventOp : std::uint16_t {
 
 template <class T>
 struct EventOpOf;
-#define HW_EVENT_OP_OF(name)                          \
-    template <>                                       \
-    struct EventOpOf<name> {                          \
+#define HW_EVENT_OP_OF(name)                            \
+    template <>                                         \
+    struct EventOpOf<name> {                            \
         static constexpr EventOp value = EventOp::name; \
     };
 HW_EVENTS(HW_EVENT_OP_OF)
@@ -728,59 +729,59 @@ struct PowerStatus {
 
 // The list of requests. The position in this list is the op number on the wire:
 // append new requests at the end.
-#define HW_REQUESTS(X)     \
-    X(Hello)               \
-    X(HostStatus)          \
-    X(Shutdown)            \
-    X(SetTime)             \
-    X(SetRate)             \
-    X(RegCreateKey)        \
-    X(RegOpenKey)          \
-    X(RegQueryValue)       \
-    X(RegSetValue)         \
-    X(RegDeleteValue)      \
-    X(RegDeleteKey)        \
-    X(RegEnumKey)          \
-    X(RegEnumValue)        \
-    X(RegFlush)            \
-    X(Protect)             \
-    X(Unprotect)           \
-    X(CreateProcess)       \
-    X(WaitProcess)         \
-    X(ProcessExitCode)     \
-    X(TerminateProcess)    \
-    X(ListProcesses)       \
-    X(MutexCreate)         \
-    X(MutexWait)           \
-    X(MutexRelease)        \
-    X(MutexClose)          \
-    X(LogEvent)            \
-    /* windows and messages */ \
-    X(WindowCreate)        \
-    X(WindowDestroy)       \
-    X(WindowQuery)         \
-    X(WindowUpdate)        \
-    X(WindowShow)          \
-    X(WindowFind)          \
-    X(WindowChildren)      \
-    X(WindowRelative)      \
-    X(SetForeground)       \
-    X(GetForeground)       \
-    X(PostMessage)         \
-    X(SendMessage)         \
-    X(SendReply)           \
-    X(ListWindows)         \
-    X(RegNotifyAdd)        \
-    X(RegNotifyClose)      \
+#define HW_REQUESTS(X)                  \
+    X(Hello)                            \
+    X(HostStatus)                       \
+    X(Shutdown)                         \
+    X(SetTime)                          \
+    X(SetRate)                          \
+    X(RegCreateKey)                     \
+    X(RegOpenKey)                       \
+    X(RegQueryValue)                    \
+    X(RegSetValue)                      \
+    X(RegDeleteValue)                   \
+    X(RegDeleteKey)                     \
+    X(RegEnumKey)                       \
+    X(RegEnumValue)                     \
+    X(RegFlush)                         \
+    X(Protect)                          \
+    X(Unprotect)                        \
+    X(CreateProcess)                    \
+    X(WaitProcess)                      \
+    X(ProcessExitCode)                  \
+    X(TerminateProcess)                 \
+    X(ListProcesses)                    \
+    X(MutexCreate)                      \
+    X(MutexWait)                        \
+    X(MutexRelease)                     \
+    X(MutexClose)                       \
+    X(LogEvent)                         \
+    /* windows and messages */          \
+    X(WindowCreate)                     \
+    X(WindowDestroy)                    \
+    X(WindowQuery)                      \
+    X(WindowUpdate)                     \
+    X(WindowShow)                       \
+    X(WindowFind)                       \
+    X(WindowChildren)                   \
+    X(WindowRelative)                   \
+    X(SetForeground)                    \
+    X(GetForeground)                    \
+    X(PostMessage)                      \
+    X(SendMessage)                      \
+    X(SendReply)                        \
+    X(ListWindows)                      \
+    X(RegNotifyAdd)                     \
+    X(RegNotifyClose)                   \
     /* timed notifications and power */ \
-    X(NotifySet)           \
-    X(NotifyClear)         \
-    X(NotifyList)          \
-    X(NotifyGet)           \
-    X(RunAppAtTime)        \
-    X(RunAppAtEvent)       \
-    X(SetPowerState)       \
-    X(PowerPolicy)         \
+    X(NotifySet)                        \
+    X(NotifyClear)                      \
+    X(NotifyList)                       \
+    X(NotifyGet)                        \
+    X(RunAppAtTime)                     \
+    X(RunAppAtEvent)                    \
+    X(SetPowerState)                    \
+    X(PowerPolicy)                      \
     X(PowerStatus)
 
 enum class Op : std::uint16_t {
@@ -792,10 +793,10 @@ enum class Op : std::uint16_t {
 
 template <class T>
 struct OpOf;
-#define HW_OP_OF(name)                                \
-    template <>                                       \
-    struct OpOf<name> {                               \
-        static constexpr Op value = Op::name;         \
+#define HW_OP_OF(name)                        \
+    template <>                               \
+    struct OpOf<name> {                       \
+        static constexpr Op value = Op::name; \
     };
 HW_REQUESTS(HW_OP_OF)
 #undef HW_OP_OF

@@ -30,7 +30,9 @@ bool RecvFrame(int fd, Frame& frame);
 // Collects bytes from a non-blocking socket and cuts them into frames.
 class FrameAssembler {
 public:
-    void Append(const std::uint8_t* data, size_t n) { buffer_.insert(buffer_.end(), data, data + n); }
+    void Append(const std::uint8_t* data, size_t n) {
+        buffer_.insert(buffer_.end(), data, data + n);
+    }
     // The next complete frame, if there is one. Sets `bad` when the stream can
     // never become valid again (an oversized length), so the peer must be dropped.
     std::optional<Frame> Next(bool& bad);

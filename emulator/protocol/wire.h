@@ -13,20 +13,20 @@
 
 namespace hw::wire {
 
-#define HW_FIELDS(...)                    \
-    template <class V>                    \
-    void Fields(V&& v) {                  \
-        v(__VA_ARGS__);                   \
-    }                                     \
-    template <class V>                    \
-    void Fields(V&& v) const {            \
-        v(__VA_ARGS__);                   \
+#define HW_FIELDS(...)         \
+    template <class V>         \
+    void Fields(V&& v) {       \
+        v(__VA_ARGS__);        \
+    }                          \
+    template <class V>         \
+    void Fields(V&& v) const { \
+        v(__VA_ARGS__);        \
     }
 
-#define HW_NO_FIELDS            \
-    template <class V>          \
-    void Fields(V&&) {}         \
-    template <class V>          \
+#define HW_NO_FIELDS    \
+    template <class V>  \
+    void Fields(V&&) {} \
+    template <class V>  \
     void Fields(V&&) const {}
 
 // Limits that keep a hostile peer from making the other side allocate without end.
@@ -51,7 +51,10 @@ public:
             std::uint32_t n = std::uint32_t(value.size());
             Raw(&n, 4);
             Raw(value.data(), value.size() * sizeof(value[0]));
-        } else if constexpr (requires { value.begin(); value.size(); }) {
+        } else if constexpr (requires {
+                                 value.begin();
+                                 value.size();
+                             }) {
             std::uint32_t n = std::uint32_t(value.size());
             Raw(&n, 4);
             for (const auto& item : value) Put(item);
@@ -98,7 +101,11 @@ public:
             }
             value.resize(n);
             Raw(value.data(), bytes);
-        } else if constexpr (requires { value.begin(); value.size(); value.emplace_back(); }) {
+        } else if constexpr (requires {
+                                 value.begin();
+                                 value.size();
+                                 value.emplace_back();
+                             }) {
             std::uint32_t n = 0;
             if (!Raw(&n, 4)) return;
             if (n > kMaxItems) {

@@ -19,7 +19,8 @@ TEST(Wire, RequestsRoundTripWithEmptyAndFullFields) {
     EXPECT_TRUE(back->name.empty());
     EXPECT_TRUE(back->data.empty());
 
-    proto::ListWindows::Reply list{{{0x10000, 0, 7, u"Hushwarden", u"Main", 1, 2, true, 0, 0, 240, 320}}, 0x10000};
+    proto::ListWindows::Reply list{
+        {{0x10000, 0, 7, u"Hushwarden", u"Main", 1, 2, true, 0, 0, 240, 320}}, 0x10000};
     bytes = wire::Encode(list);
     auto windows = wire::Decode<proto::ListWindows::Reply>(bytes.data(), bytes.size());
     ASSERT_TRUE(windows);
@@ -39,7 +40,8 @@ TEST(Wire, TruncatedOversizedOrTrailingInputIsRefused) {
     // A string that claims more characters than the frame holds.
     std::vector<std::uint8_t> lying(8, 0);
     std::uint32_t huge = 0x7FFFFFFF;
-    lying.insert(lying.end(), reinterpret_cast<std::uint8_t*>(&huge), reinterpret_cast<std::uint8_t*>(&huge) + 4);
+    lying.insert(lying.end(), reinterpret_cast<std::uint8_t*>(&huge),
+                 reinterpret_cast<std::uint8_t*>(&huge) + 4);
     EXPECT_FALSE(wire::Decode<proto::RegQueryValue>(lying.data(), lying.size()));
 }
 

@@ -5,7 +5,6 @@
 #include "winerror.h"
 #include "wintypes.h"
 
-
 // ---- last error ------------------------------------------------------------
 DWORD GetLastError();
 void SetLastError(DWORD error);
@@ -100,8 +99,7 @@ using LPTHREAD_START_ROUTINE = DWORD (*)(LPVOID parameter);
 
 BOOL CreateProcessW(LPCWSTR application, LPWSTR commandLine, LPSECURITY_ATTRIBUTES processSa,
                     LPSECURITY_ATTRIBUTES threadSa, BOOL inherit, DWORD flags, LPVOID environment,
-                    LPCWSTR currentDirectory, LPSTARTUPINFOW startup,
-                    LPPROCESS_INFORMATION info);
+                    LPCWSTR currentDirectory, LPSTARTUPINFOW startup, LPPROCESS_INFORMATION info);
 BOOL GetExitCodeProcess(HANDLE process, LPDWORD code);
 BOOL TerminateProcess(HANDLE process, UINT code);
 DWORD GetCurrentProcessId();
@@ -162,7 +160,9 @@ struct OSVERSIONINFOW {
 using OSVERSIONINFO = OSVERSIONINFOW;
 using LPOSVERSIONINFOW = OSVERSIONINFOW*;
 BOOL GetVersionExW(LPOSVERSIONINFOW info);
-inline BOOL GetVersionEx(LPOSVERSIONINFOW info) { return GetVersionExW(info); }
+inline BOOL GetVersionEx(LPOSVERSIONINFOW info) {
+    return GetVersionExW(info);
+}
 LANGID GetUserDefaultUILanguage();
 LANGID GetSystemDefaultUILanguage();
 
@@ -172,4 +172,3 @@ LANGID GetSystemDefaultUILanguage();
 #define LPTR (LMEM_FIXED | LMEM_ZEROINIT)
 HLOCAL LocalAlloc(UINT flags, SIZE_T bytes);
 HLOCAL LocalFree(HLOCAL memory);
-

@@ -68,8 +68,8 @@ using CRYPT_INTEGER_BLOB = DATA_BLOB;
 // with LocalFree.
 BOOL CryptProtectData(DATA_BLOB* in, LPCWSTR description, DATA_BLOB* entropy, PVOID reserved,
                       PVOID prompt, DWORD flags, DATA_BLOB* out);
-BOOL CryptUnprotectData(DATA_BLOB* in, LPWSTR* description, DATA_BLOB* entropy,
-                        PVOID reserved, PVOID prompt, DWORD flags, DATA_BLOB* out);
+BOOL CryptUnprotectData(DATA_BLOB* in, LPWSTR* description, DATA_BLOB* entropy, PVOID reserved,
+                        PVOID prompt, DWORD flags, DATA_BLOB* out);
 
 // Change notifications of registry values, posted to a window: when the value
 // changes (and the new value meets the condition), the window gets `msg` with
@@ -98,6 +98,5 @@ struct NOTIFICATIONCONDITION {
     } TargetValue;
 };
 HRESULT RegistryNotifyWindow(HKEY root, LPCWSTR subKey, LPCWSTR valueName, HWND hwnd, UINT msg,
-                             DWORD userData, NOTIFICATIONCONDITION* condition,
-                             HREGNOTIFY* notify);
+                             DWORD userData, NOTIFICATIONCONDITION* condition, HREGNOTIFY* notify);
 HRESULT RegistryCloseNotification(HREGNOTIFY notify);

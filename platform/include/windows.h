@@ -6,7 +6,7 @@
 #include "power.h"
 #include "registry.h"
 #include "shell.h"
-#include "winuser.h"
 #include "winerror.h"
 #include "wintypes.h"
+#include "winuser.h"
 #include "wstring.h"

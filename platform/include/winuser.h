@@ -151,7 +151,9 @@ using CREATESTRUCT = CREATESTRUCTW;
 #define ERROR_CLASS_DOES_NOT_EXIST 1411L
 
 ATOM RegisterClassW(const WNDCLASSW* wc);
-inline ATOM RegisterClass(const WNDCLASSW* wc) { return RegisterClassW(wc); }
+inline ATOM RegisterClass(const WNDCLASSW* wc) {
+    return RegisterClassW(wc);
+}
 BOOL UnregisterClassW(LPCWSTR className, HINSTANCE instance);
 BOOL GetClassInfoW(HINSTANCE instance, LPCWSTR className, WNDCLASSW* wc);
 

@@ -62,10 +62,9 @@ int swprintf(WCHAR* out, size_t count, const WCHAR* format, ...);
 // CP_UTF8 are both UTF-8 here).
 #define CP_ACP 0
 #define CP_UTF8 65001
-int MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR src, int srcLen, LPWSTR dst,
-                        int dstLen);
-int WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR src, int srcLen, LPSTR dst,
-                        int dstLen, LPCSTR defaultChar, LPBOOL usedDefault);
+int MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR src, int srcLen, LPWSTR dst, int dstLen);
+int WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR src, int srcLen, LPSTR dst, int dstLen,
+                        LPCSTR defaultChar, LPBOOL usedDefault);
 
 // Wide-character text streams over device files. "r", "w", "a" (text mode: CR LF
 // is read as LF and LF written as CR LF) and the same with "b" (binary). A file

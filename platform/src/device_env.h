@@ -15,7 +15,7 @@ namespace platform {
 struct DeviceEnv {
     hw::DeviceLayout layout;
     hw::DeviceConfig config;
-    std::u16string programPath;  // device path of the running program, may be empty
+    std::u16string programPath;    // device path of the running program, may be empty
     std::uint64_t generation = 0;  // grows with every attach, so caches can tell devices apart
 };
 

@@ -22,13 +22,17 @@ TEST(Emuctl, CommandsDriveARunningDevice) {
     EXPECT_EQ(device.Emuctl({"reg", "get", key, "LockTime"}, &out), 0);
     EXPECT_EQ(out, "dword:0000002d (45)\n");
     EXPECT_EQ(device.Emuctl({"reg", "dump", "HKCU\\Software"}, &out), 0);
-    EXPECT_NE(out.find("[HKEY_CURRENT_USER\\Software\\Tallowmere\\Hushwarden]\n"
-                       "\"LockTime\"=dword:0000002d (45)\n\"Schedule\"=\"Work.set\"\n\"PINcode\"=hex:01,ff\n"),
-              std::string::npos)
+    EXPECT_NE(
+        out.find(
+            "[HKEY_CURRENT_USER\\Software\\Tallowmere\\Hushwarden]\n"
+            "\"LockTime\"=dword:0000002d (45)\n\"Schedule\"=\"Work.set\"\n\"PINcode\"=hex:01,ff\n"),
+        std::string::npos)
         << out;
     // The platform API sees what emuctl wrote.
     WCHAR text[32];
-    EXPECT_EQ(RegistryGetString(HKEY_CURRENT_USER, u"Software\\Tallowmere\\Hushwarden", u"Schedule", text, 32), S_OK);
+    EXPECT_EQ(RegistryGetString(HKEY_CURRENT_USER, u"Software\\Tallowmere\\Hushwarden", u"Schedule",
+                                text, 32),
+              S_OK);
     EXPECT_EQ(std::u16string(text), u"Work.set");
     EXPECT_EQ(device.Emuctl({"reg", "del", key, "Schedule"}, &out), 0) << out;
     EXPECT_NE(device.Emuctl({"reg", "get", key, "Schedule"}, &out), 0);
@@ -38,13 +42,15 @@ TEST(Emuctl, CommandsDriveARunningDevice) {
     EXPECT_EQ(out.rfind("2027-01-02 03:04:0", 0), 0u) << out;
 
     device.Install("probe", "\\Windows\\probe.exe");
-    EXPECT_EQ(device.Emuctl({"run", "--wait", "\\Windows\\probe.exe", "exit", "4"}, &out), 4) << out;
+    EXPECT_EQ(device.Emuctl({"run", "--wait", "\\Windows\\probe.exe", "exit", "4"}, &out), 4)
+        << out;
     EXPECT_EQ(device.Emuctl({"run", "\\Windows\\probe.exe", "sleep", "600000"}, &out), 0) << out;
     EXPECT_EQ(device.Emuctl({"ps"}, &out), 0);
     EXPECT_NE(out.find("\\Windows\\probe.exe sleep 600000"), std::string::npos) << out;
 
     EXPECT_EQ(device.Emuctl({"log"}, &out), 0);
-    EXPECT_NE(out.find("registry.set     HKEY_CURRENT_USER\\Software\\Tallowmere\\Hushwarden\\LockTime = dword 45"),
+    EXPECT_NE(out.find("registry.set     "
+                       "HKEY_CURRENT_USER\\Software\\Tallowmere\\Hushwarden\\LockTime = dword 45"),
               std::string::npos)
         << out;
     EXPECT_EQ(out.find("PINcode = \x01"), std::string::npos) << "binary values are never logged";
@@ -92,7 +98,8 @@ TEST(Emuctl, WrongUseGivesOneClearLine) {
 
     std::string missing;
     EXPECT_EQ(device.Emuctl({"--help"}, &missing), 0);
-    for (const char* command : {"init", "start", "stop", "status", "time", "reg", "ps", "run", "log"}) {
+    for (const char* command :
+         {"init", "start", "stop", "status", "time", "reg", "ps", "run", "log"}) {
         EXPECT_EQ(device.Emuctl({command, "--help"}, &out), 0) << command;
         EXPECT_NE(out.find("usage: emuctl"), std::string::npos) << command;
     }

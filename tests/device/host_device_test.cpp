@@ -1,12 +1,11 @@
 // Whole-device behaviour of the host: processes, mutexes across processes,
 // durability of the registry, and clients that misbehave.
+#include <gtest/gtest.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <thread>
-
-#include <gtest/gtest.h>
 
 #include "socket_io.h"
 #include "test_device.h"
@@ -70,7 +69,8 @@ TEST_F(DeviceTest, MissingOrForeignProgramsDoNotStart) {
                                 nullptr, nullptr, &info));
     EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_NAME));
     // A file that is not a program.
-    HANDLE f = CreateFileW(u"\\Windows\\notes.exe", GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
+    HANDLE f =
+        CreateFileW(u"\\Windows\\notes.exe", GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
     ASSERT_NE(f, INVALID_HANDLE_VALUE);
     DWORD written = 0;
     WriteFile(f, "text", 4, &written, nullptr);
@@ -127,7 +127,9 @@ TEST_F(DeviceTest, RegistryValueSurvivesAKilledHost) {
     device.StartHost();
 
     DWORD read = 0;
-    EXPECT_EQ(RegistryGetDWORD(HKEY_CURRENT_USER, u"software\\TALLOWMERE\\hushwarden", u"locktime", &read), S_OK);
+    EXPECT_EQ(RegistryGetDWORD(HKEY_CURRENT_USER, u"software\\TALLOWMERE\\hushwarden", u"locktime",
+                               &read),
+              S_OK);
     EXPECT_EQ(read, 0x1234u);
 }
 
@@ -149,8 +151,8 @@ TEST_F(DeviceTest, GarbageFromOneClientDropsItWhileOthersKeepWorking) {
     EXPECT_TRUE(device.WaitForLog("client.dropped", "oversized frame"));
 
     HKEY key = nullptr;
-    EXPECT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"Still\\Working", 0, nullptr, 0, 0, nullptr, &key,
-                              nullptr),
+    EXPECT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"Still\\Working", 0, nullptr, 0, 0, nullptr,
+                              &key, nullptr),
               ERROR_SUCCESS);
     RegCloseKey(key);
     EXPECT_EQ(RunAndWait(u"exit 3"), 3u);

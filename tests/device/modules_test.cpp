@@ -79,7 +79,8 @@ TEST_F(ModulesTest, AFileThatIsNoLibraryFailsToLoadButLoadsAsData) {
     ASSERT_NE(data, nullptr);
     EXPECT_EQ(GetProcAddressW(data, u"Twice"), nullptr) << "a data file has no exports";
     EXPECT_TRUE(FreeLibrary(data));
-    EXPECT_EQ(LoadLibraryExW(u"Hushwarden.exe.0407.mui", nullptr, LOAD_LIBRARY_AS_DATAFILE), nullptr);
+    EXPECT_EQ(LoadLibraryExW(u"Hushwarden.exe.0407.mui", nullptr, LOAD_LIBRARY_AS_DATAFILE),
+              nullptr);
 }
 
 TEST_F(ModulesTest, BuiltinLibrariesResolveByNameAndOrdinal) {

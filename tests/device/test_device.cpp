@@ -1,6 +1,7 @@
 #include "test_device.h"
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -10,15 +11,15 @@
 #include <cstdio>
 #include <thread>
 
-#include <gtest/gtest.h>
-
 #include "database.h"
 #include "device_env.h"
 #include "socket_io.h"
 
 namespace hw::test {
 
-std::filesystem::path BinDir() { return HW_BIN_DIR; }
+std::filesystem::path BinDir() {
+    return HW_BIN_DIR;
+}
 
 TestDevice::TestDevice(const DeviceConfig& config) {
     std::string pattern = (std::filesystem::temp_directory_path() / "hwdevice-XXXXXX").string();
@@ -49,7 +50,8 @@ void TestDevice::StartHost() {
         int out = ::open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
         ::dup2(out, 1);
         ::dup2(out, 2);
-        ::execl(program.c_str(), program.c_str(), "--device", dir_.c_str(), static_cast<char*>(nullptr));
+        ::execl(program.c_str(), program.c_str(), "--device", dir_.c_str(),
+                static_cast<char*>(nullptr));
         ::_exit(127);
     }
     host_ = pid;
@@ -106,7 +108,8 @@ std::vector<host::EventLog::Entry> TestDevice::Log() const {
     }
 }
 
-bool TestDevice::WaitForLog(const std::string& kind, const std::string& text, double seconds) const {
+bool TestDevice::WaitForLog(const std::string& kind, const std::string& text,
+                            double seconds) const {
     auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
     while (std::chrono::steady_clock::now() < deadline) {
         for (const auto& e : Log())
@@ -117,14 +120,16 @@ bool TestDevice::WaitForLog(const std::string& kind, const std::string& text, do
 }
 
 int TestDevice::Emuctl(const std::vector<std::string>& args, std::string* output) const {
-    std::string command = "'" + (BinDir() / "emuctl").string() + "' --device '" + dir_.string() + "'";
+    std::string command =
+        "'" + (BinDir() / "emuctl").string() + "' --device '" + dir_.string() + "'";
     for (const std::string& a : args) command += " '" + a + "'";
     command += " 2>&1";
     FILE* pipe = ::popen(command.c_str(), "r");
     if (!pipe) return -1;
     std::string text;
     std::array<char, 4096> buffer;
-    while (size_t n = std::fread(buffer.data(), 1, buffer.size(), pipe)) text.append(buffer.data(), n);
+    while (size_t n = std::fread(buffer.data(), 1, buffer.size(), pipe))
+        text.append(buffer.data(), n);
     int status = ::pclose(pipe);
     if (output) *output = text;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;

@@ -2,6 +2,8 @@
 // destruction, the window tree, finding windows, posting and sending across
 // processes, the order in which a thread receives its messages, and timers on
 // the device clock.
+#include "windows.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -9,7 +11,6 @@
 #include <thread>
 
 #include "test_device.h"
-#include "windows.h"
 
 namespace {
 
@@ -21,15 +22,24 @@ LRESULT (*g_answer)(HWND, UINT, WPARAM, LPARAM) = nullptr;
 
 std::string Name(UINT msg) {
     switch (msg) {
-        case WM_NCCREATE: return "WM_NCCREATE";
-        case WM_CREATE: return "WM_CREATE";
-        case WM_SHOWWINDOW: return "WM_SHOWWINDOW";
-        case WM_DESTROY: return "WM_DESTROY";
-        case WM_NCDESTROY: return "WM_NCDESTROY";
-        case WM_TIMER: return "WM_TIMER";
-        case WM_SETTEXT: return "WM_SETTEXT";
-        case WM_ACTIVATE: return "WM_ACTIVATE";
-        case WM_CLOSE: return "WM_CLOSE";
+        case WM_NCCREATE:
+            return "WM_NCCREATE";
+        case WM_CREATE:
+            return "WM_CREATE";
+        case WM_SHOWWINDOW:
+            return "WM_SHOWWINDOW";
+        case WM_DESTROY:
+            return "WM_DESTROY";
+        case WM_NCDESTROY:
+            return "WM_NCDESTROY";
+        case WM_TIMER:
+            return "WM_TIMER";
+        case WM_SETTEXT:
+            return "WM_SETTEXT";
+        case WM_ACTIVATE:
+            return "WM_ACTIVATE";
+        case WM_CLOSE:
+            return "WM_CLOSE";
     }
     if (msg >= WM_APP) return "WM_APP+" + std::to_string(msg - WM_APP);
     return std::to_string(msg);
@@ -64,7 +74,8 @@ protected:
     HWND Make(LPCWSTR title, DWORD style = 0, HWND parent = nullptr, int id = 0) {
         return CreateWindowExW(0, u"Recorder", title, style, CW_USEDEFAULT, CW_USEDEFAULT,
                                CW_USEDEFAULT, CW_USEDEFAULT, parent,
-                               reinterpret_cast<HMENU>(static_cast<ULONG_PTR>(id)), nullptr, nullptr);
+                               reinterpret_cast<HMENU>(static_cast<ULONG_PTR>(id)), nullptr,
+                               nullptr);
     }
     HANDLE StartProbe(const std::u16string& args) {
         std::u16string line = args;
@@ -101,12 +112,13 @@ TEST_F(WindowsTest, CreationAndDestructionSendTheirMessagesInOrder) {
     ASSERT_NE(top, nullptr);
     HWND child = Make(u"Child", WS_CHILD | WS_VISIBLE, top, 7);
     ASSERT_NE(child, nullptr);
-    EXPECT_EQ(log, (std::vector<std::string>{"WM_NCCREATE", "WM_CREATE", "WM_SHOWWINDOW", "WM_NCCREATE",
-                                             "WM_CREATE", "WM_SHOWWINDOW"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"WM_NCCREATE", "WM_CREATE", "WM_SHOWWINDOW",
+                                             "WM_NCCREATE", "WM_CREATE", "WM_SHOWWINDOW"}));
     log.clear();
     EXPECT_TRUE(DestroyWindow(top));
     // Parent first for WM_DESTROY, children first for WM_NCDESTROY.
-    EXPECT_EQ(log, (std::vector<std::string>{"WM_DESTROY", "WM_DESTROY", "WM_NCDESTROY", "WM_NCDESTROY"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"WM_DESTROY", "WM_DESTROY", "WM_NCDESTROY",
+                                             "WM_NCDESTROY"}));
     EXPECT_FALSE(IsWindow(top));
     EXPECT_FALSE(IsWindow(child));
     EXPECT_FALSE(DestroyWindow(top));
@@ -115,9 +127,12 @@ TEST_F(WindowsTest, CreationAndDestructionSendTheirMessagesInOrder) {
 TEST_F(WindowsTest, CreateRefusedByTheWindowFails) {
     g_answer = [](HWND, UINT msg, WPARAM, LPARAM) -> LRESULT { return msg == WM_CREATE ? -1 : -2; };
     EXPECT_EQ(Make(u"No"), nullptr);
-    EXPECT_EQ(log, (std::vector<std::string>{"WM_NCCREATE", "WM_CREATE", "WM_DESTROY", "WM_NCDESTROY"}));
+    EXPECT_EQ(log,
+              (std::vector<std::string>{"WM_NCCREATE", "WM_CREATE", "WM_DESTROY", "WM_NCDESTROY"}));
     EXPECT_EQ(FindWindowW(u"Recorder", nullptr), nullptr);
-    EXPECT_EQ(CreateWindowExW(0, u"NoSuchClass", u"", 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr), nullptr);
+    EXPECT_EQ(
+        CreateWindowExW(0, u"NoSuchClass", u"", 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr),
+        nullptr);
     EXPECT_EQ(GetLastError(), DWORD(ERROR_CANNOT_FIND_WND_CLASS));
 }
 
@@ -143,8 +158,12 @@ TEST_F(WindowsTest, TreeQueriesFindTextClassAndSiblings) {
     EXPECT_EQ(GetPropW(dialog, u"bFocused"), nullptr);
 
     int count = 0;
-    EnumWindows([](HWND, LPARAM p) -> BOOL { ++*reinterpret_cast<int*>(p); return TRUE; },
-                reinterpret_cast<LPARAM>(&count));
+    EnumWindows(
+        [](HWND, LPARAM p) -> BOOL {
+            ++*reinterpret_cast<int*>(p);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&count));
     EXPECT_EQ(count, 1) << "only top-level windows";
     DestroyWindow(dialog);
 }
@@ -199,7 +218,8 @@ TEST_F(WindowsTest, SendToADeadProgramReturnsAndToAHungOneTimesOut) {
     start = std::chrono::steady_clock::now();
     EXPECT_EQ(SendMessageW(window, WM_APP + 1, 1, 0), 0);
     EXPECT_EQ(GetLastError(), DWORD(ERROR_TIMEOUT));
-    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(HW_SEND_TIMEOUT_MS));
+    EXPECT_GE(std::chrono::steady_clock::now() - start,
+              std::chrono::milliseconds(HW_SEND_TIMEOUT_MS));
     TerminateProcess(hung, 0);
     CloseHandle(hung);
 }
@@ -234,7 +254,8 @@ TEST_F(WindowsTest, TwoThreadsSendingToEachOtherDoNotDeadlock) {
         return msg == WM_APP + 5 ? LRESULT(wParam + 1) : -2;
     };
     std::thread other([] {
-        theirs = CreateWindowExW(0, u"Recorder", u"Theirs", 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr);
+        theirs = CreateWindowExW(0, u"Recorder", u"Theirs", 0, 0, 0, 0, 0, nullptr, nullptr,
+                                 nullptr, nullptr);
         // Sends to the main thread's window while the main thread sends to ours.
         LRESULT r = SendMessageW(back, WM_APP + 5, 10, 0);
         EXPECT_EQ(r, 11);
@@ -273,7 +294,8 @@ TEST_F(WindowsTest, TimersRunOnTheDeviceClock) {
         MSG msg;
         while (GetMessageW(&msg, nullptr, 0, 0)) DispatchMessageW(&msg);
         DWORD elapsed = GetTickCount() - before;
-        double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - real).count();
+        double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - real).count();
         EXPECT_EQ(ticks, 5);
         EXPECT_GE(elapsed, 5 * period);
         EXPECT_LT(seconds, 2.0);
@@ -305,13 +327,15 @@ TEST_F(WindowsTest, RegistryChangeByAnotherProgramPostsTheRegisteredMessage) {
     NOTIFICATIONCONDITION condition{REG_CT_ANYCHANGE, 2, {}};
     condition.TargetValue.dw = 0;
     HREGNOTIFY notify = nullptr;
-    ASSERT_EQ(RegistryNotifyWindow(HKEY_LOCAL_MACHINE, u"System\\State", u"Lock", hwnd, WM_USER + 1, 77,
-                                   &condition, &notify),
+    ASSERT_EQ(RegistryNotifyWindow(HKEY_LOCAL_MACHINE, u"System\\State", u"Lock", hwnd, WM_USER + 1,
+                                   77, &condition, &notify),
               S_OK);
     std::string out;
     // Bit 1 outside the mask: no message. Then the key-lock bit: a message.
-    ASSERT_EQ(device.Emuctl({"reg", "set", "HKLM\\System\\State", "Lock", "dword", "1"}, &out), 0) << out;
-    ASSERT_EQ(device.Emuctl({"reg", "set", "HKLM\\System\\State", "Lock", "dword", "3"}, &out), 0) << out;
+    ASSERT_EQ(device.Emuctl({"reg", "set", "HKLM\\System\\State", "Lock", "dword", "1"}, &out), 0)
+        << out;
+    ASSERT_EQ(device.Emuctl({"reg", "set", "HKLM\\System\\State", "Lock", "dword", "3"}, &out), 0)
+        << out;
     SetTimer(hwnd, 1, 5000, [](HWND, UINT, UINT_PTR, DWORD) { PostQuitMessage(1); });
     MSG msg;
     while (GetMessageW(&msg, nullptr, 0, 0)) DispatchMessageW(&msg);
@@ -320,7 +344,8 @@ TEST_F(WindowsTest, RegistryChangeByAnotherProgramPostsTheRegisteredMessage) {
 
     EXPECT_EQ(RegistryCloseNotification(notify), S_OK);
     EXPECT_NE(RegistryCloseNotification(notify), S_OK);
-    ASSERT_EQ(device.Emuctl({"reg", "set", "HKLM\\System\\State", "Lock", "dword", "0"}, &out), 0) << out;
+    ASSERT_EQ(device.Emuctl({"reg", "set", "HKLM\\System\\State", "Lock", "dword", "0"}, &out), 0)
+        << out;
     Sleep(50);
     Pump();
     EXPECT_EQ(count, 1) << "a closed notification posts nothing";
@@ -350,7 +375,8 @@ TEST_F(WindowsTest, EmuctlListsWindowsAndPostsToThem) {
     EXPECT_NE(device.Emuctl({"post", "Hushwarden", "WM_BOGUS", "0", "0"}, &out), 0);
 
     char handle[32];
-    std::snprintf(handle, sizeof handle, "0x%llx", static_cast<unsigned long long>(reinterpret_cast<ULONG_PTR>(main)));
+    std::snprintf(handle, sizeof handle, "0x%llx",
+                  static_cast<unsigned long long>(reinterpret_cast<ULONG_PTR>(main)));
     ASSERT_EQ(device.Emuctl({"post", handle, "WM_CLOSE", "0", "0"}, &out), 0) << out;
     EXPECT_EQ(WaitForSingleObject(program, 10000), WAIT_OBJECT_0);
     CloseHandle(program);

@@ -111,7 +111,8 @@ int WinMain(HINSTANCE, HINSTANCE, LPWSTR commandLine, int) {
         for (int i = 0; i < n; ++i) {
             wsprintfW(name, u"v%u_%d", GetCurrentProcessId(), i);
             DWORD v = DWORD(i);
-            if (RegSetValueExW(key, name, 0, REG_DWORD, reinterpret_cast<BYTE*>(&v), 4) != ERROR_SUCCESS)
+            if (RegSetValueExW(key, name, 0, REG_DWORD, reinterpret_cast<BYTE*>(&v), 4) !=
+                ERROR_SUCCESS)
                 ++failed;
         }
         RegCloseKey(key);

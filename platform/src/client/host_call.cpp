@@ -104,7 +104,9 @@ bool Ready(ThreadConnection& c) {
 
 }  // namespace
 
-void SetHostEventSink(EventSink sink) { g_sink = sink; }
+void SetHostEventSink(EventSink sink) {
+    g_sink = sink;
+}
 
 std::optional<std::vector<std::uint8_t>> CallHostRaw(hw::proto::Op op,
                                                      const std::vector<std::uint8_t>& payload,
@@ -149,6 +151,8 @@ bool WaitForHostEvent(std::int64_t timeoutNs) {
     return true;
 }
 
-void DisconnectHost() { t_connection.Close(); }
+void DisconnectHost() {
+    t_connection.Close();
+}
 
 }  // namespace platform

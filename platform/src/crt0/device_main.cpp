@@ -5,8 +5,8 @@
 #include <string>
 
 #include "device_env.h"
-#include "kernel/module_table.h"
 #include "kernel.h"
+#include "kernel/module_table.h"
 #include "utf.h"
 
 #define SW_SHOW 5

@@ -69,8 +69,10 @@ bool SystemTimeToUnixNs(const SYSTEMTIME& time, bool local, std::int64_t& ns) {
 void UnixNsToSystemTime(std::int64_t ns, bool local, SYSTEMTIME& time) {
     time_t seconds = time_t(ns / 1000000000);
     tm t{};
-    if (local) localtime_r(&seconds, &t);
-    else gmtime_r(&seconds, &t);
+    if (local)
+        localtime_r(&seconds, &t);
+    else
+        gmtime_r(&seconds, &t);
     time.wYear = WORD(t.tm_year + 1900);
     time.wMonth = WORD(t.tm_mon + 1);
     time.wDayOfWeek = WORD(t.tm_wday);
@@ -108,10 +110,16 @@ BOOL SetDeviceTime(const SYSTEMTIME* time, bool local) {
 }
 }  // namespace
 
-BOOL SetLocalTime(const SYSTEMTIME* time) { return SetDeviceTime(time, true); }
-BOOL SetSystemTime(const SYSTEMTIME* time) { return SetDeviceTime(time, false); }
+BOOL SetLocalTime(const SYSTEMTIME* time) {
+    return SetDeviceTime(time, true);
+}
+BOOL SetSystemTime(const SYSTEMTIME* time) {
+    return SetDeviceTime(time, false);
+}
 
-DWORD GetTickCount() { return DWORD(std::uint64_t(platform::DeviceTicksNs() / 1000000)); }
+DWORD GetTickCount() {
+    return DWORD(std::uint64_t(platform::DeviceTicksNs() / 1000000));
+}
 
 // Sleeps in device time: the wait is recomputed from the clock after every
 // wake-up, so a change of rate while sleeping is honoured.

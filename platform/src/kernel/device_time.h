@@ -11,7 +11,9 @@ namespace platform {
 
 hw::ClockReading ReadDeviceClock();
 // Device tick count in nanoseconds since boot.
-inline std::int64_t DeviceTicksNs() { return ReadDeviceClock().tickNs; }
+inline std::int64_t DeviceTicksNs() {
+    return ReadDeviceClock().tickNs;
+}
 
 // Conversions between device time (ns since the Unix epoch, UTC) and SYSTEMTIME.
 // `local` selects the device's time zone. False for a SYSTEMTIME that is no date.

@@ -21,8 +21,8 @@ struct LoadedModule {
     std::filesystem::path hostPath;
     std::u16string devicePath;
     int references = 1;
-    void* library = nullptr;                // dlopen handle (Library)
-    std::vector<std::uint8_t> data;         // the whole file (Data)
+    void* library = nullptr;                 // dlopen handle (Library)
+    std::vector<std::uint8_t> data;          // the whole file (Data)
     const BuiltinModule* builtin = nullptr;  // (Builtin)
 };
 

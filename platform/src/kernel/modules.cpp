@@ -63,7 +63,9 @@ std::shared_ptr<LoadedModule> LookupModule(HMODULE module) {
     return it == t.modules.end() ? nullptr : it->second;
 }
 
-HMODULE ProgramModule() { return reinterpret_cast<HMODULE>(kProgramModule); }
+HMODULE ProgramModule() {
+    return reinterpret_cast<HMODULE>(kProgramModule);
+}
 
 }  // namespace platform
 
@@ -122,8 +124,10 @@ HMODULE LoadLibraryExW(LPCWSTR name, HANDLE, DWORD flags) {
     const bool asData = flags & LOAD_LIBRARY_AS_DATAFILE;
 
     if (!asData) {
-        if (const platform::BuiltinModule* builtin = platform::FindBuiltinModule(
-                platform::SplitDevicePath(text).name.empty() ? text : platform::SplitDevicePath(text).name)) {
+        if (const platform::BuiltinModule* builtin =
+                platform::FindBuiltinModule(platform::SplitDevicePath(text).name.empty()
+                                                ? text
+                                                : platform::SplitDevicePath(text).name)) {
             if (text.find(u'\\') == std::u16string_view::npos) {
                 auto m = std::make_shared<LoadedModule>();
                 m->kind = ModuleKind::Builtin;
@@ -144,8 +148,9 @@ HMODULE LoadLibraryExW(LPCWSTR name, HANDLE, DWORD flags) {
     DWORD error = 0;
     auto found = platform::FindProgramFile(text, asData ? u"" : u".dll", error);
     if (!found) {
-        SetLastError(error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? ERROR_MOD_NOT_FOUND
-                                                                                     : error);
+        SetLastError(error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND
+                         ? ERROR_MOD_NOT_FOUND
+                         : error);
         return nullptr;
     }
     ModuleKind kind = asData ? ModuleKind::Data : ModuleKind::Library;
@@ -176,7 +181,9 @@ HMODULE LoadLibraryExW(LPCWSTR name, HANDLE, DWORD flags) {
     return platform::Insert(t, std::move(m));
 }
 
-HMODULE LoadLibraryW(LPCWSTR name) { return LoadLibraryExW(name, nullptr, 0); }
+HMODULE LoadLibraryW(LPCWSTR name) {
+    return LoadLibraryExW(name, nullptr, 0);
+}
 
 FARPROC GetProcAddressW(HMODULE module, LPCWSTR name) {
     auto m = platform::LookupModule(module);

@@ -49,7 +49,8 @@ BOOL CreateProcessW(LPCWSTR application, LPWSTR commandLine, LPSECURITY_ATTRIBUT
         SetLastError(error);
         return FALSE;
     }
-    auto r = platform::CallHost(hw::proto::CreateProcess{found->device, found->host.string(), arguments});
+    auto r = platform::CallHost(
+        hw::proto::CreateProcess{found->device, found->host.string(), arguments});
     if (!r) return FALSE;
     if (r->status != 0) {
         SetLastError(r->status);
@@ -97,4 +98,6 @@ BOOL TerminateProcess(HANDLE process, UINT code) {
     return TRUE;
 }
 
-DWORD GetCurrentProcessId() { return DWORD(::getpid()); }
+DWORD GetCurrentProcessId() {
+    return DWORD(::getpid());
+}

@@ -48,7 +48,8 @@ private:
 thread_local std::shared_ptr<ThreadObject> t_self;
 
 void* Trampoline(void* arg) {
-    std::unique_ptr<std::shared_ptr<ThreadObject>> holder(static_cast<std::shared_ptr<ThreadObject>*>(arg));
+    std::unique_ptr<std::shared_ptr<ThreadObject>> holder(
+        static_cast<std::shared_ptr<ThreadObject>*>(arg));
     t_self = *holder;
     holder.reset();
     DWORD code = t_self->start(t_self->parameter);
@@ -98,7 +99,9 @@ BOOL GetExitCodeThread(HANDLE thread, LPDWORD code) {
     return object->ExitCode(*code);
 }
 
-DWORD GetCurrentThreadId() { return DWORD(::syscall(SYS_gettid)); }
+DWORD GetCurrentThreadId() {
+    return DWORD(::syscall(SYS_gettid));
+}
 
 DWORD WaitForSingleObject(HANDLE handle, DWORD milliseconds) {
     auto object = platform::LookupHandle(handle);

@@ -8,7 +8,9 @@
 
 namespace {
 
-DWORD ReturnParameter(LPVOID p) { return DWORD(reinterpret_cast<ULONG_PTR>(p)); }
+DWORD ReturnParameter(LPVOID p) {
+    return DWORD(reinterpret_cast<ULONG_PTR>(p));
+}
 
 DWORD ExitEarly(LPVOID p) {
     auto* reached = static_cast<std::atomic<int>*>(p);
@@ -23,7 +25,8 @@ DWORD WaitOnFlag(LPVOID p) {
 }
 
 TEST(Threads, ExitCodeComesFromReturnOrExitThread) {
-    HANDLE t = CreateThread(nullptr, 0, ReturnParameter, reinterpret_cast<LPVOID>(ULONG_PTR(9)), 0, nullptr);
+    HANDLE t = CreateThread(nullptr, 0, ReturnParameter, reinterpret_cast<LPVOID>(ULONG_PTR(9)), 0,
+                            nullptr);
     ASSERT_NE(t, nullptr);
     EXPECT_EQ(WaitForSingleObject(t, INFINITE), WAIT_OBJECT_0);
     DWORD code = 0;

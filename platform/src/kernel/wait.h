@@ -33,7 +33,8 @@ bool WaitDeviceTime(std::unique_lock<std::mutex>& lock, std::condition_variable&
         std::int64_t left = target - now.tickNs;
         if (left <= 0) return false;
         // Bounded slices notice a change of the clock's rate.
-        auto real = std::chrono::nanoseconds(std::min<std::int64_t>(std::int64_t(double(left) / now.rate), 1000000000));
+        auto real = std::chrono::nanoseconds(
+            std::min<std::int64_t>(std::int64_t(double(left) / now.rate), 1000000000));
         cv.wait_for(lock, real);
     }
     return true;

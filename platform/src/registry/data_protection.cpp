@@ -42,8 +42,8 @@ BOOL CryptProtectData(DATA_BLOB* in, LPCWSTR, DATA_BLOB* entropy, PVOID, PVOID, 
     return Hand(r->blob, out);
 }
 
-BOOL CryptUnprotectData(DATA_BLOB* in, LPWSTR* description, DATA_BLOB* entropy, PVOID, PVOID,
-                        DWORD, DATA_BLOB* out) {
+BOOL CryptUnprotectData(DATA_BLOB* in, LPWSTR* description, DATA_BLOB* entropy, PVOID, PVOID, DWORD,
+                        DATA_BLOB* out) {
     if (description) *description = nullptr;
     if (!in || !out || !in->pbData || in->cbData == 0) {
         SetLastError(ERROR_INVALID_PARAMETER);

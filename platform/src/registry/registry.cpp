@@ -51,7 +51,9 @@ HKEY NewKeyHandle(std::int64_t wire) {
 }
 
 // Host replies travel as a status; an unreachable host reads as a failed call.
-LONG Unreachable() { return LONG(GetLastError() ? GetLastError() : ERROR_SERVICE_NOT_ACTIVE); }
+LONG Unreachable() {
+    return LONG(GetLastError() ? GetLastError() : ERROR_SERVICE_NOT_ACTIVE);
+}
 
 // The size-query protocol shared by RegQueryValueExW and RegEnumValueW.
 LONG CopyData(const std::vector<std::uint8_t>& data, LPBYTE out, LPDWORD size) {
@@ -78,12 +80,13 @@ LONG CopyName(const std::u16string& name, LPWSTR out, LPDWORD chars) {
 
 }  // namespace
 
-LONG RegCreateKeyExW(HKEY key, LPCWSTR subKey, DWORD, LPWSTR, DWORD, REGSAM,
-                     LPSECURITY_ATTRIBUTES, PHKEY result, LPDWORD disposition) {
+LONG RegCreateKeyExW(HKEY key, LPCWSTR subKey, DWORD, LPWSTR, DWORD, REGSAM, LPSECURITY_ATTRIBUTES,
+                     PHKEY result, LPDWORD disposition) {
     if (!result) return ERROR_INVALID_PARAMETER;
     auto parent = WireKey(key);
     if (!parent) return ERROR_INVALID_HANDLE;
-    auto r = platform::CallHost(proto::RegCreateKey{*parent, std::u16string(platform::View(subKey))});
+    auto r =
+        platform::CallHost(proto::RegCreateKey{*parent, std::u16string(platform::View(subKey))});
     if (!r) return Unreachable();
     if (r->status != ERROR_SUCCESS) return LONG(r->status);
     *result = NewKeyHandle(r->key);

@@ -19,15 +19,22 @@ std::optional<std::int64_t> RootKey(HKEY key) {
 }  // namespace
 
 HRESULT RegistryNotifyWindow(HKEY root, LPCWSTR subKey, LPCWSTR valueName, HWND hwnd, UINT msg,
-                             DWORD userData, NOTIFICATIONCONDITION* condition,
-                             HREGNOTIFY* notify) {
+                             DWORD userData, NOTIFICATIONCONDITION* condition, HREGNOTIFY* notify) {
     if (!notify || !hwnd) return E_INVALIDARG;
     *notify = nullptr;
     std::u16string sub(platform::View(subKey));
     auto key = RootKey(root);
     if (!key) return E_INVALIDARG;
-    hw::proto::RegNotifyAdd request{*key, sub, std::u16string(platform::View(valueName)),
-                                    platform::user::WireHandle(hwnd), msg, userData, 0, 0, 0, u""};
+    hw::proto::RegNotifyAdd request{*key,
+                                    sub,
+                                    std::u16string(platform::View(valueName)),
+                                    platform::user::WireHandle(hwnd),
+                                    msg,
+                                    userData,
+                                    0,
+                                    0,
+                                    0,
+                                    u""};
     if (condition) {
         request.comparison = condition->ctComparisonType;
         request.mask = condition->dwMask;

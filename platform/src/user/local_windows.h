@@ -52,7 +52,9 @@ std::shared_ptr<LocalWindow> OwnWindow(HWND hwnd);
 inline std::uint64_t WireHandle(HWND hwnd) {
     return reinterpret_cast<std::uint64_t>(hwnd) & ~std::uint64_t(3);
 }
-inline HWND FromWire(std::uint64_t hwnd) { return reinterpret_cast<HWND>(hwnd); }
+inline HWND FromWire(std::uint64_t hwnd) {
+    return reinterpret_cast<HWND>(hwnd);
+}
 
 std::u16string FoldText(std::u16string_view text);
 

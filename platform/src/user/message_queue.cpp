@@ -23,13 +23,18 @@ void OnHostEvent(const hw::Frame& frame) {
     switch (proto::EventOp(frame.header.op)) {
         case proto::EventOp::PostedMessageEvent:
             if (auto e = hw::wire::Decode<proto::PostedMessageEvent>(p, n))
-                q.posted.push_back(MSG{FromWire(e->hwnd), e->msg, WPARAM(e->wParam),
-                                       LPARAM(e->lParam), GetTickCount(), {0, 0}});
+                q.posted.push_back(MSG{FromWire(e->hwnd),
+                                       e->msg,
+                                       WPARAM(e->wParam),
+                                       LPARAM(e->lParam),
+                                       GetTickCount(),
+                                       {0, 0}});
             break;
         case proto::EventOp::SentMessageEvent:
             if (auto e = hw::wire::Decode<proto::SentMessageEvent>(p, n))
-                q.sent.push_back(SentMessage{e->sendId, FromWire(e->hwnd), e->msg, WPARAM(e->wParam),
-                                             LPARAM(e->lParam), std::move(e->text)});
+                q.sent.push_back(SentMessage{e->sendId, FromWire(e->hwnd), e->msg,
+                                             WPARAM(e->wParam), LPARAM(e->lParam),
+                                             std::move(e->text)});
             break;
         case proto::EventOp::Count:
             break;
@@ -73,7 +78,7 @@ bool Next(MSG& out, HWND hwnd, UINT first, UINT last, bool remove) {
         std::int64_t now = DeviceTicksNs();
         for (Timer& t : q.timers) {
             if (t.dueNs > now || (hwnd && WireHandle(t.hwnd) != WireHandle(hwnd))) continue;
-            out = MSG{t.hwnd, WM_TIMER, WPARAM(t.id), reinterpret_cast<LPARAM>(t.proc),
+            out = MSG{t.hwnd,         WM_TIMER, WPARAM(t.id), reinterpret_cast<LPARAM>(t.proc),
                       GetTickCount(), {0, 0}};
             // One WM_TIMER stands for every period that has passed, as on the
             // platform: a slow thread does not get a burst of them.
@@ -92,16 +97,21 @@ std::int64_t UntilNextTimer() {
     std::int64_t due = std::min_element(q.timers.begin(), q.timers.end(), [](auto& a, auto& b) {
                            return a.dueNs < b.dueNs;
                        })->dueNs;
-    std::int64_t wait = std::max<std::int64_t>(0, std::int64_t(double(due - now.tickNs) / now.rate));
+    std::int64_t wait =
+        std::max<std::int64_t>(0, std::int64_t(double(due - now.tickNs) / now.rate));
     // Wake at least once a second so that a change of the clock's rate is noticed.
     return std::min<std::int64_t>(wait, 1000000000);
 }
 
 }  // namespace
 
-ThreadQueue& CurrentQueue() { return t_queue; }
+ThreadQueue& CurrentQueue() {
+    return t_queue;
+}
 
-ThreadQueue::~ThreadQueue() { RemoveThreadWindows(this); }
+ThreadQueue::~ThreadQueue() {
+    RemoveThreadWindows(this);
+}
 
 LRESULT CallLocal(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     auto w = FindLocal(hwnd);
@@ -120,11 +130,14 @@ void AnswerSentMessages() {
             // Text travels by value between programs; here it becomes the pointer
             // the window procedure expects.
             if (m.msg == WM_SETTEXT) {
-                result = CallLocal(m.hwnd, m.msg, m.wParam, reinterpret_cast<LPARAM>(m.text.c_str()));
+                result =
+                    CallLocal(m.hwnd, m.msg, m.wParam, reinterpret_cast<LPARAM>(m.text.c_str()));
             } else if (m.msg == WM_GETTEXT) {
                 size_t room = std::min<size_t>(m.wParam, 32768);
                 std::u16string buffer(room + 1, u'\0');
-                result = room ? CallLocal(m.hwnd, m.msg, room, reinterpret_cast<LPARAM>(buffer.data())) : 0;
+                result =
+                    room ? CallLocal(m.hwnd, m.msg, room, reinterpret_cast<LPARAM>(buffer.data()))
+                         : 0;
                 text.assign(buffer.c_str());
             } else {
                 result = CallLocal(m.hwnd, m.msg, m.wParam, m.lParam);
@@ -205,10 +218,10 @@ LRESULT SendMessageW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     if (OwnWindow(hwnd)) return CallLocal(hwnd, msg, wParam, lParam);
     std::u16string text;
     if (msg == WM_SETTEXT && lParam) text = reinterpret_cast<LPCWSTR>(lParam);
-    auto r = platform::CallHost(
-        hw::proto::SendMessage{WireHandle(hwnd), msg, std::uint64_t(wParam), std::int64_t(lParam),
-                               text, HW_SEND_TIMEOUT_MS},
-        AnswerSentMessages);
+    auto r =
+        platform::CallHost(hw::proto::SendMessage{WireHandle(hwnd), msg, std::uint64_t(wParam),
+                                                  std::int64_t(lParam), text, HW_SEND_TIMEOUT_MS},
+                           AnswerSentMessages);
     if (!r) return 0;
     if (r->status != 0) {
         SetLastError(r->status);

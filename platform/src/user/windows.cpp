@@ -58,8 +58,9 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
     }
     std::u16string text(platform::View(windowName));
     UINT id = (style & WS_CHILD) ? UINT(reinterpret_cast<ULONG_PTR>(menu)) : 0;
-    auto r = platform::CallHost(proto::WindowCreate{windowClass->name, text, style, exStyle, x, y, width,
-                                                    height, parent ? WireHandle(parent) : 0, id});
+    auto r =
+        platform::CallHost(proto::WindowCreate{windowClass->name, text, style, exStyle, x, y, width,
+                                               height, parent ? WireHandle(parent) : 0, id});
     if (!r) return nullptr;
     if (r->status != 0) {
         SetLastError(r->status);
@@ -171,8 +172,9 @@ HWND GetWindow(HWND hwnd, UINT relation) {
 }
 
 HWND FindWindowW(LPCWSTR className, LPCWSTR windowName) {
-    auto r = platform::CallHost(proto::WindowFind{className == nullptr, std::u16string(platform::View(className)),
-                                                  windowName == nullptr, std::u16string(platform::View(windowName))});
+    auto r = platform::CallHost(
+        proto::WindowFind{className == nullptr, std::u16string(platform::View(className)),
+                          windowName == nullptr, std::u16string(platform::View(windowName))});
     return r ? FromWire(r->hwnd) : nullptr;
 }
 
@@ -195,7 +197,8 @@ int GetWindowTextW(HWND hwnd, LPWSTR text, int chars) {
     if (text && chars > 0) text[0] = 0;
     // A window of this thread is asked (an edit control keeps its own text);
     // another program's window is read from the host's copy.
-    if (OwnWindow(hwnd)) return int(SendMessageW(hwnd, WM_GETTEXT, WPARAM(chars), reinterpret_cast<LPARAM>(text)));
+    if (OwnWindow(hwnd))
+        return int(SendMessageW(hwnd, WM_GETTEXT, WPARAM(chars), reinterpret_cast<LPARAM>(text)));
     auto info = Query(hwnd);
     return info ? CopyOut(info->text, text, chars) : 0;
 }
@@ -213,7 +216,8 @@ BOOL SetWindowTextW(HWND hwnd, LPCWSTR text) {
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return FALSE;
     }
-    return SendMessageW(hwnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text ? text : u"")) ? TRUE : FALSE;
+    return SendMessageW(hwnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text ? text : u"")) ? TRUE
+                                                                                          : FALSE;
 }
 
 BOOL SetForegroundWindow(HWND hwnd) {
@@ -243,7 +247,9 @@ LONG_PTR GetWindowLongPtrW(HWND hwnd, int index) {
     if (!w) {
         auto info = Query(hwnd);
         if (!info) return 0;
-        return index == GWL_STYLE ? LONG_PTR(info->style) : index == GWL_ID ? LONG_PTR(info->id) : 0;
+        return index == GWL_STYLE ? LONG_PTR(info->style)
+               : index == GWL_ID  ? LONG_PTR(info->id)
+                                  : 0;
     }
     switch (index) {
         case GWL_WNDPROC:
@@ -274,7 +280,8 @@ LONG_PTR SetWindowLongPtrW(HWND hwnd, int index, LONG_PTR value) {
             break;
         case GWL_STYLE:
             w->style = DWORD(value);
-            platform::CallHost(proto::WindowUpdate{WireHandle(hwnd), proto::kWindowStyle, u"", DWORD(value)});
+            platform::CallHost(
+                proto::WindowUpdate{WireHandle(hwnd), proto::kWindowStyle, u"", DWORD(value)});
             break;
         case GWL_EXSTYLE:
             w->exStyle = DWORD(value);
@@ -292,8 +299,12 @@ LONG_PTR SetWindowLongPtrW(HWND hwnd, int index, LONG_PTR value) {
     return old;
 }
 
-LONG GetWindowLongW(HWND hwnd, int index) { return LONG(GetWindowLongPtrW(hwnd, index)); }
-LONG SetWindowLongW(HWND hwnd, int index, LONG value) { return LONG(SetWindowLongPtrW(hwnd, index, value)); }
+LONG GetWindowLongW(HWND hwnd, int index) {
+    return LONG(GetWindowLongPtrW(hwnd, index));
+}
+LONG SetWindowLongW(HWND hwnd, int index, LONG value) {
+    return LONG(SetWindowLongPtrW(hwnd, index, value));
+}
 
 // Properties live with the window's program; another program's window has none.
 BOOL SetPropW(HWND hwnd, LPCWSTR name, HANDLE data) {
@@ -336,8 +347,8 @@ LRESULT DefWindowProcW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             return 0;
         case WM_SETTEXT: {
             auto* text = reinterpret_cast<LPCWSTR>(lParam);
-            auto r = platform::CallHost(proto::WindowUpdate{WireHandle(hwnd), proto::kWindowText,
-                                                            std::u16string(platform::View(text)), 0});
+            auto r = platform::CallHost(proto::WindowUpdate{
+                WireHandle(hwnd), proto::kWindowText, std::u16string(platform::View(text)), 0});
             return r && r->status == 0 ? TRUE : FALSE;
         }
         case WM_GETTEXT: {

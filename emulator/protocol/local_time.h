@@ -1,0 +1,13 @@
+// Device times as people read them: local time in the device's zone.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace hw {
+
+// "YYYY-MM-DD HH:MM:SS.mmm" for milliseconds since the Unix epoch, in the local
+// zone of this process (which every device process and tool sets to the device's).
+std::string FormatLocalTime(std::int64_t ms);
+
+}  // namespace hw
