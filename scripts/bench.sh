@@ -8,7 +8,7 @@ set -uo pipefail
 
 build=${1:-build}
 bin="$build/bin"
-benches=(registry_bench process_start_bench idle_host_bench notification_bench)
+benches=(registry_bench process_start_bench idle_host_bench notification_bench messages_bench)
 
 missing=()
 for b in "${benches[@]}"; do
@@ -51,6 +51,7 @@ run process_start_bench 200
 run idle_host_bench 5
 # 200 single starts, then 1000 pairs 20 ms apart (about 50 s in all).
 run notification_bench 200 1000
+run messages_bench 2000
 
 # value NAME: a measured figure, empty when the benchmark gave none.
 value() { awk -v n="$1" '$1 == "result" && $2 == n { print $3; exit }' "$results"; }
@@ -79,6 +80,8 @@ goal "resident after 1000 writes < 20 MB" rss_after_load_mb lt 20 MB
 goal "notification start median <= 10 ms (rate 1)" notify_start_median_ms le 10 ms
 goal "notification starts before their time = 0" notify_early_starts eq 0 starts
 goal "pairs 20 ms apart out of order = 0 (of 1000)" notify_pairs_out_of_order eq 0 pairs
+goal "cross-process PostMessageW delivery median <= 0.2 ms" post_delivery_median_ms le 0.2 ms
+goal "cross-process SendMessageW round trip median <= 0.5 ms" send_round_trip_median_ms le 0.5 ms
 for extra in process_start_p90_ms process_start_max_ms process_start_host_cpu_ms idle_wakeups \
   notify_start_p90_ms notify_start_max_ms notify_pairs \
   idle_after_load_cpu_ms rss_peak_mb; do
