@@ -37,16 +37,16 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
+    if (options.foreground) {
+        std::printf("Device %s: its event log follows. Press Ctrl-C to shut it down.\n",
+                    std::filesystem::absolute(options.deviceDir).c_str());
+        std::fflush(stdout);
+    }
     hw::host::Host host(options);
     std::string error;
     if (!host.Start(error)) {
         std::fprintf(stderr, "devicehost: %s\n", error.c_str());
         return 1;
-    }
-    if (options.foreground) {
-        std::printf("Device %s is running. Press Ctrl-C to shut it down.\n",
-                    std::filesystem::absolute(options.deviceDir).c_str());
-        std::fflush(stdout);
     }
     return host.Run();
 }
