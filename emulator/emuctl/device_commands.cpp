@@ -194,6 +194,9 @@ int Status(const Context& c, const Args& args) {
             p->on ? "on" : "off (asleep, screen dark)", p->unattendedHolds, p->pendingNotifications,
             p->nextDueMs ? (", next due " + hw::FormatLocalTime(p->nextDueMs)).c_str() : "");
     }
+    std::ifstream url(hw::DeviceLayout{c.device}.Run() / "console.url");
+    std::string address;
+    if (std::getline(url, address)) std::printf("  console %s\n", address.c_str());
     return 0;
 }
 

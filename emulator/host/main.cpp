@@ -7,15 +7,22 @@
 #include <cstring>
 #include <string>
 
+#include <fstream>
+#include <sys/stat.h>
+
+#include "console_server.h"
 #include "host.h"
 
 namespace {
 
 void Usage(FILE* out) {
     std::fprintf(out,
-                 "usage: devicehost [--device DIR] [--foreground]\n"
+                 "usage: devicehost [--device DIR] [--foreground] [--console-port N]\n"
                  "  Runs the emulated device in DIR (default .device).\n"
-                 "  --foreground  print the device's event log as it happens; Ctrl-C stops\n");
+                 "  --foreground      print the device's event log as it happens; Ctrl-C stops\n"
+                 "  --console-port N  serve the web console on 127.0.0.1:N (default: a free\n"
+                 "                    port; 'off' for none). Its address, with its access\n"
+                 "                    token, is printed and kept in run/console.url\n");
 }
 
 }  // namespace
@@ -23,10 +30,20 @@ void Usage(FILE* out) {
 int main(int argc, char** argv) {
     hw::host::HostOptions options;
     options.deviceDir = ".device";
+    int consolePort = 0;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         if (arg == "--device" && i + 1 < argc) {
             options.deviceDir = argv[++i];
+        } else if (arg == "--console-port" && i + 1 < argc) {
+            std::string port = argv[++i];
+            char* end = nullptr;
+            long n = port == "off" ? -1 : std::strtol(port.c_str(), &end, 10);
+            if (port != "off" && (*end || n < 0 || n > 65535)) {
+                std::fprintf(stderr, "devicehost: --console-port expects a port number or 'off'\n");
+                return 2;
+            }
+            consolePort = int(n);
         } else if (arg == "--foreground") {
             options.foreground = true;
         } else if (arg == "--help" || arg == "-h") {
@@ -48,5 +65,26 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "devicehost: %s\n", error.c_str());
         return 1;
     }
-    return host.Run();
+    // The console talks to the host through its socket, from threads of its own.
+    hw::DeviceLayout layout{options.deviceDir};
+    hw::console::ConsoleServer console(layout);
+    std::filesystem::path url = layout.Run() / "console.url";
+    if (consolePort >= 0) {
+        if (console.Start(consolePort, error)) {
+            // The address holds the access token: readable by the owner only.
+            std::ofstream(url, std::ios::trunc) << console.Address() << "\n";
+            ::chmod(url.c_str(), 0600);
+            if (options.foreground) {
+                std::printf("Console: %s\n", console.Address().c_str());
+                std::fflush(stdout);
+            }
+        } else {
+            std::fprintf(stderr, "devicehost: no web console: %s\n", error.c_str());
+        }
+    }
+    int code = host.Run();
+    console.Stop();
+    std::error_code ignored;
+    std::filesystem::remove(url, ignored);
+    return code;
 }

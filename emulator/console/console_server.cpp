@@ -1,0 +1,181 @@
+#include "console_server.h"
+
+#include <httplib.h>
+#include <sys/random.h>
+
+#include <cstdio>
+#include <ctime>
+#include <nlohmann/json.hpp>
+
+#include "console_page.h"
+#include "database.h"
+#include "event_log.h"
+#include "host_client.h"
+#include "local_time.h"
+#include "utf16.h"
+
+namespace hw::console {
+namespace {
+
+using nlohmann::json;
+
+void Reply(httplib::Response& res, const json& body) {
+    res.set_content(body.dump(), "application/json");
+}
+
+void Refuse(httplib::Response& res, int status, const std::string& why) {
+    res.status = status;
+    Reply(res, json{{"error", why}});
+}
+
+// "YYYY-MM-DD HH:MM[:SS]" in device local time to milliseconds since the epoch.
+std::optional<std::int64_t> ParseLocal(const std::string& text) {
+    tm t{};
+    char tail = 0;
+    int n = std::sscanf(text.c_str(), "%d-%d-%d %d:%d:%d%c", &t.tm_year, &t.tm_mon, &t.tm_mday,
+                        &t.tm_hour, &t.tm_min, &t.tm_sec, &tail);
+    if (n != 5 && n != 6) return std::nullopt;
+    t.tm_year -= 1900;
+    t.tm_mon -= 1;
+    t.tm_isdst = -1;
+    time_t seconds = std::mktime(&t);
+    if (seconds < 0) return std::nullopt;
+    return std::int64_t(seconds) * 1000;
+}
+
+}  // namespace
+
+std::string NewToken() {
+    unsigned char bytes[16];
+    if (getrandom(bytes, sizeof bytes, 0) != ssize_t(sizeof bytes)) return {};
+    std::string token;
+    char hex[3];
+    for (unsigned char b : bytes) {
+        std::snprintf(hex, sizeof hex, "%02x", b);
+        token += hex;
+    }
+    return token;
+}
+
+ConsoleServer::ConsoleServer(DeviceLayout layout)
+    : layout_(std::move(layout)),
+      server_(std::make_unique<httplib::Server>()),
+      host_(std::make_unique<HostClient>(layout_.Socket())) {}
+
+ConsoleServer::~ConsoleServer() { Stop(); }
+
+bool ConsoleServer::Start(int port, std::string& error) {
+    token_ = NewToken();
+    if (token_.empty()) {
+        error = "cannot make a console token";
+        return false;
+    }
+    Routes();
+    int bound = port ? (server_->bind_to_port("127.0.0.1", port) ? port : -1)
+                     : server_->bind_to_any_port("127.0.0.1");
+    if (bound <= 0) {
+        error = "cannot listen on 127.0.0.1:" + std::to_string(port);
+        return false;
+    }
+    address_ = "http://127.0.0.1:" + std::to_string(bound) + "/" + token_ + "/";
+    thread_ = std::thread([this] { server_->listen_after_bind(); });
+    return true;
+}
+
+void ConsoleServer::Stop() {
+    if (!thread_.joinable()) return;
+    server_->stop();
+    thread_.join();
+}
+
+void ConsoleServer::Routes() {
+    const std::string base = "/" + token_;
+    // Anything without the token is not found, so the console cannot be told
+    // apart from a closed port by someone who does not have the address.
+    server_->set_pre_routing_handler([base](const httplib::Request& req, httplib::Response& res) {
+        if (req.path == base || req.path.rfind(base + "/", 0) == 0)
+            return httplib::Server::HandlerResponse::Unhandled;
+        res.status = 404;
+        return httplib::Server::HandlerResponse::Handled;
+    });
+    server_->Get(base + "/", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content(kConsolePage, "text/html; charset=utf-8");
+    });
+    server_->Get(base + "/api/status", [this](const httplib::Request&, httplib::Response& res) {
+        auto s = host_->Call(proto::HostStatus{});
+        if (!s) return Refuse(res, 503, "the device host does not answer");
+        json body{{"deviceTime", FormatLocalTime(s->deviceTimeMs)},
+                  {"deviceTimeMs", s->deviceTimeMs},
+                  {"rate", s->rate},
+                  {"programs", s->processes},
+                  {"upSeconds", s->upSeconds}};
+        if (auto p = host_->Call(proto::PowerStatus{})) {
+            body["power"] = p->on ? "on" : "asleep";
+            body["unattendedHolds"] = p->unattendedHolds;
+        }
+        // Services that this device does not have yet are reported as absent.
+        body["absent"] = json::array({"screen", "keys", "radios", "ringer", "sim", "calls", "sms",
+                                      "forwarding"});
+        Reply(res, body);
+    });
+    server_->Get(base + "/api/log", [this](const httplib::Request& req, httplib::Response& res) {
+        std::int64_t after = 0;
+        if (req.has_param("after")) after = std::atoll(req.get_param_value("after").c_str());
+        std::string error;
+        auto db = host::Database::OpenReadOnly(layout_.Database(), error);
+        if (!db) return Refuse(res, 503, error);
+        host::EventLog log(*db);
+        json entries = json::array();
+        for (const auto& e : log.Since(after, 500))
+            entries.push_back({{"id", e.id}, {"time", FormatLocalTime(e.deviceTimeMs)}, {"kind", e.kind}, {"text", e.text}});
+        Reply(res, entries);
+    });
+    server_->Get(base + "/api/programs", [this](const httplib::Request&, httplib::Response& res) {
+        auto r = host_->Call(proto::ListProcesses{});
+        if (!r) return Refuse(res, 503, "the device host does not answer");
+        json list = json::array();
+        for (const auto& p : r->processes)
+            if (p.program != "console")
+                list.push_back({{"pid", p.pid}, {"program", p.program}, {"commandLine", p.commandLine},
+                                {"started", FormatLocalTime(p.startedMs)}});
+        Reply(res, list);
+    });
+    server_->Get(base + "/api/windows", [this](const httplib::Request&, httplib::Response& res) {
+        auto r = host_->Call(proto::ListWindows{});
+        if (!r) return Refuse(res, 503, "the device host does not answer");
+        json list = json::array();
+        for (const auto& w : r->windows)
+            list.push_back({{"hwnd", w.hwnd}, {"parent", w.parent}, {"pid", w.pid},
+                            {"className", Utf16ToUtf8(w.className)}, {"text", Utf16ToUtf8(w.text)},
+                            {"visible", w.visible}, {"foreground", w.hwnd == r->foreground}});
+        Reply(res, list);
+    });
+    server_->Get(base + "/api/notifications", [this](const httplib::Request&, httplib::Response& res) {
+        auto r = host_->Call(proto::NotifyList{});
+        if (!r) return Refuse(res, 503, "the device host does not answer");
+        json list = json::array();
+        for (const auto& n : r->records)
+            list.push_back({{"handle", n.handle},
+                            {"due", n.type == 1 ? "on event " + std::to_string(n.event) : FormatLocalTime(n.startMs)},
+                            {"application", Utf16ToUtf8(n.application)},
+                            {"arguments", Utf16ToUtf8(n.arguments)}});
+        Reply(res, list);
+    });
+    server_->Post(base + "/api/time", [this](const httplib::Request& req, httplib::Response& res) {
+        json body = json::parse(req.body, nullptr, false);
+        if (body.is_discarded() || !body.is_object()) return Refuse(res, 400, "expected a JSON object");
+        if (body.contains("set")) {
+            auto ms = body["set"].is_string() ? ParseLocal(body["set"].get<std::string>()) : std::nullopt;
+            auto r = ms ? host_->Call(proto::SetTime{*ms}) : std::nullopt;
+            if (!ms || !r || r->status != 0) return Refuse(res, 400, "set expects 'YYYY-MM-DD HH:MM[:SS]'");
+        }
+        if (body.contains("rate")) {
+            auto r = body["rate"].is_number() ? host_->Call(proto::SetRate{body["rate"].get<double>()})
+                                              : std::nullopt;
+            if (!r || r->status != 0) return Refuse(res, 400, "rate expects a number above 0 and at most 100000");
+        }
+        Reply(res, json{{"ok", true}});
+    });
+}
+
+}  // namespace hw::console

@@ -1,0 +1,50 @@
+// The web console: a small HTTP server on 127.0.0.1 that shows the device to a
+// person in a browser. Every address carries a random token (printed by the host
+// when it starts), so other local users cannot drive the device. The server runs
+// on its own threads and learns about the device as any program does: through
+// the host's socket, and from the event log in the device database.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "device_config.h"
+
+namespace httplib {
+class Server;
+}
+
+namespace hw::console {
+
+class HostClient;
+
+class ConsoleServer {
+public:
+    explicit ConsoleServer(DeviceLayout layout);
+    ~ConsoleServer();
+
+    // Listens on 127.0.0.1:`port` (0: any free port); false with a reason.
+    bool Start(int port, std::string& error);
+    void Stop();
+
+    // The address to open, token included: http://127.0.0.1:PORT/TOKEN/
+    const std::string& Address() const { return address_; }
+    const std::string& Token() const { return token_; }
+
+private:
+    void Routes();
+
+    DeviceLayout layout_;
+    std::unique_ptr<httplib::Server> server_;
+    std::unique_ptr<HostClient> host_;
+    std::thread thread_;
+    std::string token_;
+    std::string address_;
+};
+
+// A fresh random token: 32 hex digits.
+std::string NewToken();
+
+}  // namespace hw::console

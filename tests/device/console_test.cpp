@@ -1,0 +1,78 @@
+// The web console of a running device: reachable only with its token, and its
+// answers are the device's own state.
+#include <httplib.h>
+
+#include <fstream>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "test_device.h"
+#include "windows.h"
+
+namespace {
+
+using hw::test::TestDevice;
+using nlohmann::json;
+
+class ConsoleTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        device.StartHost();
+        std::ifstream in(device.Layout().Run() / "console.url");
+        std::getline(in, address);
+        ASSERT_EQ(address.rfind("http://127.0.0.1:", 0), 0u) << address;
+        // http://127.0.0.1:PORT/TOKEN/
+        size_t portStart = std::string("http://127.0.0.1:").size();
+        size_t slash = address.find('/', portStart);
+        port = std::stoi(address.substr(portStart, slash - portStart));
+        base = address.substr(slash);  // "/TOKEN/"
+    }
+
+    TestDevice device;
+    std::string address, base;
+    int port = 0;
+};
+
+TEST_F(ConsoleTest, AnswersWithTheTokenOnlyAndShowsTheDevice) {
+    httplib::Client client("127.0.0.1", port);
+    auto page = client.Get(base.c_str());
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->status, 200);
+    EXPECT_NE(page->body.find("<title>Hushwarden device</title>"), std::string::npos);
+
+    for (const char* path : {"/", "/api/status", "/0123456789abcdef0123456789abcdef/api/status"}) {
+        auto r = client.Get(path);
+        ASSERT_TRUE(r);
+        EXPECT_EQ(r->status, 404) << path;
+    }
+
+    auto status = client.Get((base + "api/status").c_str());
+    ASSERT_TRUE(status);
+    ASSERT_EQ(status->status, 200);
+    json s = json::parse(status->body);
+    EXPECT_EQ(s["rate"], 1.0);
+    EXPECT_EQ(s["power"], "on");
+    EXPECT_TRUE(s["absent"].is_array()) << "services that do not exist yet are said to be absent";
+
+    auto set = client.Post((base + "api/time").c_str(), R"({"set": "2027-05-01 08:30", "rate": 60})",
+                           "application/json");
+    ASSERT_TRUE(set);
+    EXPECT_EQ(set->status, 200) << set->body;
+    SYSTEMTIME now{};
+    GetLocalTime(&now);
+    EXPECT_EQ(now.wYear, 2027);
+    EXPECT_EQ(now.wMonth, 5);
+    auto bad = client.Post((base + "api/time").c_str(), R"({"rate": -3})", "application/json");
+    ASSERT_TRUE(bad);
+    EXPECT_EQ(bad->status, 400);
+
+    auto log = client.Get((base + "api/log?after=0").c_str());
+    ASSERT_TRUE(log);
+    json entries = json::parse(log->body);
+    ASSERT_TRUE(entries.is_array());
+    bool sawTimeSet = false;
+    for (const auto& e : entries) sawTimeSet |= e["kind"] == "time.set";
+    EXPECT_TRUE(sawTimeSet) << log->body;
+}
+
+}  // namespace
