@@ -2,7 +2,9 @@
 // answers are the device's own state.
 #include <httplib.h>
 
+#include <chrono>
 #include <fstream>
+#include <thread>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -18,8 +20,12 @@ class ConsoleTest : public ::testing::Test {
 protected:
     void SetUp() override {
         device.StartHost();
-        std::ifstream in(device.Layout().Run() / "console.url");
-        std::getline(in, address);
+        // The host writes the console's address just after it starts listening.
+        for (int i = 0; i < 500 && address.empty(); ++i) {
+            std::ifstream in(device.Layout().Run() / "console.url");
+            std::getline(in, address);
+            if (address.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
         ASSERT_EQ(address.rfind("http://127.0.0.1:", 0), 0u) << address;
         // http://127.0.0.1:PORT/TOKEN/
         size_t portStart = std::string("http://127.0.0.1:").size();
