@@ -17,7 +17,11 @@ $(BUILD)/CMakeCache.txt:
 build: deps $(BUILD)/CMakeCache.txt
 	@cmake --build $(BUILD) -j $(JOBS)
 
-run: build
+# What running a device needs; the tests and benchmarks are built by `make test`.
+RUN_TARGETS = devicehost emuctl
+
+run: deps $(BUILD)/CMakeCache.txt
+	@cmake --build $(BUILD) -j $(JOBS) --target $(RUN_TARGETS)
 	@test -d $(DEVICE) || $(BUILD)/bin/emuctl --device $(DEVICE) init
 	@$(BUILD)/bin/devicehost --device $(DEVICE) --foreground
 
