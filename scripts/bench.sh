@@ -8,7 +8,7 @@ set -uo pipefail
 
 build=${1:-build}
 bin="$build/bin"
-benches=(registry_bench process_start_bench idle_host_bench notification_bench messages_bench)
+benches=(registry_bench process_start_bench idle_host_bench notification_bench messages_bench gdi_bench)
 
 missing=()
 for b in "${benches[@]}"; do
@@ -52,6 +52,7 @@ run idle_host_bench 5
 # 200 single starts, then 1000 pairs 20 ms apart (about 50 s in all).
 run notification_bench 200 1000
 run messages_bench 2000
+run gdi_bench
 
 # value NAME: a measured figure, empty when the benchmark gave none.
 value() { awk -v n="$1" '$1 == "result" && $2 == n { print $3; exit }' "$results"; }
@@ -82,6 +83,8 @@ goal "notification starts before their time = 0" notify_early_starts eq 0 starts
 goal "pairs 20 ms apart out of order = 0 (of 1000)" notify_pairs_out_of_order eq 0 pairs
 goal "cross-process PostMessageW delivery median <= 0.2 ms" post_delivery_median_ms le 0.2 ms
 goal "cross-process SendMessageW round trip median <= 0.5 ms" send_round_trip_median_ms le 0.5 ms
+goal "repaint 30 lines 240x320 <= 2 ms" gdi_repaint_240x320_median_ms le 2 ms
+goal "repaint 30 lines 480x640 <= 2 ms" gdi_repaint_480x640_median_ms le 2 ms
 for extra in process_start_p90_ms process_start_max_ms process_start_host_cpu_ms idle_wakeups \
   notify_start_p90_ms notify_start_max_ms notify_pairs \
   idle_after_load_cpu_ms rss_peak_mb; do

@@ -68,17 +68,17 @@ TEST_F(ModulesTest, LibraryIsFoundBesideTheProgramThenInWindows) {
     EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_NAME));
 }
 
-TEST_F(ModulesTest, AFileThatIsNoLibraryFailsToLoadButLoadsAsData) {
+TEST_F(ModulesTest, AFileThatIsNeitherLibraryNorContainerFailsToLoad) {
     auto file = device.Layout().Root() / "Program Files" / "App";
     std::filesystem::create_directories(file);
     std::ofstream(file / "Hushwarden.exe.0409.mui", std::ios::binary) << "not a library";
     EXPECT_EQ(LoadLibraryW(u"Hushwarden.exe.0409.mui"), nullptr);
     EXPECT_EQ(GetLastError(), DWORD(ERROR_BAD_EXE_FORMAT));
 
-    HMODULE data = LoadLibraryExW(u"Hushwarden.exe.0409.mui", nullptr, LOAD_LIBRARY_AS_DATAFILE);
-    ASSERT_NE(data, nullptr);
-    EXPECT_EQ(GetProcAddressW(data, u"Twice"), nullptr) << "a data file has no exports";
-    EXPECT_TRUE(FreeLibrary(data));
+    // As data, a file must be a resource container; this one is not.
+    EXPECT_EQ(LoadLibraryExW(u"Hushwarden.exe.0409.mui", nullptr, LOAD_LIBRARY_AS_DATAFILE),
+              nullptr);
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_BAD_FORMAT));
     EXPECT_EQ(LoadLibraryExW(u"Hushwarden.exe.0407.mui", nullptr, LOAD_LIBRARY_AS_DATAFILE),
               nullptr);
 }

@@ -1,5 +1,5 @@
 // Modules: the running program, libraries loaded from device files (dlopen),
-// language and other data files loaded as data, and the platform's built-in
+// language files (resource containers) loaded as data, and the platform's built-in
 // libraries. An HMODULE is a handle of this process; loading the same file again
 // returns the same handle with one more reference.
 #include <dlfcn.h>
@@ -17,6 +17,7 @@
 #include "kernel.h"
 #include "module_table.h"
 #include "program_search.h"
+#include "resources/container.h"
 #include "utf.h"
 
 namespace platform {
@@ -168,6 +169,12 @@ HMODULE LoadLibraryExW(LPCWSTR name, HANDLE, DWORD flags) {
         m->data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
         if (!in.good() && !in.eof()) {
             SetLastError(ERROR_READ_FAULT);
+            return nullptr;
+        }
+        // Data files are resource containers. They are checked whole here, so
+        // that the resource functions can trust them afterwards.
+        if (!platform::resources::ContainerView::Open(m->data)) {
+            SetLastError(ERROR_BAD_FORMAT);
             return nullptr;
         }
     } else {

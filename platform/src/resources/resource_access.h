@@ -8,16 +8,11 @@
 #include <span>
 #include <vector>
 
+#include "container.h"
+#include "payloads.h"
 #include "wintypes.h"
 
 namespace platform::resources {
-
-// A bitmap resource decoded to 32-bit pixels (0x00RRGGBB), row by row from the top.
-struct BitmapImage {
-    int width = 0;
-    int height = 0;
-    std::vector<std::uint32_t> pixels;
-};
 
 // The raw bytes of resource (type, id) of a module, or nothing when the module
 // has no such resource (or is no module). The bytes live as long as the module.
@@ -25,5 +20,20 @@ std::optional<std::span<const std::uint8_t>> FindResourceBytes(HMODULE module, W
 
 // Bitmap resource `id` of `module`, decoded; nothing when absent or damaged.
 std::optional<BitmapImage> LoadBitmapImage(HMODULE module, WORD id);
+
+// Menu bar resource `id` of `module` (type kTypeMenuBar), parsed; nothing when
+// absent or damaged.
+std::optional<MenuBarResource> LoadMenuBar(HMODULE module, WORD id);
+
+// Dialog template `id` of `module`, parsed; nothing when absent or damaged.
+std::optional<DialogTemplate> LoadDialogTemplate(HMODULE module, WORD id);
+
+// How a module stands with respect to resources.
+enum class ModuleResources { Unknown, None, Present };
+
+// The validated container of a module: a data file's bytes, or what the
+// program or a library linked in. NULL stands for the running program.
+// `state` tells an unknown handle apart from a module without resources.
+std::optional<ContainerView> ModuleContainer(HMODULE module, ModuleResources* state = nullptr);
 
 }  // namespace platform::resources

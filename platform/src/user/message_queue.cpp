@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "client/host_call.h"
+#include "gdi/paint_state.h"
 #include "kernel/device_time.h"
 #include "local_windows.h"
 
@@ -73,6 +74,11 @@ bool Next(MSG& out, HWND hwnd, UINT first, UINT last, bool remove) {
         out = MSG{nullptr, WM_QUIT, WPARAM(q.quitCode), 0, GetTickCount(), {0, 0}};
         if (remove) q.quit = false;
         return true;
+    }
+    // Paint comes when nothing is queued, before timers; it stays until the
+    // window validates its area, so it is never removed here.
+    if ((first == 0 && last == 0) || (first <= WM_PAINT && last >= WM_PAINT)) {
+        if (platform::gdi::NextPaintMessage(hwnd, out)) return true;
     }
     if (first == 0 || (first <= WM_TIMER && last >= WM_TIMER)) {
         std::int64_t now = DeviceTicksNs();

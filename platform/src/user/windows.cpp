@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "client/host_call.h"
+#include "gdi/paint_state.h"
 #include "local_windows.h"
 #include "message_queue.h"
 #include "utf.h"
@@ -135,13 +136,15 @@ BOOL ShowWindow(HWND hwnd, int command) {
     if (auto w = OwnWindow(hwnd)) {
         w->style = visible ? (w->style | WS_VISIBLE) : (w->style & ~WS_VISIBLE);
         if (r->wasVisible != visible) CallLocal(hwnd, WM_SHOWWINDOW, visible ? TRUE : FALSE, 0);
+        platform::gdi::OnWindowShown(hwnd, visible, r->wasVisible);
     }
     return r->wasVisible ? TRUE : FALSE;
 }
 
 BOOL UpdateWindow(HWND hwnd) {
-    // Painting comes with the screen; a window that exists is up to date.
-    return IsWindow(hwnd);
+    if (!IsWindow(hwnd)) return FALSE;
+    platform::gdi::PaintNow(hwnd);
+    return TRUE;
 }
 
 BOOL IsWindow(HWND hwnd) {
@@ -342,6 +345,10 @@ LRESULT DefWindowProcW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
         case WM_NCCREATE:
             return TRUE;
+        case WM_PAINT:
+            return platform::gdi::DefaultPaint(hwnd);
+        case WM_ERASEBKGND:
+            return platform::gdi::DefaultEraseBackground(hwnd, reinterpret_cast<HDC>(wParam));
         case WM_CLOSE:
             DestroyWindow(hwnd);
             return 0;

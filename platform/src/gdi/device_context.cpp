@@ -1,0 +1,185 @@
+// The DC table and the calls that make, change and ask about DCs.
+#include "device_context.h"
+
+#include <mutex>
+#include <unordered_map>
+#include <utility>
+
+namespace platform::gdi {
+namespace {
+
+struct DcTable {
+    std::mutex mutex;
+    std::unordered_map<std::uintptr_t, std::shared_ptr<DeviceContext>> dcs;
+    // DC handles live in their own number range, apart from objects.
+    std::uintptr_t next = 0x40000000;
+};
+
+DcTable& Dcs() {
+    static DcTable table;
+    return table;
+}
+
+// A memory DC starts with a 1 × 1 monochrome bitmap, as on the platform; a
+// program selects its own bitmap before drawing anything useful.
+BitmapObject DefaultBitmap() {
+    auto surface = std::make_shared<Surface>(1, 1);
+    surface->Row(0)[0] = kPixelMask;
+    return BitmapObject{std::move(surface), 1};
+}
+
+}  // namespace
+
+Pixel DeviceContext::Color(COLORREF c) const {
+    if (bitsPerPixel != 1) return ToPixel(c);
+    unsigned luminance = (GetRValue(c) * 299u + GetGValue(c) * 587u + GetBValue(c) * 114u) / 1000u;
+    return luminance >= 128 ? kPixelMask : 0;
+}
+
+std::shared_ptr<DeviceContext> NewDeviceContext() {
+    auto dc = std::make_shared<DeviceContext>();
+    dc->pen = StockObjectHandle(BLACK_PEN);
+    dc->brush = StockObjectHandle(WHITE_BRUSH);
+    dc->font = StockObjectHandle(SYSTEM_FONT);
+    return dc;
+}
+
+HDC AddDc(std::shared_ptr<DeviceContext> dc) {
+    DcTable& t = Dcs();
+    std::lock_guard lock(t.mutex);
+    std::uintptr_t id = t.next;
+    t.next += 0x10;
+    t.dcs.emplace(id, std::move(dc));
+    return reinterpret_cast<HDC>(id);
+}
+
+std::shared_ptr<DeviceContext> FindDc(HDC hdc) {
+    DcTable& t = Dcs();
+    std::lock_guard lock(t.mutex);
+    auto it = t.dcs.find(reinterpret_cast<std::uintptr_t>(hdc));
+    if (it == t.dcs.end()) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return nullptr;
+    }
+    return it->second;
+}
+
+bool RemoveDc(HDC hdc) {
+    DcTable& t = Dcs();
+    std::lock_guard lock(t.mutex);
+    return t.dcs.erase(reinterpret_cast<std::uintptr_t>(hdc)) > 0;
+}
+
+PenObject SelectedPen(const DeviceContext& dc) {
+    auto o = FindObject(dc.pen);
+    if (o && std::holds_alternative<PenObject>(*o)) return std::get<PenObject>(*o);
+    return PenObject{};
+}
+
+BrushObject SelectedBrush(const DeviceContext& dc) {
+    auto o = FindObject(dc.brush);
+    if (o && std::holds_alternative<BrushObject>(*o)) return std::get<BrushObject>(*o);
+    return BrushObject{RGB(255, 255, 255), false};
+}
+
+std::shared_ptr<FontInstance> SelectedFont(const DeviceContext& dc) {
+    auto o = FindObject(dc.font);
+    if (o && std::holds_alternative<FontObject>(*o)) return std::get<FontObject>(*o).instance;
+    auto stock = FindObject(StockObjectHandle(SYSTEM_FONT));
+    return stock ? std::get<FontObject>(*stock).instance : nullptr;
+}
+
+}  // namespace platform::gdi
+
+using namespace platform::gdi;
+
+HDC CreateCompatibleDC(HDC) {
+    auto dc = NewDeviceContext();
+    BitmapObject bitmap = DefaultBitmap();
+    dc->surface = bitmap.surface;
+    dc->bitsPerPixel = 1;
+    dc->clip = dc->surface->Bounds();
+    dc->bitmap = AddObject(std::move(bitmap));
+    return AddDc(std::move(dc));
+}
+
+BOOL DeleteDC(HDC hdc) {
+    auto dc = FindDc(hdc);
+    if (!dc || !dc->memory) return FALSE;
+    RemoveDc(hdc);
+    return TRUE;
+}
+
+HGDIOBJ SelectObject(HDC hdc, HGDIOBJ handle) {
+    auto dc = FindDc(hdc);
+    auto object = FindObject(handle);
+    if (!dc || !object) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return nullptr;
+    }
+    HGDIOBJ previous = nullptr;
+    if (std::holds_alternative<PenObject>(*object)) {
+        previous = std::exchange(dc->pen, handle);
+    } else if (std::holds_alternative<BrushObject>(*object)) {
+        previous = std::exchange(dc->brush, handle);
+    } else if (std::holds_alternative<FontObject>(*object)) {
+        previous = std::exchange(dc->font, handle);
+    } else {
+        // Bitmaps go only into memory DCs, and the DC then draws into them.
+        if (!dc->memory) {
+            SetLastError(ERROR_INVALID_PARAMETER);
+            return nullptr;
+        }
+        const auto& bitmap = std::get<BitmapObject>(*object);
+        previous = std::exchange(dc->bitmap, handle);
+        dc->surface = bitmap.surface;
+        dc->bitsPerPixel = bitmap.bitsPerPixel;
+        dc->clip = dc->surface->Bounds();
+    }
+    return previous;
+}
+
+HGDIOBJ GetCurrentObject(HDC hdc, UINT type) {
+    auto dc = FindDc(hdc);
+    if (!dc) return nullptr;
+    switch (type) {
+        case OBJ_PEN:
+            return dc->pen;
+        case OBJ_BRUSH:
+            return dc->brush;
+        case OBJ_FONT:
+            return dc->font;
+        case OBJ_BITMAP:
+            return dc->bitmap;
+    }
+    return nullptr;
+}
+
+COLORREF SetTextColor(HDC hdc, COLORREF color) {
+    auto dc = FindDc(hdc);
+    return dc ? std::exchange(dc->textColor, color & 0xFFFFFF) : CLR_INVALID;
+}
+COLORREF GetTextColor(HDC hdc) {
+    auto dc = FindDc(hdc);
+    return dc ? dc->textColor : CLR_INVALID;
+}
+COLORREF SetBkColor(HDC hdc, COLORREF color) {
+    auto dc = FindDc(hdc);
+    return dc ? std::exchange(dc->bkColor, color & 0xFFFFFF) : CLR_INVALID;
+}
+COLORREF GetBkColor(HDC hdc) {
+    auto dc = FindDc(hdc);
+    return dc ? dc->bkColor : CLR_INVALID;
+}
+int SetBkMode(HDC hdc, int mode) {
+    auto dc = FindDc(hdc);
+    if (!dc || (mode != OPAQUE && mode != TRANSPARENT)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    return std::exchange(dc->bkMode, mode);
+}
+int GetBkMode(HDC hdc) {
+    auto dc = FindDc(hdc);
+    return dc ? dc->bkMode : 0;
+}
