@@ -1,5 +1,7 @@
 #include "bench_device.h"
 
+#include "host_process.h"
+
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -69,33 +71,9 @@ BenchDevice::~BenchDevice() {
 }
 
 void BenchDevice::StartHost() {
-    std::string program = (BinDir() / "devicehost").string();
-    std::string log = (dir_ / "host.log").string();
-    pid_t pid = ::fork();
-    if (pid < 0) Fail("fork failed");
-    if (pid == 0) {
-        int out = ::open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
-        ::dup2(out, 1);
-        ::dup2(out, 2);
-        ::execl(program.c_str(), program.c_str(), "--device", dir_.c_str(),
-                static_cast<char*>(nullptr));
-        ::_exit(127);
-    }
-    host_ = pid;
-    for (int i = 0; i < 1000; ++i) {
-        int fd = ConnectUnix(Layout().Socket());
-        if (fd >= 0) {
-            ::close(fd);
-            return;
-        }
-        int status = 0;
-        if (::waitpid(host_, &status, WNOHANG) == host_) {
-            host_ = -1;
-            Fail("the device host ended at start; see " + log);
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    Fail("the device host did not answer within 5 seconds");
+    std::string error;
+    host_ = StartHostProcess(BinDir() / "devicehost", dir_, dir_ / "host.log", error);
+    if (host_ < 0) Fail(error);
 }
 
 void BenchDevice::KillHost() {

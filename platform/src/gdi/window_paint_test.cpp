@@ -3,6 +3,8 @@
 // inside their parents, and the pictures landing in the process's framebuffer.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+
+#include "host_process.h"
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/wait.h>
@@ -95,26 +97,9 @@ protected:
     void StartHost() {
         fs::path program = fs::read_symlink("/proc/self/exe").parent_path() / "devicehost";
         ASSERT_TRUE(fs::exists(program)) << program << " is not built";
-        std::string log = (dir_.parent_path() / "host.log").string();
-        host_ = ::fork();
-        ASSERT_GE(host_, 0);
-        if (host_ == 0) {
-            int out = ::open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
-            ::dup2(out, 1);
-            ::dup2(out, 2);
-            ::execl(program.c_str(), program.c_str(), "--device", dir_.c_str(),
-                    static_cast<char*>(nullptr));
-            ::_exit(127);
-        }
-        for (int i = 0; i < 1000; ++i) {
-            int fd = hw::ConnectUnix(hw::DeviceLayout{dir_}.Socket());
-            if (fd >= 0) {
-                ::close(fd);
-                return;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        FAIL() << "device host did not answer; see " << log;
+        std::string error;
+        host_ = hw::StartHostProcess(program, dir_, dir_.parent_path() / "host.log", error);
+        ASSERT_GT(host_, 0) << error;
     }
 
     HWND Make(const char16_t* className, DWORD style, int x, int y, int w, int h,
