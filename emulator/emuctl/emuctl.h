@@ -31,6 +31,8 @@ int Notify(const Context& c, const Args& args);
 int Notifications(const Context& c, const Args& args);
 int Windows(const Context& c, const Args& args);
 int Post(const Context& c, const Args& args);
+int Key(const Context& c, const Args& args);
+int Type(const Context& c, const Args& args);
 
 // Prints "emuctl: MESSAGE" to stderr and returns 1.
 int Fail(const std::string& message);

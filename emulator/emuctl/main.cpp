@@ -30,6 +30,8 @@ const char* kUsage =
     "  notifications  the pending notifications: due time, program, argument\n"
     "  windows   the window tree: handle, owner, class, text, visible\n"
     "  post      post a message: post HWND|CLASS MSG WPARAM LPARAM\n"
+    "  key       press a key: key NAME|VK [--down|--up|--hold MS]\n"
+    "  type      type text on the keys: type TEXT\n"
     "Every command has --help.\n";
 
 }  // namespace
@@ -76,7 +78,9 @@ int main(int argc, char** argv) {
                     {"notify", emuctl::Notify},
                     {"notifications", emuctl::Notifications},
                     {"windows", emuctl::Windows},
-                    {"post", emuctl::Post}};
+                    {"post", emuctl::Post},
+                    {"key", emuctl::Key},
+                    {"type", emuctl::Type}};
     auto it = commands.find(command);
     if (it == commands.end())
         return emuctl::Fail("unknown command '" + command + "' (see emuctl --help)");

@@ -21,6 +21,8 @@ public:
     std::int64_t NowNs() const { return ReadClock(page_).deviceNs; }
     std::int64_t NowMs() const { return NowNs() / 1000000; }
     double Rate() const { return ReadClock(page_).rate; }
+    // The device's tick count (GetTickCount), in milliseconds since boot.
+    std::int64_t TickMs() const { return ReadClock(page_).tickNs / 1000000; }
 
     void SetTimeNs(std::int64_t deviceNs);
     // Fails for a rate that is not positive and finite or above 100000.

@@ -47,7 +47,7 @@ void Host::AnswerSend(std::uint64_t sendId, std::uint32_t status, std::int64_t r
 
 void Host::ForgetWindowsOf(std::uint64_t connection) {
     std::uint64_t foreground = windows_.Foreground();
-    windows_.DestroyOwnedBy(connection);
+    for (std::uint64_t gone : windows_.DestroyOwnedBy(connection)) input_.ForgetWindow(gone);
     // Sends owed by the connection that went fail at once; its own sends vanish.
     std::vector<std::uint64_t> owed;
     for (auto it = sends_.begin(); it != sends_.end();) {
@@ -102,6 +102,7 @@ std::optional<proto::WindowDestroy::Reply> Host::Handle(Connection& c, std::uint
     if (w->connection != c.id) return proto::WindowDestroy::Reply{kAccessDenied, {}};
     std::uint64_t foreground = windows_.Foreground();
     proto::WindowDestroy::Reply reply{kOk, windows_.Destroy(r.hwnd)};
+    for (std::uint64_t gone : reply.destroyed) input_.ForgetWindow(gone);
     if (windows_.Foreground() != foreground && windows_.Foreground())
         PostToWindow(windows_.Foreground(), kWmActivate, kWaActive, 0);
     return reply;

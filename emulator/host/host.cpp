@@ -142,6 +142,7 @@ int Host::NextTimeoutMs() const {
         if (!next || w.deadline < *next) next = w.deadline;
     for (const auto& [id, send] : sends_)
         if (!next || send.deadline < *next) next = send.deadline;
+    if (input_.Waiting() && (!next || hookDeadline_ < *next)) next = hookDeadline_;
     // At a rate other than real time the clock's offset is saved now and then, so
     // that a killed host resumes close to where the device was.
     if (nextClockSave_ && (!next || nextClockSave_ < *next)) next = nextClockSave_;
@@ -306,6 +307,8 @@ void Host::CloseConnection(std::uint64_t id) {
     std::erase_if(processWaits_, [&](const ProcessWait& w) { return w.connection == id; });
     ForgetWindowsOf(id);
     watch_.ConnectionGone(id);
+    input_.ConnectionGone(id);
+    DriveInput();
     if (c->greeted && processes_.Detach(c->pid)) mutexes_.ProcessGone(c->pid);
     for (const auto& g : grants)
         SendReply(g.connection, proto::Op::MutexWait, g.request,
@@ -344,6 +347,11 @@ void Host::ExpireWaits() {
     for (const auto& [id, send] : sends_)
         if (send.deadline <= now) late.push_back(id);
     for (std::uint64_t id : late) AnswerSend(id, kTimeout, 0, u"");
+    if (input_.Waiting() && hookDeadline_ <= now) {
+        Log("key.hook", "a keyboard hook did not answer in time; the key goes on");
+        input_.Skip();
+        DriveInput();
+    }
     if (nextClockSave_ && nextClockSave_ <= now) {
         clock_->Save();
         nextClockSave_ = 0;

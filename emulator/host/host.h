@@ -22,6 +22,7 @@
 #include "device_config.h"
 #include "event_log.h"
 #include "messages.h"
+#include "input_router.h"
 #include "mutex_table.h"
 #include "notification_service.h"
 #include "power_state.h"
@@ -118,6 +119,8 @@ private:
     void AnswerSend(std::uint64_t sendId, std::uint32_t status, std::int64_t result,
                     std::u16string text);
     void ForgetWindowsOf(std::uint64_t connection);
+    // Moves queued keys on their way as far as they can go without an answer.
+    void DriveInput();
     // Posts the notices of a registry change to their windows.
     void Notify(const std::vector<RegistryWatch::Notice>& notices);
     void Accept();
@@ -165,6 +168,8 @@ private:
     std::vector<ProcessWait> processWaits_;
     WindowTable windows_;
     RegistryWatch watch_;
+    InputRouter input_;
+    std::int64_t hookDeadline_ = 0;  // when the hook asked about the head key has had its time
     std::map<std::uint64_t, PendingSend> sends_;
     std::uint64_t nextSend_ = 1;
     std::unique_ptr<NotificationService> notifications_;

@@ -563,6 +563,94 @@ struct RegNotifyClose {
     };
 };
 
+// ---- keyboard input ------------------------------------------------------------------
+// A key goes first to every low-level keyboard hook (newest first; one that
+// eats it ends its way), then to a registered hot key, then to the focus window
+// of the foreground program.
+
+struct KeyInput {
+    std::uint32_t vk;
+    bool down;
+    bool hardware;        // from the device's keys (emuctl, console), not keybd_event
+    std::uint32_t repeat;  // 0 for a first press, n for the n-th auto-repeat
+    HW_FIELDS(vk, down, hardware, repeat)
+    struct Reply {
+        std::uint32_t status;
+        HW_FIELDS(status)
+    };
+};
+
+// Installs a low-level keyboard hook for the calling thread.
+struct HookAdd {
+    HW_NO_FIELDS
+    struct Reply {
+        std::uint32_t status;
+        std::uint64_t hook;
+        HW_FIELDS(status, hook)
+    };
+};
+
+struct HookRemove {
+    std::uint64_t hook;
+    HW_FIELDS(hook)
+    struct Reply {
+        std::uint32_t status;
+        HW_FIELDS(status)
+    };
+};
+
+// The hooking thread's verdict on a KeyHookEvent; request id 0, no reply.
+struct HookAnswer {
+    std::uint64_t call;
+    bool eaten;
+    HW_FIELDS(call, eaten)
+    struct Reply {
+        HW_NO_FIELDS
+    };
+};
+
+struct HotKeyRegister {
+    std::uint64_t hwnd;
+    std::int32_t id;
+    std::uint32_t modifiers;  // MOD_* bits, MOD_KEYUP 0x1000
+    std::uint32_t vk;
+    HW_FIELDS(hwnd, id, modifiers, vk)
+    struct Reply {
+        std::uint32_t status;
+        HW_FIELDS(status)
+    };
+};
+
+struct HotKeyUnregister {
+    std::uint64_t hwnd;
+    std::int32_t id;
+    HW_FIELDS(hwnd, id)
+    struct Reply {
+        std::uint32_t status;
+        HW_FIELDS(status)
+    };
+};
+
+struct KeyState {
+    std::uint32_t vk;
+    HW_FIELDS(vk)
+    struct Reply {
+        bool down;
+        HW_FIELDS(down)
+    };
+};
+
+// Switches the device's own keys off and on; keybd_event still works.
+struct KeyboardEnable {
+    bool enable;
+    HW_FIELDS(enable)
+    struct Reply {
+        std::uint32_t status;
+        bool wasEnabled;
+        HW_FIELDS(status, wasEnabled)
+    };
+};
+
 // ---- events (host to a thread) ------------------------------------------------------
 
 struct PostedMessageEvent {
@@ -583,9 +671,30 @@ struct SentMessageEvent {
     HW_FIELDS(sendId, hwnd, msg, wParam, lParam, text)
 };
 
+struct KeyHookEvent {
+    std::uint64_t call;
+    std::uint64_t hook;
+    std::uint32_t vk;
+    bool down;
+    std::uint32_t time;
+    HW_FIELDS(call, hook, vk, down, time)
+};
+
+// A key message for the foreground program; it goes to that thread's focus
+// window when the focus lies inside `hwnd`.
+struct InputMessageEvent {
+    std::uint64_t hwnd;
+    std::uint32_t msg;
+    std::uint64_t wParam;
+    std::int64_t lParam;
+    HW_FIELDS(hwnd, msg, wParam, lParam)
+};
+
 #define HW_EVENTS(X)      \
     X(PostedMessageEvent) \
-    X(SentMessageEvent)
+    X(SentMessageEvent) \
+    X(KeyHookEvent)     \
+    X(InputMessageEvent)
 
 enum class EventOp : std::uint16_t {
 #define HW_EVENT_ENUM(name) name,
@@ -773,6 +882,15 @@ struct PowerStatus {
     X(ListWindows)                      \
     X(RegNotifyAdd)                     \
     X(RegNotifyClose)                   \
+    /* keyboard input */                \
+    X(KeyInput)                         \
+    X(HookAdd)                          \
+    X(HookRemove)                       \
+    X(HookAnswer)                       \
+    X(HotKeyRegister)                   \
+    X(HotKeyUnregister)                 \
+    X(KeyState)                         \
+    X(KeyboardEnable)                   \
     /* timed notifications and power */ \
     X(NotifySet)                        \
     X(NotifyClear)                      \

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "kernel.h"
+#include "keyboard.h"
 #include "notify.h"
 #include "power.h"
 #include "registry.h"

@@ -37,6 +37,15 @@ void OnHostEvent(const hw::Frame& frame) {
                                              WPARAM(e->wParam), LPARAM(e->lParam),
                                              std::move(e->text)});
             break;
+        case proto::EventOp::KeyHookEvent:
+            if (auto e = hw::wire::Decode<proto::KeyHookEvent>(p, n))
+                q.hookCalls.push_back(HookCall{e->call, e->hook, e->vk, e->down, e->time});
+            break;
+        case proto::EventOp::InputMessageEvent:
+            if (auto e = hw::wire::Decode<proto::InputMessageEvent>(p, n))
+                q.input.push_back(MSG{KeyTarget(FromWire(e->hwnd)), e->msg, WPARAM(e->wParam),
+                                      LPARAM(e->lParam), GetTickCount(), {0, 0}});
+            break;
         case proto::EventOp::Count:
             break;
     }
@@ -73,6 +82,12 @@ bool Next(MSG& out, HWND hwnd, UINT first, UINT last, bool remove) {
     if (q.quit) {
         out = MSG{nullptr, WM_QUIT, WPARAM(q.quitCode), 0, GetTickCount(), {0, 0}};
         if (remove) q.quit = false;
+        return true;
+    }
+    for (auto it = q.input.begin(); it != q.input.end(); ++it) {
+        if (!Matches(*it, hwnd, first, last)) continue;
+        out = *it;
+        if (remove) q.input.erase(it);
         return true;
     }
     // Paint comes when nothing is queued, before timers; it stays until the
@@ -126,6 +141,7 @@ LRESULT CallLocal(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 }
 
 void AnswerSentMessages() {
+    AnswerHookCalls();
     ThreadQueue& q = t_queue;
     while (!q.sent.empty()) {
         SentMessage m = std::move(q.sent.front());
@@ -157,6 +173,8 @@ void ForgetWindowMessages(HWND hwnd) {
     ThreadQueue& q = t_queue;
     std::erase_if(q.timers, [&](const Timer& t) { return WireHandle(t.hwnd) == WireHandle(hwnd); });
     std::erase_if(q.posted, [&](const MSG& m) { return WireHandle(m.hwnd) == WireHandle(hwnd); });
+    std::erase_if(q.input, [&](const MSG& m) { return WireHandle(m.hwnd) == WireHandle(hwnd); });
+    if (WireHandle(q.focus) == WireHandle(hwnd)) q.focus = nullptr;
 }
 
 }  // namespace platform::user
@@ -187,10 +205,6 @@ BOOL PeekMessageW(LPMSG msg, HWND hwnd, UINT first, UINT last, UINT remove) {
     return Next(*msg, hwnd, first, last, remove & PM_REMOVE) ? TRUE : FALSE;
 }
 
-BOOL TranslateMessage(const MSG*) {
-    // Characters from keys come with the keyboard; until then nothing to translate.
-    return FALSE;
-}
 
 LRESULT DispatchMessageW(const MSG* msg) {
     if (!msg) return 0;

@@ -32,6 +32,14 @@ struct Timer {
     std::int64_t dueNs;  // device ticks
 };
 
+struct HookCall {
+    std::uint64_t call;
+    std::uint64_t hook;
+    UINT vk;
+    bool down;
+    DWORD time;
+};
+
 struct ThreadQueue {
     // A thread that ends takes its windows with it (the host drops them when the
     // thread's connection closes); this drops the program's own records of them.
@@ -39,6 +47,9 @@ struct ThreadQueue {
 
     std::deque<SentMessage> sent;
     std::deque<MSG> posted;
+    std::deque<MSG> input;  // keys for this thread, already aimed at the focus window
+    std::deque<HookCall> hookCalls;
+    HWND focus = nullptr;
     std::vector<Timer> timers;
     bool quit = false;
     int quitCode = 0;
@@ -47,8 +58,14 @@ struct ThreadQueue {
 
 ThreadQueue& CurrentQueue();
 
-// Answers every message other threads have sent to this thread's windows.
+// Answers every message other threads have sent to this thread's windows, and
+// every key the host asks this thread's keyboard hooks about.
 void AnswerSentMessages();
+// Runs this thread's keyboard hooks for the keys the host asked about.
+void AnswerHookCalls();
+// The window a key for top-level window `target` goes to: the focus window when
+// it lies inside `target`.
+HWND KeyTarget(HWND target);
 
 // Calls a window's procedure for a message to a window of this thread.
 LRESULT CallLocal(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);

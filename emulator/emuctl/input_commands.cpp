@@ -1,0 +1,108 @@
+// emuctl key and type: pressing the device's keys.
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+
+#include "client/host_call.h"
+#include "emuctl.h"
+#include "windows.h"
+
+namespace emuctl {
+namespace {
+
+// The phone's keys by name.
+const std::map<std::string, std::uint32_t>& KeyNames() {
+    static const std::map<std::string, std::uint32_t> names = {
+        {"soft1", VK_TSOFT1}, {"soft2", VK_TSOFT2},   {"talk", VK_TTALK},   {"end", VK_TEND},
+        {"up", VK_TUP},       {"down", VK_TDOWN},     {"left", VK_TLEFT},   {"right", VK_TRIGHT},
+        {"action", VK_TACTION}, {"home", VK_THOME},   {"back", VK_TBACK},   {"star", VK_TSTAR},
+        {"pound", VK_TPOUND}, {"volumeup", VK_TVOLUMEUP}, {"volumedown", VK_TVOLUMEDOWN},
+        {"record", VK_TRECORD}, {"power", VK_OFF},    {"app1", VK_APP1},    {"app2", VK_APP2},
+        {"app3", VK_APP3},    {"app4", VK_APP4},      {"app5", VK_APP5},    {"app6", VK_APP6},
+        {"space", VK_SPACE},  {"backspace", VK_BACK}, {"shift", VK_SHIFT},
+    };
+    return names;
+}
+
+std::optional<std::uint32_t> ParseKey(const std::string& text) {
+    auto it = KeyNames().find(text);
+    if (it != KeyNames().end()) return it->second;
+    if (text.size() == 1 && std::isalnum(static_cast<unsigned char>(text[0])))
+        return std::uint32_t(std::toupper(static_cast<unsigned char>(text[0])));
+    char* end = nullptr;
+    long vk = std::strtol(text.c_str(), &end, 0);
+    if (!text.empty() && !*end && vk > 0 && vk < 0xFF) return std::uint32_t(vk);
+    return std::nullopt;
+}
+
+bool Send(std::uint32_t vk, bool down, std::uint32_t repeat = 0) {
+    auto r = platform::CallHost(hw::proto::KeyInput{vk, down, true, repeat});
+    return r && r->status == 0;
+}
+
+}  // namespace
+
+int Key(const Context& c, const Args& args) {
+    static const char* usage =
+        "usage: emuctl key NAME|VK [--down|--up|--hold MS]\n"
+        "  Presses one of the device's keys: soft1 soft2 talk end up down left right action\n"
+        "  home back star pound volumeup volumedown record power app1..app6 space backspace\n"
+        "  shift, a digit or letter, or a virtual key number (0x70). Without an option the\n"
+        "  key is pressed and released; --hold keeps it down MS device milliseconds, with\n"
+        "  auto-repeat after 500 ms every 100 ms.\n";
+    if (WantsHelp(args, usage)) return 0;
+    if (args.empty() || args.size() > 3) return Fail("key: expected NAME|VK [--down|--up|--hold MS] (see emuctl key --help)");
+    auto vk = ParseKey(args[0]);
+    if (!vk) return Fail("key: '" + args[0] + "' is no key name or number (see emuctl key --help)");
+    std::string mode = args.size() > 1 ? args[1] : "";
+    long hold = 0;
+    if (mode == "--hold") {
+        char* end = nullptr;
+        hold = args.size() == 3 ? std::strtol(args[2].c_str(), &end, 10) : -1;
+        if (hold <= 0 || *end) return Fail("key: --hold expects milliseconds");
+    } else if (!mode.empty() && ((mode != "--down" && mode != "--up") || args.size() != 2)) {
+        return Fail("key: unknown option '" + mode + "'");
+    }
+    if (!ConnectDevice(c)) return 1;
+    bool ok = true;
+    if (mode != "--up") ok = Send(*vk, true);
+    if (hold > 0) {
+        // The platform's typematic: the first repeat after 500 ms, then every 100 ms.
+        long held = 0;
+        std::uint32_t repeat = 0;
+        for (long next = 500; ok && next < hold; next += 100) {
+            Sleep(DWORD(next - held));
+            held = next;
+            ok = Send(*vk, true, ++repeat);
+        }
+        Sleep(DWORD(hold - held));
+    }
+    if (ok && mode != "--down") ok = Send(*vk, false);
+    return ok ? 0 : Fail("key: the host did not take the key");
+}
+
+int Type(const Context& c, const Args& args) {
+    static const char* usage =
+        "usage: emuctl type TEXT\n"
+        "  Types TEXT on the device's keys: digits, letters (capitals with shift), * # and\n"
+        "  spaces.\n";
+    if (WantsHelp(args, usage)) return 0;
+    if (args.size() != 1) return Fail("type: expected one TEXT argument (quote it)");
+    for (char ch : args[0]) {
+        bool ok = std::isalnum(static_cast<unsigned char>(ch)) || ch == '*' || ch == '#' || ch == ' ';
+        if (!ok) return Fail(std::string("type: the device has no key for '") + ch + "'");
+    }
+    if (!ConnectDevice(c)) return 1;
+    for (char ch : args[0]) {
+        std::uint32_t vk = ch == '*' ? VK_TSTAR : ch == '#' ? VK_TPOUND : ch == ' ' ? VK_SPACE
+                                                                           : std::uint32_t(std::toupper(static_cast<unsigned char>(ch)));
+        bool shift = std::isupper(static_cast<unsigned char>(ch));
+        bool ok = (!shift || Send(VK_SHIFT, true)) && Send(vk, true) && Send(vk, false) &&
+                  (!shift || Send(VK_SHIFT, false));
+        if (!ok) return Fail("type: the host did not take the key");
+    }
+    return 0;
+}
+
+}  // namespace emuctl

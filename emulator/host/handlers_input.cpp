@@ -1,0 +1,112 @@
+// Keyboard input: keys from the device's keys and from keybd_event, low-level
+// hooks, hot keys and the way to the foreground program.
+#include "host.h"
+
+namespace hw::host {
+namespace {
+
+constexpr std::uint32_t kOk = 0;
+constexpr std::uint32_t kInvalidHandle = 6;
+constexpr std::uint32_t kInvalidParameter = 87;
+constexpr std::uint32_t kInvalidWindow = 1400;
+constexpr std::uint32_t kWmKeyDown = 0x0100, kWmKeyUp = 0x0101, kWmHotKey = 0x0312;
+// A hook gets this long (real time) to answer before the key goes on without it.
+constexpr std::int64_t kHookTimeoutNs = 1'000'000'000;
+
+// The key message's lParam: repeat count 1, bit 30 the previous state, bit 31
+// set for a release.
+std::int64_t KeyLParam(const Key& key) {
+    std::uint32_t l = 1;
+    if (!key.down || key.repeat > 0) l |= 1u << 30;
+    if (!key.down) l |= 1u << 31;
+    return std::int64_t(l);
+}
+
+}  // namespace
+
+void Host::DriveInput() {
+    for (;;) {
+        InputRouter::Step step = input_.Next();
+        switch (step.kind) {
+            case InputRouter::Step::None:
+                return;
+            case InputRouter::Step::Consumed:
+                continue;
+            case InputRouter::Step::AskHook:
+                SendEvent(step.connection,
+                          proto::KeyHookEvent{step.call, step.hook, step.key.vk, step.key.down,
+                                              std::uint32_t(clock_->TickMs())});
+                hookDeadline_ = MonotonicNs() + kHookTimeoutNs;
+                return;
+            case InputRouter::Step::HotKeyMessage:
+                PostToWindow(step.hotKey.hwnd, kWmHotKey, std::uint64_t(step.hotKey.id),
+                             std::int64_t((step.key.vk << 16) | step.hotKeyModifiers));
+                continue;
+            case InputRouter::Step::FocusMessage: {
+                std::uint64_t foreground = windows_.Foreground();
+                WindowRecord* w = foreground ? windows_.Find(foreground) : nullptr;
+                if (w)
+                    SendEvent(w->connection,
+                              proto::InputMessageEvent{w->hwnd, step.key.down ? kWmKeyDown : kWmKeyUp,
+                                                       step.key.vk, KeyLParam(step.key)});
+                continue;
+            }
+        }
+    }
+}
+
+std::optional<proto::KeyInput::Reply> Host::Handle(Connection&, std::uint32_t, const proto::KeyInput& r) {
+    if (r.vk == 0 || r.vk > 0xFE) return proto::KeyInput::Reply{kInvalidParameter};
+    if (r.hardware && !input_.KeyboardEnabled()) {
+        Log("key.ignored", "key " + std::to_string(r.vk) + ": the keyboard is switched off");
+        return proto::KeyInput::Reply{kOk};
+    }
+    input_.Push(Key{r.vk, r.down, r.repeat});
+    DriveInput();
+    return proto::KeyInput::Reply{kOk};
+}
+
+std::optional<proto::HookAdd::Reply> Host::Handle(Connection& c, std::uint32_t, const proto::HookAdd&) {
+    return proto::HookAdd::Reply{kOk, input_.AddHook(c.id)};
+}
+
+std::optional<proto::HookRemove::Reply> Host::Handle(Connection& c, std::uint32_t,
+                                                     const proto::HookRemove& r) {
+    bool removed = input_.RemoveHook(r.hook, c.id);
+    DriveInput();
+    return proto::HookRemove::Reply{removed ? kOk : kInvalidHandle};
+}
+
+std::optional<proto::HookAnswer::Reply> Host::Handle(Connection&, std::uint32_t, const proto::HookAnswer& r) {
+    input_.Answer(r.call, r.eaten);
+    DriveInput();
+    return std::nullopt;
+}
+
+std::optional<proto::HotKeyRegister::Reply> Host::Handle(Connection& c, std::uint32_t,
+                                                         const proto::HotKeyRegister& r) {
+    WindowRecord* w = windows_.Find(r.hwnd);
+    if (!w) return proto::HotKeyRegister::Reply{kInvalidWindow};
+    if (w->pid != c.pid || r.vk == 0 || r.vk > 0xFE) return proto::HotKeyRegister::Reply{kInvalidParameter};
+    return proto::HotKeyRegister::Reply{input_.RegisterHotKey(HotKey{w->hwnd, r.id, r.modifiers, r.vk})};
+}
+
+std::optional<proto::HotKeyUnregister::Reply> Host::Handle(Connection&, std::uint32_t,
+                                                           const proto::HotKeyUnregister& r) {
+    return proto::HotKeyUnregister::Reply{
+        input_.UnregisterHotKey(WindowTable::Normalize(r.hwnd), r.id) ? kOk : kInvalidParameter};
+}
+
+std::optional<proto::KeyState::Reply> Host::Handle(Connection&, std::uint32_t, const proto::KeyState& r) {
+    return proto::KeyState::Reply{input_.KeyDown(r.vk)};
+}
+
+std::optional<proto::KeyboardEnable::Reply> Host::Handle(Connection& c, std::uint32_t,
+                                                         const proto::KeyboardEnable& r) {
+    bool was = input_.EnableKeyboard(r.enable);
+    if (was != r.enable)
+        Log("key.board", std::string(r.enable ? "keyboard on" : "keyboard off") + " by " + Describe(c));
+    return proto::KeyboardEnable::Reply{kOk, was};
+}
+
+}  // namespace hw::host

@@ -1,0 +1,89 @@
+// The way of a key through the device: every low-level keyboard hook first
+// (newest first; each hook answers from its own program, and one that eats the
+// key ends its way), then the registered hot keys, then the focus window of the
+// foreground program. Keys are handled strictly one after another, so a slow
+// hook delays the keys behind it but never reorders them. This class keeps the
+// state and decides; the host sends what it asks for.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <optional>
+#include <vector>
+
+namespace hw::host {
+
+inline constexpr std::uint32_t kModAlt = 0x0001, kModControl = 0x0002, kModShift = 0x0004,
+                               kModKeyUp = 0x1000;
+
+struct Key {
+    std::uint32_t vk = 0;
+    bool down = false;
+    std::uint32_t repeat = 0;
+};
+
+struct HotKey {
+    std::uint64_t hwnd = 0;
+    std::int32_t id = 0;
+    std::uint32_t modifiers = 0;
+    std::uint32_t vk = 0;
+};
+
+class InputRouter {
+public:
+    // What the head key needs next.
+    struct Step {
+        // None: nothing queued, or waiting for a hook's answer. Consumed: the
+        // key ended here (a hot key's unannounced release).
+        enum Kind { None, Consumed, AskHook, HotKeyMessage, FocusMessage } kind = None;
+        std::uint64_t hook = 0;        // AskHook
+        std::uint64_t connection = 0;  // AskHook: the hook's thread
+        std::uint64_t call = 0;        // AskHook: the id its answer must carry
+        HotKey hotKey;                 // HotKeyMessage
+        std::uint32_t hotKeyModifiers = 0;
+        Key key;
+    };
+
+    std::uint64_t AddHook(std::uint64_t connection);
+    bool RemoveHook(std::uint64_t hook, std::uint64_t connection);
+    void ConnectionGone(std::uint64_t connection);
+
+    // 0, or ERROR_HOTKEY_ALREADY_REGISTERED when another window holds the combination.
+    std::uint32_t RegisterHotKey(const HotKey& hotKey);
+    bool UnregisterHotKey(std::uint64_t hwnd, std::int32_t id);
+    void ForgetWindow(std::uint64_t hwnd);
+
+    bool KeyDown(std::uint32_t vk) const;
+    bool KeyboardEnabled() const { return enabled_; }
+    bool EnableKeyboard(bool enable);
+
+    // Queues a key (its state changes at once, as GetAsyncKeyState sees it).
+    void Push(const Key& key);
+    // The next thing to do for the head key; when it is a message the key is
+    // done and leaves the queue. None: nothing queued, or waiting for a hook.
+    Step Next();
+    // A hook's verdict on the head key (wrong call ids are ignored).
+    void Answer(std::uint64_t call, bool eaten);
+    // Gives up on the hook the head key waits for (it did not answer in time).
+    void Skip();
+    bool Waiting() const { return waiting_; }
+
+private:
+    struct Pending {
+        Key key;
+        std::vector<std::uint64_t> hooksLeft;  // newest first
+    };
+    std::uint32_t Modifiers() const;
+
+    std::map<std::uint64_t, std::uint64_t> hooks_;  // hook -> connection, in install order
+    std::uint64_t nextHook_ = 0x10;
+    std::vector<HotKey> hotKeys_;
+    std::map<std::uint32_t, bool> down_;
+    std::deque<Pending> queue_;
+    bool waiting_ = false;
+    std::uint64_t call_ = 0;
+    bool enabled_ = true;
+};
+
+}  // namespace hw::host
