@@ -33,6 +33,7 @@ int Windows(const Context& c, const Args& args);
 int Post(const Context& c, const Args& args);
 int Key(const Context& c, const Args& args);
 int Type(const Context& c, const Args& args);
+int Tap(const Context& c, const Args& args);
 
 // Prints "emuctl: MESSAGE" to stderr and returns 1.
 int Fail(const std::string& message);

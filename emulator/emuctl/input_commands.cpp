@@ -14,13 +14,32 @@ namespace {
 // The phone's keys by name.
 const std::map<std::string, std::uint32_t>& KeyNames() {
     static const std::map<std::string, std::uint32_t> names = {
-        {"soft1", VK_TSOFT1}, {"soft2", VK_TSOFT2},   {"talk", VK_TTALK},   {"end", VK_TEND},
-        {"up", VK_TUP},       {"down", VK_TDOWN},     {"left", VK_TLEFT},   {"right", VK_TRIGHT},
-        {"action", VK_TACTION}, {"home", VK_THOME},   {"back", VK_TBACK},   {"star", VK_TSTAR},
-        {"pound", VK_TPOUND}, {"volumeup", VK_TVOLUMEUP}, {"volumedown", VK_TVOLUMEDOWN},
-        {"record", VK_TRECORD}, {"power", VK_OFF},    {"app1", VK_APP1},    {"app2", VK_APP2},
-        {"app3", VK_APP3},    {"app4", VK_APP4},      {"app5", VK_APP5},    {"app6", VK_APP6},
-        {"space", VK_SPACE},  {"backspace", VK_BACK}, {"shift", VK_SHIFT},
+        {"soft1", VK_TSOFT1},
+        {"soft2", VK_TSOFT2},
+        {"talk", VK_TTALK},
+        {"end", VK_TEND},
+        {"up", VK_TUP},
+        {"down", VK_TDOWN},
+        {"left", VK_TLEFT},
+        {"right", VK_TRIGHT},
+        {"action", VK_TACTION},
+        {"home", VK_THOME},
+        {"back", VK_TBACK},
+        {"star", VK_TSTAR},
+        {"pound", VK_TPOUND},
+        {"volumeup", VK_TVOLUMEUP},
+        {"volumedown", VK_TVOLUMEDOWN},
+        {"record", VK_TRECORD},
+        {"power", VK_OFF},
+        {"app1", VK_APP1},
+        {"app2", VK_APP2},
+        {"app3", VK_APP3},
+        {"app4", VK_APP4},
+        {"app5", VK_APP5},
+        {"app6", VK_APP6},
+        {"space", VK_SPACE},
+        {"backspace", VK_BACK},
+        {"shift", VK_SHIFT},
     };
     return names;
 }
@@ -52,7 +71,8 @@ int Key(const Context& c, const Args& args) {
         "  key is pressed and released; --hold keeps it down MS device milliseconds, with\n"
         "  auto-repeat after 500 ms every 100 ms.\n";
     if (WantsHelp(args, usage)) return 0;
-    if (args.empty() || args.size() > 3) return Fail("key: expected NAME|VK [--down|--up|--hold MS] (see emuctl key --help)");
+    if (args.empty() || args.size() > 3)
+        return Fail("key: expected NAME|VK [--down|--up|--hold MS] (see emuctl key --help)");
     auto vk = ParseKey(args[0]);
     if (!vk) return Fail("key: '" + args[0] + "' is no key name or number (see emuctl key --help)");
     std::string mode = args.size() > 1 ? args[1] : "";
@@ -90,19 +110,55 @@ int Type(const Context& c, const Args& args) {
     if (WantsHelp(args, usage)) return 0;
     if (args.size() != 1) return Fail("type: expected one TEXT argument (quote it)");
     for (char ch : args[0]) {
-        bool ok = std::isalnum(static_cast<unsigned char>(ch)) || ch == '*' || ch == '#' || ch == ' ';
+        bool ok =
+            std::isalnum(static_cast<unsigned char>(ch)) || ch == '*' || ch == '#' || ch == ' ';
         if (!ok) return Fail(std::string("type: the device has no key for '") + ch + "'");
     }
     if (!ConnectDevice(c)) return 1;
     for (char ch : args[0]) {
-        std::uint32_t vk = ch == '*' ? VK_TSTAR : ch == '#' ? VK_TPOUND : ch == ' ' ? VK_SPACE
-                                                                           : std::uint32_t(std::toupper(static_cast<unsigned char>(ch)));
+        std::uint32_t vk = ch == '*'   ? VK_TSTAR
+                           : ch == '#' ? VK_TPOUND
+                           : ch == ' '
+                               ? VK_SPACE
+                               : std::uint32_t(std::toupper(static_cast<unsigned char>(ch)));
         bool shift = std::isupper(static_cast<unsigned char>(ch));
         bool ok = (!shift || Send(VK_SHIFT, true)) && Send(vk, true) && Send(vk, false) &&
                   (!shift || Send(VK_SHIFT, false));
         if (!ok) return Fail("type: the host did not take the key");
     }
     return 0;
+}
+
+}  // namespace emuctl
+
+namespace emuctl {
+
+int Tap(const Context& c, const Args& args) {
+    static const char* usage =
+        "usage: emuctl tap X Y [--hold MS]\n"
+        "  Taps the screen at pixel (X, Y): the stylus goes down and, after MS device\n"
+        "  milliseconds (default at once), up again.\n";
+    if (WantsHelp(args, usage)) return 0;
+    if (args.size() != 2 && args.size() != 4)
+        return Fail("tap: expected X Y [--hold MS] (see emuctl tap --help)");
+    char* end = nullptr;
+    long x = std::strtol(args[0].c_str(), &end, 10);
+    bool ok = !*end;
+    long y = std::strtol(args[1].c_str(), &end, 10);
+    ok = ok && !*end;
+    long hold = 0;
+    if (args.size() == 4) {
+        hold = std::strtol(args[3].c_str(), &end, 10);
+        ok = ok && args[2] == "--hold" && !*end && hold >= 0;
+    }
+    if (!ok) return Fail("tap: X, Y and MS are whole numbers (see emuctl tap --help)");
+    if (!ConnectDevice(c)) return 1;
+    auto down = platform::CallHost(hw::proto::TapInput{std::int32_t(x), std::int32_t(y), true});
+    if (!down || down->status != 0)
+        return Fail("tap: (" + args[0] + ", " + args[1] + ") is not on the screen");
+    if (hold > 0) Sleep(DWORD(hold));
+    auto up = platform::CallHost(hw::proto::TapInput{std::int32_t(x), std::int32_t(y), false});
+    return up && up->status == 0 ? 0 : Fail("tap: the host did not take the tap");
 }
 
 }  // namespace emuctl

@@ -32,6 +32,7 @@ const char* kUsage =
     "  post      post a message: post HWND|CLASS MSG WPARAM LPARAM\n"
     "  key       press a key: key NAME|VK [--down|--up|--hold MS]\n"
     "  type      type text on the keys: type TEXT\n"
+    "  tap       tap the screen: tap X Y [--hold MS]\n"
     "Every command has --help.\n";
 
 }  // namespace
@@ -80,7 +81,8 @@ int main(int argc, char** argv) {
                     {"windows", emuctl::Windows},
                     {"post", emuctl::Post},
                     {"key", emuctl::Key},
-                    {"type", emuctl::Type}};
+                    {"type", emuctl::Type},
+                    {"tap", emuctl::Tap}};
     auto it = commands.find(command);
     if (it == commands.end())
         return emuctl::Fail("unknown command '" + command + "' (see emuctl --help)");

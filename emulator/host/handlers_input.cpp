@@ -46,16 +46,17 @@ void Host::DriveInput() {
                 std::uint64_t foreground = windows_.Foreground();
                 WindowRecord* w = foreground ? windows_.Find(foreground) : nullptr;
                 if (w)
-                    SendEvent(w->connection,
-                              proto::InputMessageEvent{w->hwnd, step.key.down ? kWmKeyDown : kWmKeyUp,
-                                                       step.key.vk, KeyLParam(step.key)});
+                    SendEvent(w->connection, proto::InputMessageEvent{
+                                                 w->hwnd, step.key.down ? kWmKeyDown : kWmKeyUp,
+                                                 step.key.vk, KeyLParam(step.key)});
                 continue;
             }
         }
     }
 }
 
-std::optional<proto::KeyInput::Reply> Host::Handle(Connection&, std::uint32_t, const proto::KeyInput& r) {
+std::optional<proto::KeyInput::Reply> Host::Handle(Connection&, std::uint32_t,
+                                                   const proto::KeyInput& r) {
     if (r.vk == 0 || r.vk > 0xFE) return proto::KeyInput::Reply{kInvalidParameter};
     if (r.hardware && !input_.KeyboardEnabled()) {
         Log("key.ignored", "key " + std::to_string(r.vk) + ": the keyboard is switched off");
@@ -66,7 +67,8 @@ std::optional<proto::KeyInput::Reply> Host::Handle(Connection&, std::uint32_t, c
     return proto::KeyInput::Reply{kOk};
 }
 
-std::optional<proto::HookAdd::Reply> Host::Handle(Connection& c, std::uint32_t, const proto::HookAdd&) {
+std::optional<proto::HookAdd::Reply> Host::Handle(Connection& c, std::uint32_t,
+                                                  const proto::HookAdd&) {
     return proto::HookAdd::Reply{kOk, input_.AddHook(c.id)};
 }
 
@@ -77,7 +79,8 @@ std::optional<proto::HookRemove::Reply> Host::Handle(Connection& c, std::uint32_
     return proto::HookRemove::Reply{removed ? kOk : kInvalidHandle};
 }
 
-std::optional<proto::HookAnswer::Reply> Host::Handle(Connection&, std::uint32_t, const proto::HookAnswer& r) {
+std::optional<proto::HookAnswer::Reply> Host::Handle(Connection&, std::uint32_t,
+                                                     const proto::HookAnswer& r) {
     input_.Answer(r.call, r.eaten);
     DriveInput();
     return std::nullopt;
@@ -87,8 +90,10 @@ std::optional<proto::HotKeyRegister::Reply> Host::Handle(Connection& c, std::uin
                                                          const proto::HotKeyRegister& r) {
     WindowRecord* w = windows_.Find(r.hwnd);
     if (!w) return proto::HotKeyRegister::Reply{kInvalidWindow};
-    if (w->pid != c.pid || r.vk == 0 || r.vk > 0xFE) return proto::HotKeyRegister::Reply{kInvalidParameter};
-    return proto::HotKeyRegister::Reply{input_.RegisterHotKey(HotKey{w->hwnd, r.id, r.modifiers, r.vk})};
+    if (w->pid != c.pid || r.vk == 0 || r.vk > 0xFE)
+        return proto::HotKeyRegister::Reply{kInvalidParameter};
+    return proto::HotKeyRegister::Reply{
+        input_.RegisterHotKey(HotKey{w->hwnd, r.id, r.modifiers, r.vk})};
 }
 
 std::optional<proto::HotKeyUnregister::Reply> Host::Handle(Connection&, std::uint32_t,
@@ -97,7 +102,8 @@ std::optional<proto::HotKeyUnregister::Reply> Host::Handle(Connection&, std::uin
         input_.UnregisterHotKey(WindowTable::Normalize(r.hwnd), r.id) ? kOk : kInvalidParameter};
 }
 
-std::optional<proto::KeyState::Reply> Host::Handle(Connection&, std::uint32_t, const proto::KeyState& r) {
+std::optional<proto::KeyState::Reply> Host::Handle(Connection&, std::uint32_t,
+                                                   const proto::KeyState& r) {
     return proto::KeyState::Reply{input_.KeyDown(r.vk)};
 }
 
@@ -105,8 +111,29 @@ std::optional<proto::KeyboardEnable::Reply> Host::Handle(Connection& c, std::uin
                                                          const proto::KeyboardEnable& r) {
     bool was = input_.EnableKeyboard(r.enable);
     if (was != r.enable)
-        Log("key.board", std::string(r.enable ? "keyboard on" : "keyboard off") + " by " + Describe(c));
+        Log("key.board",
+            std::string(r.enable ? "keyboard on" : "keyboard off") + " by " + Describe(c));
     return proto::KeyboardEnable::Reply{kOk, was};
+}
+
+std::optional<proto::TapInput::Reply> Host::Handle(Connection&, std::uint32_t,
+                                                   const proto::TapInput& r) {
+    constexpr std::uint32_t kWmLButtonDown = 0x0201, kWmLButtonUp = 0x0202, kMkLButton = 0x0001;
+    constexpr std::uint32_t kVkLButton = 0x01;
+    if (r.x < 0 || r.y < 0 || r.x >= config_.screenWidth || r.y >= config_.screenHeight)
+        return proto::TapInput::Reply{kInvalidParameter};
+    // The stylus is a key too: GetAsyncKeyState(VK_LBUTTON) sees it down.
+    input_.SetKeyDown(kVkLButton, r.down);
+    std::uint64_t foreground = windows_.Foreground();
+    auto hit = foreground ? windows_.HitTest(foreground, r.x, r.y) : std::nullopt;
+    if (!hit) return proto::TapInput::Reply{kOk};
+    WindowRecord* w = windows_.Find(hit->hwnd);
+    std::int64_t point =
+        std::int64_t((std::uint32_t(std::uint16_t(hit->y)) << 16) | std::uint16_t(hit->x));
+    SendEvent(w->connection,
+              proto::InputMessageEvent{w->hwnd, r.down ? kWmLButtonDown : kWmLButtonUp,
+                                       r.down ? kMkLButton : 0, point});
+    return proto::TapInput::Reply{kOk};
 }
 
 }  // namespace hw::host

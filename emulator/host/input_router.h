@@ -55,6 +55,7 @@ public:
     void ForgetWindow(std::uint64_t hwnd);
 
     bool KeyDown(std::uint32_t vk) const;
+    void SetKeyDown(std::uint32_t vk, bool down) { down_[vk] = down; }
     bool KeyboardEnabled() const { return enabled_; }
     bool EnableKeyboard(bool enable);
 

@@ -123,6 +123,31 @@ std::uint64_t WindowTable::SetForeground(std::uint64_t hwnd) {
     return previous;
 }
 
+std::optional<WindowTable::Hit> WindowTable::HitTest(std::uint64_t top, std::int32_t x,
+                                                     std::int32_t y) const {
+    auto inside = [](const WindowRecord& w, std::int32_t px, std::int32_t py) {
+        return w.visible && px >= w.x && py >= w.y && px < w.x + w.width && py < w.y + w.height;
+    };
+    auto it = windows_.find(Normalize(top));
+    if (it == windows_.end() || !inside(it->second, x, y)) return std::nullopt;
+    const WindowRecord* w = &it->second;
+    std::int32_t lx = x - w->x, ly = y - w->y;
+    // Children in front come first; the first that holds the point takes it.
+    for (bool descended = true; descended;) {
+        descended = false;
+        for (std::uint64_t child : w->children) {
+            const WindowRecord& c = windows_.at(child);
+            if (!inside(c, lx, ly)) continue;
+            w = &c;
+            lx -= c.x;
+            ly -= c.y;
+            descended = true;
+            break;
+        }
+    }
+    return Hit{w->hwnd, lx, ly};
+}
+
 proto::WindowInfo WindowTable::Info(const WindowRecord& w) const {
     return proto::WindowInfo{w.hwnd, w.parent,  w.pid, w.className, w.text,  w.style,
                              w.id,   w.visible, w.x,   w.y,         w.width, w.height};

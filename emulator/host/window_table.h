@@ -56,6 +56,15 @@ public:
     // to none); used when the foreground window is hidden.
     void ChooseForeground();
 
+    // The deepest visible window at screen point (x, y) inside top-level window
+    // `top` (children lie at positions relative to their parent), and the point
+    // in that window's own coordinates. Nothing when the point misses `top`.
+    struct Hit {
+        std::uint64_t hwnd;
+        std::int32_t x, y;
+    };
+    std::optional<Hit> HitTest(std::uint64_t top, std::int32_t x, std::int32_t y) const;
+
     proto::WindowInfo Info(const WindowRecord& w) const;
     std::vector<proto::WindowInfo> All() const;
 

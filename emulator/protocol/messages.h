@@ -571,7 +571,7 @@ struct RegNotifyClose {
 struct KeyInput {
     std::uint32_t vk;
     bool down;
-    bool hardware;        // from the device's keys (emuctl, console), not keybd_event
+    bool hardware;         // from the device's keys (emuctl, console), not keybd_event
     std::uint32_t repeat;  // 0 for a first press, n for the n-th auto-repeat
     HW_FIELDS(vk, down, hardware, repeat)
     struct Reply {
@@ -651,6 +651,19 @@ struct KeyboardEnable {
     };
 };
 
+// A tap on the screen at (x, y), pressed or lifted: it goes to the deepest
+// visible window of the foreground program under the point.
+struct TapInput {
+    std::int32_t x;
+    std::int32_t y;
+    bool down;
+    HW_FIELDS(x, y, down)
+    struct Reply {
+        std::uint32_t status;
+        HW_FIELDS(status)
+    };
+};
+
 // ---- events (host to a thread) ------------------------------------------------------
 
 struct PostedMessageEvent {
@@ -692,8 +705,8 @@ struct InputMessageEvent {
 
 #define HW_EVENTS(X)      \
     X(PostedMessageEvent) \
-    X(SentMessageEvent) \
-    X(KeyHookEvent)     \
+    X(SentMessageEvent)   \
+    X(KeyHookEvent)       \
     X(InputMessageEvent)
 
 enum class EventOp : std::uint16_t {
@@ -891,6 +904,7 @@ struct PowerStatus {
     X(HotKeyUnregister)                 \
     X(KeyState)                         \
     X(KeyboardEnable)                   \
+    X(TapInput)                         \
     /* timed notifications and power */ \
     X(NotifySet)                        \
     X(NotifyClear)                      \

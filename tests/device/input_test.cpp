@@ -19,7 +19,8 @@ std::string Describe(UINT msg, WPARAM wParam, LPARAM lParam) {
     char text[64];
     switch (msg) {
         case WM_KEYDOWN:
-            std::snprintf(text, sizeof text, "down %02X%s", unsigned(wParam), (lParam >> 30) & 1 ? " repeat" : "");
+            std::snprintf(text, sizeof text, "down %02X%s", unsigned(wParam),
+                          (lParam >> 30) & 1 ? " repeat" : "");
             return text;
         case WM_KEYUP:
             std::snprintf(text, sizeof text, "up %02X", unsigned(wParam));
@@ -29,6 +30,15 @@ std::string Describe(UINT msg, WPARAM wParam, LPARAM lParam) {
         case WM_HOTKEY:
             std::snprintf(text, sizeof text, "hotkey %X mods %X vk %02X", unsigned(wParam),
                           unsigned(LOWORD(lParam)), unsigned(HIWORD(lParam)));
+            return text;
+        case WM_LBUTTONDOWN:
+        case WM_LBUTTONUP:
+        case WM_LBUTTONDBLCLK:
+            std::snprintf(text, sizeof text, "%s %d,%d",
+                          msg == WM_LBUTTONDOWN ? "press"
+                          : msg == WM_LBUTTONUP ? "lift"
+                                                : "double",
+                          int(short(LOWORD(lParam))), int(short(HIWORD(lParam))));
             return text;
         case WM_SETFOCUS:
             return "setfocus";
@@ -57,8 +67,8 @@ protected:
         wc.lpszClassName = u"Keys";
         UnregisterClassW(u"Keys", nullptr);
         ASSERT_NE(RegisterClassW(&wc), 0);
-        top = CreateWindowExW(0, u"Keys", u"Top", WS_VISIBLE, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
-                              CW_USEDEFAULT, nullptr, nullptr, nullptr, nullptr);
+        top = CreateWindowExW(0, u"Keys", u"Top", WS_VISIBLE, CW_USEDEFAULT, CW_USEDEFAULT,
+                              CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, nullptr, nullptr);
         child = CreateWindowExW(0, u"Keys", u"Child", WS_CHILD | WS_VISIBLE, 0, 0, 10, 10, top,
                                 reinterpret_cast<HMENU>(1), nullptr, nullptr);
         ASSERT_TRUE(SetForegroundWindow(top));
@@ -107,8 +117,8 @@ TEST_F(InputTest, KeysGoToTheFocusWindowWithTheirCharacters) {
     Emuctl({"key", "5"});
     Emuctl({"key", "star"});
     Collect(6);
-    EXPECT_EQ(seen, (std::vector<std::string>{"child down 35", "child char 5", "child up 35", "child down 77",
-                                              "child char *", "child up 77"}));
+    EXPECT_EQ(seen, (std::vector<std::string>{"child down 35", "child char 5", "child up 35",
+                                              "child down 77", "child char *", "child up 77"}));
     seen.clear();
     SetFocus(nullptr);
     Emuctl({"key", "end"});
@@ -127,8 +137,9 @@ TEST_F(InputTest, HeldKeyRepeatsAndIsDownMeanwhile) {
     // Held 750 ms: repeats at 500, 600 and 700 ms.
     Emuctl({"key", "up", "--hold", "750"});
     Collect(5);
-    EXPECT_EQ(seen, (std::vector<std::string>{"top down 26", "top down 26 repeat", "top down 26 repeat",
-                                              "top down 26 repeat", "top up 26"}));
+    EXPECT_EQ(seen,
+              (std::vector<std::string>{"top down 26", "top down 26 repeat", "top down 26 repeat",
+                                        "top down 26 repeat", "top up 26"}));
 }
 
 TEST_F(InputTest, HotKeyTakesItsKeyAndAnnouncesTheReleaseOnlyWhenAsked) {
@@ -138,13 +149,14 @@ TEST_F(InputTest, HotKeyTakesItsKeyAndAnnouncesTheReleaseOnlyWhenAsked) {
     Emuctl({"key", "end"});
     Emuctl({"key", "1"});
     Collect(4);
-    EXPECT_EQ(seen, (std::vector<std::string>{"top hotkey 73 mods 0 vk 73", "top down 31", "top char 1",
-                                              "top up 31"}));
+    EXPECT_EQ(seen, (std::vector<std::string>{"top hotkey 73 mods 0 vk 73", "top down 31",
+                                              "top char 1", "top up 31"}));
     seen.clear();
     ASSERT_TRUE(RegisterHotKey(top, 0x70, MOD_KEYUP, VK_TSOFT1));
     Emuctl({"key", "soft1"});
     Collect(2);
-    EXPECT_EQ(seen, (std::vector<std::string>{"top hotkey 70 mods 0 vk 70", "top hotkey 70 mods 1000 vk 70"}));
+    EXPECT_EQ(seen, (std::vector<std::string>{"top hotkey 70 mods 0 vk 70",
+                                              "top hotkey 70 mods 1000 vk 70"}));
     EXPECT_TRUE(UnregisterHotKey(top, 0x73));
     EXPECT_FALSE(UnregisterHotKey(top, 0x73));
 }
@@ -180,6 +192,34 @@ TEST_F(InputTest, SwitchedOffKeyboardIgnoresTheKeysButNotKeybdEvent) {
     EXPECT_EQ(seen, (std::vector<std::string>{"top down 37", "top char 7", "top up 37"}));
     EXPECT_TRUE(device.WaitForLog("key.ignored", "key 52"));
     EnableHardwareKeyboard(TRUE);
+}
+
+TEST_F(InputTest, TapsLandOnTheWindowUnderThePointAndDoubleOnlyWhereAsked) {
+    WNDCLASSW wc{};
+    wc.style = CS_DBLCLKS;
+    wc.lpfnWndProc = Keys;
+    wc.lpszClassName = u"Clicks";
+    UnregisterClassW(u"Clicks", nullptr);
+    ASSERT_NE(RegisterClassW(&wc), 0);
+    HWND button = CreateWindowExW(0, u"Clicks", u"Child", WS_CHILD | WS_VISIBLE, 20, 30, 100, 50,
+                                  top, reinterpret_cast<HMENU>(2), nullptr, nullptr);
+    ASSERT_NE(button, nullptr);
+
+    Emuctl({"tap", "25", "40", "--hold", "20"});
+    EXPECT_FALSE(GetAsyncKeyState(VK_LBUTTON) & 0x8000);
+    Emuctl({"tap", "26", "41"});
+    Collect(4);
+    EXPECT_EQ(seen, (std::vector<std::string>{"child press 5,10", "child lift 5,10",
+                                              "child double 6,11", "child lift 6,11"}));
+    seen.clear();
+    // The top window's class has no CS_DBLCLKS: two quick taps stay two presses.
+    Emuctl({"tap", "200", "300"});
+    Emuctl({"tap", "200", "300"});
+    Collect(4);
+    EXPECT_EQ(seen, (std::vector<std::string>{"top press 200,300", "top lift 200,300",
+                                              "top press 200,300", "top lift 200,300"}));
+    std::string out;
+    EXPECT_NE(device.Emuctl({"tap", "240", "10"}, &out), 0) << "off the 240-pixel screen";
 }
 
 }  // namespace

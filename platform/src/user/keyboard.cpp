@@ -40,11 +40,16 @@ WCHAR CharacterOf(UINT vk) {
     if (vk >= '0' && vk <= '9') return WCHAR(vk);
     if (vk >= 'A' && vk <= 'Z') return WCHAR((GetAsyncKeyState(VK_SHIFT) & 0x8000) ? vk : vk + 32);
     switch (vk) {
-        case VK_TSTAR: return u'*';
-        case VK_TPOUND: return u'#';
-        case VK_SPACE: return u' ';
-        case VK_BACK: return 8;
-        case VK_RETURN: return u'\r';
+        case VK_TSTAR:
+            return u'*';
+        case VK_TPOUND:
+            return u'#';
+        case VK_SPACE:
+            return u' ';
+        case VK_BACK:
+            return 8;
+        case VK_RETURN:
+            return u'\r';
     }
     return 0;
 }
@@ -93,7 +98,9 @@ HWND SetFocus(HWND hwnd) {
     return old;
 }
 
-HWND GetFocus() { return CurrentQueue().focus; }
+HWND GetFocus() {
+    return CurrentQueue().focus;
+}
 
 HHOOK SetWindowsHookExW(int type, HOOKPROC proc, HINSTANCE, DWORD) {
     if (type != WH_KEYBOARD_LL || !proc) {
@@ -120,7 +127,9 @@ BOOL UnhookWindowsHookEx(HHOOK hook) {
     return r && r->status == 0 ? TRUE : FALSE;
 }
 
-LRESULT CallNextHookEx(HHOOK, int, WPARAM, LPARAM) { return 0; }
+LRESULT CallNextHookEx(HHOOK, int, WPARAM, LPARAM) {
+    return 0;
+}
 
 BOOL RegisterHotKey(HWND hwnd, int id, UINT modifiers, UINT vk) {
     auto r = platform::CallHost(hw::proto::HotKeyRegister{WireHandle(hwnd), id, modifiers, vk});
@@ -142,7 +151,13 @@ BOOL UnregisterHotKey(HWND hwnd, int id) {
     return TRUE;
 }
 
-BOOL UnregisterFunc1(UINT, UINT) { return TRUE; }
+BOOL UnregisterFunc1(UINT, UINT) {
+    return TRUE;
+}
+
+UINT GetDoubleClickTime() {
+    return 500;
+}
 
 void keybd_event(BYTE vk, BYTE, DWORD flags, ULONG_PTR) {
     platform::CallHost(hw::proto::KeyInput{vk, !(flags & KEYEVENTF_KEYUP), false, 0});
@@ -164,6 +179,7 @@ BOOL TranslateMessage(const MSG* msg) {
     if (!msg || msg->message != WM_KEYDOWN) return FALSE;
     WCHAR c = CharacterOf(UINT(msg->wParam));
     if (!c) return FALSE;
-    CurrentQueue().input.push_front(MSG{msg->hwnd, WM_CHAR, WPARAM(c), msg->lParam, msg->time, msg->pt});
+    CurrentQueue().input.push_front(
+        MSG{msg->hwnd, WM_CHAR, WPARAM(c), msg->lParam, msg->time, msg->pt});
     return TRUE;
 }

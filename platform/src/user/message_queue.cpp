@@ -1,6 +1,7 @@
 #include "message_queue.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 #include "client/host_call.h"
@@ -14,6 +15,28 @@ namespace {
 namespace proto = hw::proto;
 
 thread_local ThreadQueue t_queue;
+
+// A second press on the same window soon after the first, near it, is a double
+// click for a window whose class asks for them (CS_DBLCLKS).
+UINT ClickMessage(const MSG& m) {
+    struct LastClick {
+        std::uint64_t hwnd = 0;
+        DWORD time = 0;
+        int x = 0, y = 0;
+    };
+    thread_local LastClick last;
+    int x = short(LOWORD(m.lParam)), y = short(HIWORD(m.lParam));
+    auto w = FindLocal(m.hwnd);
+    bool wants = w && w->windowClass && (w->windowClass->info.style & CS_DBLCLKS);
+    bool twice = last.hwnd == WireHandle(m.hwnd) && m.time - last.time <= GetDoubleClickTime() &&
+                 std::abs(x - last.x) <= 4 && std::abs(y - last.y) <= 4;
+    if (wants && twice) {
+        last = LastClick{};
+        return WM_LBUTTONDBLCLK;
+    }
+    last = LastClick{WireHandle(m.hwnd), m.time, x, y};
+    return WM_LBUTTONDOWN;
+}
 
 // Events from the host land in the queue of the thread whose connection they
 // came on; that is always the thread that owns the window.
@@ -42,9 +65,18 @@ void OnHostEvent(const hw::Frame& frame) {
                 q.hookCalls.push_back(HookCall{e->call, e->hook, e->vk, e->down, e->time});
             break;
         case proto::EventOp::InputMessageEvent:
-            if (auto e = hw::wire::Decode<proto::InputMessageEvent>(p, n))
-                q.input.push_back(MSG{KeyTarget(FromWire(e->hwnd)), e->msg, WPARAM(e->wParam),
-                                      LPARAM(e->lParam), GetTickCount(), {0, 0}});
+            if (auto e = hw::wire::Decode<proto::InputMessageEvent>(p, n)) {
+                // Keys go to the focus window; a tap stays where it landed.
+                bool key = e->msg == WM_KEYDOWN || e->msg == WM_KEYUP;
+                MSG m{key ? KeyTarget(FromWire(e->hwnd)) : FromWire(e->hwnd),
+                      e->msg,
+                      WPARAM(e->wParam),
+                      LPARAM(e->lParam),
+                      GetTickCount(),
+                      {0, 0}};
+                if (m.message == WM_LBUTTONDOWN) m.message = ClickMessage(m);
+                q.input.push_back(m);
+            }
             break;
         case proto::EventOp::Count:
             break;
@@ -204,7 +236,6 @@ BOOL PeekMessageW(LPMSG msg, HWND hwnd, UINT first, UINT last, UINT remove) {
     Drain();
     return Next(*msg, hwnd, first, last, remove & PM_REMOVE) ? TRUE : FALSE;
 }
-
 
 LRESULT DispatchMessageW(const MSG* msg) {
     if (!msg) return 0;
