@@ -191,7 +191,17 @@ TEST_F(InputTest, SwitchedOffKeyboardIgnoresTheKeysButNotKeybdEvent) {
     Collect(3);
     EXPECT_EQ(seen, (std::vector<std::string>{"top down 37", "top char 7", "top up 37"}));
     EXPECT_TRUE(device.WaitForLog("key.ignored", "key 52"));
-    EnableHardwareKeyboard(TRUE);
+    // The shell's coredll exports them by name too.
+    HMODULE core = LoadLibraryW(u"coredll.dll");
+    auto enable =
+        reinterpret_cast<BOOL (*)(BOOL)>(GetProcAddressW(core, u"EnableHardwareKeyboard"));
+    ASSERT_NE(enable, nullptr);
+    EXPECT_TRUE(enable(TRUE));
+    auto release =
+        reinterpret_cast<BOOL (*)(UINT, UINT)>(GetProcAddressW(core, u"UnregisterFunc1"));
+    ASSERT_NE(release, nullptr);
+    EXPECT_TRUE(release(0, VK_TEND));
+    FreeLibrary(core);
 }
 
 TEST_F(InputTest, TapsLandOnTheWindowUnderThePointAndDoubleOnlyWhereAsked) {

@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "client/host_call.h"
+#include "kernel/builtin_modules.h"
 #include "local_windows.h"
 #include "message_queue.h"
 
@@ -183,3 +184,20 @@ BOOL TranslateMessage(const MSG* msg) {
         MSG{msg->hwnd, WM_CHAR, WPARAM(c), msg->lParam, msg->time, msg->pt});
     return TRUE;
 }
+
+namespace {
+
+// Programs look some of the keyboard calls up in coredll.dll by name.
+const bool g_exported = [] {
+    using platform::ExportOf;
+    platform::AddBuiltinExports(
+        u"coredll.dll", {
+                            {u"UnregisterFunc1", 0, ExportOf(&UnregisterFunc1)},
+                            {u"EnableHardwareKeyboard", 0, ExportOf(&EnableHardwareKeyboard)},
+                            {u"keybd_event", 0, ExportOf(&keybd_event)},
+                            {u"GetAsyncKeyState", 0, ExportOf(&GetAsyncKeyState)},
+                        });
+    return true;
+}();
+
+}  // namespace
