@@ -1,14 +1,11 @@
 // Keyboard input: keys from the device's keys and from keybd_event, low-level
 // hooks, hot keys and the way to the foreground program.
 #include "host.h"
+#include "status_codes.h"
 
 namespace hw::host {
 namespace {
 
-constexpr std::uint32_t kOk = 0;
-constexpr std::uint32_t kInvalidHandle = 6;
-constexpr std::uint32_t kInvalidParameter = 87;
-constexpr std::uint32_t kInvalidWindow = 1400;
 constexpr std::uint32_t kWmKeyDown = 0x0100, kWmKeyUp = 0x0101, kWmHotKey = 0x0312;
 // A hook gets this long (real time) to answer before the key goes on without it.
 constexpr std::int64_t kHookTimeoutNs = 1'000'000'000;

@@ -18,13 +18,11 @@
 #include "device_path_resolve.h"
 #include "host.h"
 #include "local_time.h"
+#include "status_codes.h"
 #include "utf16.h"
 
 namespace hw::host {
 namespace {
-
-constexpr std::uint32_t kOk = 0;
-constexpr std::uint32_t kInvalidHandle = 6;
 
 std::string Quoted(std::u16string_view text) {
     return "\"" + Utf16ToUtf8(text) + "\"";

@@ -14,13 +14,10 @@
 
 #include "device_launch.h"
 #include "host.h"
+#include "status_codes.h"
 
 namespace hw::host {
 namespace {
-
-constexpr std::uint32_t kOk = 0;
-constexpr std::uint32_t kNotSupported = 50;
-constexpr std::uint32_t kInvalidParameter = 87;
 
 // SetSystemPowerState's states.
 constexpr std::uint32_t kPowerStateOn = 0x00010000;

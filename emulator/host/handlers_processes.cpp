@@ -4,14 +4,11 @@
 #include <climits>
 
 #include "host.h"
+#include "status_codes.h"
 #include "utf16.h"
 
 namespace hw::host {
 namespace {
-constexpr std::uint32_t kOk = 0;
-constexpr std::uint32_t kInvalidHandle = 6;
-constexpr std::uint32_t kInvalidParameter = 87;
-constexpr std::uint32_t kNotOwner = 288;
 constexpr std::uint32_t kInfinite = 0xFFFFFFFFu;
 // The longest command line a program can be given, in characters.
 constexpr size_t kMaxCommandLine = 32767;

@@ -2,15 +2,12 @@
 #include <cstring>
 
 #include "host.h"
+#include "status_codes.h"
 #include "utf16.h"
 
 namespace hw::host {
 namespace {
 
-constexpr std::uint32_t kOk = 0;
-constexpr std::uint32_t kInvalidHandle = 6;
-constexpr std::uint32_t kInvalidParameter = 87;
-constexpr std::uint32_t kInvalidData = 13;
 constexpr std::uint32_t kRegSz = 1;
 constexpr std::uint32_t kRegExpandSz = 2;
 constexpr std::uint32_t kRegDword = 4;
@@ -58,7 +55,7 @@ std::optional<proto::RegNotifyAdd::Reply> Host::Handle(Connection& c, std::uint3
                                                        const proto::RegNotifyAdd& r) {
     auto key = KeyId(*registry_, r.key);
     if (!key || !registry_->KeyExists(*key)) return proto::RegNotifyAdd::Reply{kInvalidHandle, 0};
-    if (!windows_.Find(r.hwnd)) return proto::RegNotifyAdd::Reply{1400, 0};  // invalid window
+    if (!windows_.Find(r.hwnd)) return proto::RegNotifyAdd::Reply{kInvalidWindow, 0};
     if (r.comparison > 9 || r.subKey.size() > 4096 || r.valueName.size() > 16383)
         return proto::RegNotifyAdd::Reply{kInvalidParameter, 0};
     std::u16string path = registry_->KeyPath(*key);
@@ -120,8 +117,7 @@ std::optional<proto::RegSetValue::Reply> Host::Handle(Connection& c, std::uint32
         std::string name = r.name.empty() ? "(default)" : Utf16ToUtf8(r.name);
         Log("registry.set", Utf16ToUtf8(keyPath) + "\\" + name + " = " + Render(r.type, r.data) +
                                 " by " + Describe(c));
-        if (transaction.Ok() && transaction.Commit() != SQLITE_OK)
-            status = 1016;  // registry I/O failed
+        if (transaction.Ok() && transaction.Commit() != SQLITE_OK) status = kRegistryIoFailed;
     }
     if (status == 0 && watched)
         Notify(watch_.Changed(keyPath, r.name, before, RegistryValue{r.type, r.data}));

@@ -7,11 +7,10 @@
 
 #include "host.h"
 #include "local_time.h"
+#include "status_codes.h"
 
 namespace hw::host {
 namespace {
-constexpr std::uint32_t kOk = 0;
-constexpr std::uint32_t kInvalidParameter = 87;
 // Device times the platform's SYSTEMTIME can express: years 1601 to 30827; we keep
 // to 1970..9999, which every Linux time function handles.
 constexpr std::int64_t kMinTimeMs = 0;

@@ -1,14 +1,11 @@
 // Requests about windows and the messages between them.
 #include "host.h"
+#include "status_codes.h"
 #include "utf16.h"
 
 namespace hw::host {
 namespace {
 
-constexpr std::uint32_t kOk = 0;
-constexpr std::uint32_t kAccessDenied = 5;
-constexpr std::uint32_t kInvalidParameter = 87;
-constexpr std::uint32_t kInvalidWindow = 1400;
 constexpr std::uint64_t kBroadcast = 0xFFFF;
 constexpr std::int32_t kUseDefault = std::int32_t(0x80000000u);
 constexpr std::uint32_t kWsChild = 0x40000000u;

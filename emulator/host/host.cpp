@@ -17,6 +17,7 @@
 #include <fstream>
 
 #include "local_time.h"
+#include "status_codes.h"
 
 namespace hw::host {
 namespace {
@@ -26,7 +27,6 @@ constexpr std::uint64_t kSignalTag = 2;
 // A client that stops reading its replies is dropped before it can make the host
 // hold an unbounded backlog for it.
 constexpr size_t kMaxBacklog = 16u << 20;
-constexpr std::uint32_t kTimeout = 1460;  // ERROR_TIMEOUT
 
 }  // namespace
 

@@ -47,7 +47,8 @@ std::uint32_t InputRouter::RegisterHotKey(const HotKey& hotKey) {
 }
 
 bool InputRouter::UnregisterHotKey(std::uint64_t hwnd, std::int32_t id) {
-    return std::erase_if(hotKeys_, [&](const HotKey& h) { return h.hwnd == hwnd && h.id == id; }) > 0;
+    return std::erase_if(hotKeys_, [&](const HotKey& h) { return h.hwnd == hwnd && h.id == id; }) >
+           0;
 }
 
 void InputRouter::ForgetWindow(std::uint64_t hwnd) {
@@ -118,6 +119,8 @@ void InputRouter::Answer(std::uint64_t call, bool eaten) {
     if (eaten) queue_.pop_front();
 }
 
-void InputRouter::Skip() { waiting_ = false; }
+void InputRouter::Skip() {
+    waiting_ = false;
+}
 
 }  // namespace hw::host

@@ -3,12 +3,12 @@
 // Serves one emulated device until it is told to stop (emuctl stop, SIGTERM, or
 // Ctrl-C in the foreground). In the foreground it prints the device's event log
 // as it happens.
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <cstring>
-#include <string>
-
 #include <fstream>
-#include <sys/stat.h>
+#include <string>
 
 #include "console_server.h"
 #include "host.h"

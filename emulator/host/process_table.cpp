@@ -11,15 +11,13 @@
 #include <cstring>
 #include <system_error>
 
+#include "status_codes.h"
+
 extern char** environ;
 
 namespace hw::host {
 namespace {
 
-constexpr std::uint32_t kFileNotFound = 2;
-constexpr std::uint32_t kAccessDenied = 5;
-constexpr std::uint32_t kNotEnoughMemory = 8;
-constexpr std::uint32_t kBadExeFormat = 193;
 constexpr size_t kEndedKept = 256;
 
 bool InsideRoot(const std::filesystem::path& root, const std::filesystem::path& file) {
