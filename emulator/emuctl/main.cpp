@@ -33,6 +33,7 @@ const char* kUsage =
     "  key       press a key: key NAME|VK [--down|--up|--hold MS]\n"
     "  type      type text on the keys: type TEXT\n"
     "  tap       tap the screen: tap X Y [--hold MS]\n"
+    "  screenshot  the screen as the user sees it: screenshot FILE.png\n"
     "Every command has --help.\n";
 
 }  // namespace
@@ -82,7 +83,8 @@ int main(int argc, char** argv) {
                     {"post", emuctl::Post},
                     {"key", emuctl::Key},
                     {"type", emuctl::Type},
-                    {"tap", emuctl::Tap}};
+                    {"tap", emuctl::Tap},
+                    {"screenshot", emuctl::Screenshot}};
     auto it = commands.find(command);
     if (it == commands.end())
         return emuctl::Fail("unknown command '" + command + "' (see emuctl --help)");

@@ -71,6 +71,7 @@ bool Host::Start(std::string& error) {
         return false;
     }
     clock_ = std::make_unique<DeviceClock>(*page, *db_);
+    screen_ = std::make_unique<Screen>(layout_, config_.screenWidth, config_.screenHeight);
 
     sigset_t mask;
     sigemptyset(&mask);

@@ -29,7 +29,9 @@
 #include "process_table.h"
 #include "registry_store.h"
 #include "registry_watch.h"
+#include "screen.h"
 #include "socket_io.h"
+#include "speaker.h"
 #include "user_secrets.h"
 #include "wake_timer.h"
 #include "window_table.h"
@@ -155,6 +157,10 @@ private:
     void Reboot(std::string_view why);
     void EndDevicePrograms();
 
+    // The screen (handlers_screen.cpp).
+    ScreenInputs ScreenNow();
+    RingerMode Ringer();
+
     HostOptions options_;
     DeviceLayout layout_;
     DeviceConfig config_;
@@ -175,6 +181,8 @@ private:
     std::unique_ptr<NotificationService> notifications_;
     std::unique_ptr<WakeTimer> wakeTimer_;
     PowerState power_;
+    Speaker speaker_;  // handlers_audio.cpp
+    std::unique_ptr<Screen> screen_;
 
     int epoll_ = -1;
     int listen_ = -1;

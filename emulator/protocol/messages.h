@@ -664,6 +664,24 @@ struct TapInput {
     };
 };
 
+// ---- the screen --------------------------------------------------------------------
+
+// The screen as the user sees it (the status bar over the foreground program's
+// picture), as PNG. With `knownStamp` equal to the current stamp the picture
+// has not changed and `png` comes back empty, which lets a viewer ask often.
+struct ScreenCapture {
+    std::uint64_t knownStamp;  // 0: always send the picture
+    HW_FIELDS(knownStamp)
+    struct Reply {
+        std::uint32_t status;
+        std::uint64_t stamp;
+        std::uint32_t width;
+        std::uint32_t height;
+        std::vector<std::uint8_t> png;
+        HW_FIELDS(status, stamp, width, height, png)
+    };
+};
+
 // ---- events (host to a thread) ------------------------------------------------------
 
 struct PostedMessageEvent {
@@ -905,6 +923,8 @@ struct PowerStatus {
     X(KeyState)                         \
     X(KeyboardEnable)                   \
     X(TapInput)                         \
+    /* the screen */                    \
+    X(ScreenCapture)                    \
     /* timed notifications and power */ \
     X(NotifySet)                        \
     X(NotifyClear)                      \

@@ -1,0 +1,118 @@
+#include "screen.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <functional>
+
+#include "png_io.h"
+#include "raster.h"
+
+namespace hw::host {
+namespace {
+
+using platform::gdi::Pixel;
+using platform::gdi::Surface;
+
+// The framebuffer file's header, as the platform writes it: "HWFB", width,
+// height, then a frame counter the program bumps after each complete picture.
+constexpr std::uint32_t kFramebufferMagic = 0x42465748;
+constexpr std::size_t kHeaderBytes = 16;
+// What the screen shows where no program draws.
+constexpr Pixel kDesktopColor = 0x2B4C80;
+
+void Mix(std::uint64_t& seed, std::uint64_t value) {
+    seed ^= value + 0x9E3779B97F4A7C15ull + (seed << 6) + (seed >> 2);
+}
+
+bool ReadAll(int fd, void* into, std::size_t bytes, off_t offset) {
+    auto* p = static_cast<char*>(into);
+    while (bytes > 0) {
+        ssize_t n = ::pread(fd, p, bytes, offset);
+        if (n <= 0) return false;
+        p += n;
+        bytes -= std::size_t(n);
+        offset += n;
+    }
+    return true;
+}
+
+}  // namespace
+
+Screen::Screen(DeviceLayout layout, int width, int height)
+    : layout_(std::move(layout)), picture_(width, height) {}
+
+Screen::~Screen() {
+    if (fbFd_ >= 0) ::close(fbFd_);
+}
+
+int Screen::FramebufferOf(std::uint32_t pid) {
+    if (pid != fbPid_ || fbFd_ < 0) {
+        if (fbFd_ >= 0) ::close(fbFd_);
+        fbFd_ = -1;
+        fbPid_ = pid;
+        if (pid == 0) return -1;
+        std::string file = (layout_.Run() / ("fb-" + std::to_string(pid))).string();
+        fbFd_ = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+        if (fbFd_ < 0) return -1;
+    }
+    std::uint32_t header[3];
+    if (!ReadAll(fbFd_, header, sizeof header, 0) || header[0] != kFramebufferMagic ||
+        int(header[1]) != picture_.Width() || int(header[2]) != picture_.Height()) {
+        // Not (yet) a picture of this screen: look again next time.
+        ::close(fbFd_);
+        fbFd_ = -1;
+        return -1;
+    }
+    return fbFd_;
+}
+
+std::uint32_t Screen::FrameCounter(std::uint32_t pid) {
+    int fd = FramebufferOf(pid);
+    std::uint32_t frame = 0;
+    if (fd < 0 || !ReadAll(fd, &frame, sizeof frame, 12)) return 0;
+    return frame;
+}
+
+std::uint64_t Screen::Stamp(const ScreenInputs& in) {
+    std::uint64_t seed = 0;
+    Mix(seed, in.dark);
+    if (!in.dark) {
+        Mix(seed, in.pid);
+        Mix(seed, FrameCounter(in.pid));
+        Mix(seed, std::hash<std::u16string>{}(in.bar.title));
+        Mix(seed, std::hash<std::string>{}(in.bar.clock));
+        Mix(seed, std::uint64_t(in.bar.ringer));
+        for (const auto& radio : {in.bar.phoneRadio, in.bar.bluetooth, in.bar.wifi})
+            Mix(seed, radio ? 2u + *radio : 0u);
+    }
+    return seed | 1;
+}
+
+const Surface& Screen::Compose(const ScreenInputs& in) {
+    Surface& s = picture_;
+    if (in.dark) {
+        platform::gdi::FillArea(s, s.Bounds(), s.Bounds(), 0);
+        return s;
+    }
+    int fd = FramebufferOf(in.pid);
+    std::size_t bytes = std::size_t(s.Width()) * std::size_t(s.Height()) * sizeof(Pixel);
+    if (fd < 0 || !ReadAll(fd, s.Row(0), bytes, off_t(kHeaderBytes))) {
+        platform::gdi::FillArea(s, s.Bounds(), s.Bounds(), kDesktopColor);
+    } else {
+        // The top byte of a pixel is not part of its colour.
+        for (int y = 0; y < s.Height(); ++y)
+            for (Pixel* p = s.Row(y); p != s.Row(y) + s.Width(); ++p)
+                *p &= platform::gdi::kPixelMask;
+    }
+    PaintStatusBar(s, in.bar);
+    return s;
+}
+
+bool Screen::Png(const ScreenInputs& in, std::vector<std::uint8_t>& png, std::string& error) {
+    return platform::gdi::EncodePng(Compose(in), png, error);
+}
+
+}  // namespace hw::host

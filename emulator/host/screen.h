@@ -1,0 +1,55 @@
+// The device's screen as the user sees it: the foreground program's
+// framebuffer (run/fb-PID, which the program draws into) under the status bar.
+//
+// The framebuffer belongs to a device program, so it is read with pread into a
+// picture of our own rather than mapped: a program that truncates or rewrites
+// its file can spoil its own picture but never crash the host.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "device_config.h"
+#include "status_bar.h"
+#include "surface.h"
+
+namespace hw::host {
+
+// What the screen shows at a moment.
+struct ScreenInputs {
+    std::uint32_t pid = 0;  // the foreground program, 0 for none
+    bool dark = false;      // the device is asleep
+    StatusBarState bar;
+};
+
+class Screen {
+public:
+    Screen(DeviceLayout layout, int width, int height);
+    ~Screen();
+    Screen(const Screen&) = delete;
+    Screen& operator=(const Screen&) = delete;
+
+    // A number that changes whenever the composed picture would: the inputs, or
+    // a new frame presented by the foreground program. Never 0.
+    std::uint64_t Stamp(const ScreenInputs& inputs);
+    // Composes the picture for `inputs`.
+    const platform::gdi::Surface& Compose(const ScreenInputs& inputs);
+    // Composes and encodes the picture as PNG.
+    bool Png(const ScreenInputs& inputs, std::vector<std::uint8_t>& png, std::string& error);
+
+    int Width() const { return picture_.Width(); }
+    int Height() const { return picture_.Height(); }
+
+private:
+    // The open framebuffer file of `pid`, or -1 when it has none that fits.
+    int FramebufferOf(std::uint32_t pid);
+    std::uint32_t FrameCounter(std::uint32_t pid);
+
+    DeviceLayout layout_;
+    platform::gdi::Surface picture_;
+    std::uint32_t fbPid_ = 0;
+    int fbFd_ = -1;
+};
+
+}  // namespace hw::host
