@@ -1,0 +1,17 @@
+#include "library_state.h"
+
+HINSTANCE libraryInstance;
+BOOL systemVersion52;
+HINSTANCE programModule;
+HINSTANCE languageModule;
+WCHAR textBuffer[kTextBufferChars];
+
+TaskTable liveTable;
+SettingsBlock* editorBlock;
+BOOL editorUnlockPIN;
+DWORD editorPINcode;
+BOOL bluetoothPresent;
+BOOL wifiPresent;
+int initialSlot;
+DWORD changedFlags[kUserTaskSlots];
+WCHAR* activeScheduleName;
