@@ -101,6 +101,7 @@ void ConsoleServer::Routes() {
     server_->Get(base + "/", [](const httplib::Request&, httplib::Response& res) {
         res.set_content(kConsolePage, "text/html; charset=utf-8");
     });
+    DeviceRoutes(base);
     server_->Get(base + "/api/status", [this](const httplib::Request&, httplib::Response& res) {
         auto s = host_->Call(proto::HostStatus{});
         if (!s) return Refuse(res, 503, "the device host does not answer");
@@ -114,8 +115,7 @@ void ConsoleServer::Routes() {
             body["unattendedHolds"] = p->unattendedHolds;
         }
         // Services that this device does not have yet are reported as absent.
-        body["absent"] = json::array({"screen", "keys", "radios", "ringer", "sim", "calls", "sms",
-                                      "forwarding"});
+        body["absent"] = json::array({"radios", "sim", "calls", "sms", "forwarding"});
         Reply(res, body);
     });
     server_->Get(base + "/api/log", [this](const httplib::Request& req, httplib::Response& res) {

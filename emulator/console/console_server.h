@@ -35,6 +35,8 @@ public:
 
 private:
     void Routes();
+    // The screen, keys, taps and sound settings (console_device.cpp).
+    void DeviceRoutes(const std::string& base);
 
     DeviceLayout layout_;
     std::unique_ptr<httplib::Server> server_;

@@ -6,54 +6,11 @@
 
 #include "client/host_call.h"
 #include "emuctl.h"
+#include "key_names.h"
 #include "windows.h"
 
 namespace emuctl {
 namespace {
-
-// The phone's keys by name.
-const std::map<std::string, std::uint32_t>& KeyNames() {
-    static const std::map<std::string, std::uint32_t> names = {
-        {"soft1", VK_TSOFT1},
-        {"soft2", VK_TSOFT2},
-        {"talk", VK_TTALK},
-        {"end", VK_TEND},
-        {"up", VK_TUP},
-        {"down", VK_TDOWN},
-        {"left", VK_TLEFT},
-        {"right", VK_TRIGHT},
-        {"action", VK_TACTION},
-        {"home", VK_THOME},
-        {"back", VK_TBACK},
-        {"star", VK_TSTAR},
-        {"pound", VK_TPOUND},
-        {"volumeup", VK_TVOLUMEUP},
-        {"volumedown", VK_TVOLUMEDOWN},
-        {"record", VK_TRECORD},
-        {"power", VK_OFF},
-        {"app1", VK_APP1},
-        {"app2", VK_APP2},
-        {"app3", VK_APP3},
-        {"app4", VK_APP4},
-        {"app5", VK_APP5},
-        {"app6", VK_APP6},
-        {"space", VK_SPACE},
-        {"backspace", VK_BACK},
-        {"shift", VK_SHIFT},
-    };
-    return names;
-}
-
-std::optional<std::uint32_t> ParseKey(const std::string& text) {
-    auto it = KeyNames().find(text);
-    if (it != KeyNames().end()) return it->second;
-    if (text.size() == 1 && std::isalnum(static_cast<unsigned char>(text[0])))
-        return std::uint32_t(std::toupper(static_cast<unsigned char>(text[0])));
-    char* end = nullptr;
-    long vk = std::strtol(text.c_str(), &end, 0);
-    if (!text.empty() && !*end && vk > 0 && vk < 0xFF) return std::uint32_t(vk);
-    return std::nullopt;
-}
 
 bool Send(std::uint32_t vk, bool down, std::uint32_t repeat = 0) {
     auto r = platform::CallHost(hw::proto::KeyInput{vk, down, true, repeat});
@@ -73,7 +30,7 @@ int Key(const Context& c, const Args& args) {
     if (WantsHelp(args, usage)) return 0;
     if (args.empty() || args.size() > 3)
         return Fail("key: expected NAME|VK [--down|--up|--hold MS] (see emuctl key --help)");
-    auto vk = ParseKey(args[0]);
+    auto vk = hw::ParseKey(args[0]);
     if (!vk) return Fail("key: '" + args[0] + "' is no key name or number (see emuctl key --help)");
     std::string mode = args.size() > 1 ? args[1] : "";
     long hold = 0;

@@ -1,0 +1,154 @@
+// The console's live screen, the phone's keys and taps, and the device panel's
+// values that live in the registry (ringer mode, volumes).
+#include <httplib.h>
+
+#include <chrono>
+#include <nlohmann/json.hpp>
+#include <thread>
+
+#include "console_server.h"
+#include "host_client.h"
+#include "key_names.h"
+
+namespace hw::console {
+namespace {
+
+using nlohmann::json;
+
+constexpr std::int64_t kCurrentUser = -2;  // the registry root on the wire
+constexpr std::uint32_t kRegDword = 4;
+// A viewer that asks for a new picture is answered as soon as there is one, or
+// after this long with the one it has (so that proxies and browsers never
+// give up on the request).
+constexpr auto kLongPoll = std::chrono::seconds(20);
+// How often the host is asked whether the picture changed while a viewer waits:
+// well inside the 50 ms a key may take to show its repaint.
+constexpr auto kPollStep = std::chrono::milliseconds(5);
+
+void Refuse(httplib::Response& res, int status, const std::string& why) {
+    res.status = status;
+    res.set_content(json{{"error", why}}.dump(), "application/json");
+}
+
+std::optional<std::uint32_t> ReadDword(HostClient& host, const std::u16string& key,
+                                       const std::u16string& name) {
+    auto opened = host.Call(proto::RegOpenKey{kCurrentUser, key});
+    if (!opened || opened->status != 0) return std::nullopt;
+    auto value = host.Call(proto::RegQueryValue{opened->key, name});
+    if (!value || value->status != 0 || value->type != kRegDword || value->data.size() != 4)
+        return std::nullopt;
+    const auto& d = value->data;
+    return std::uint32_t(d[0]) | std::uint32_t(d[1]) << 8 | std::uint32_t(d[2]) << 16 |
+           std::uint32_t(d[3]) << 24;
+}
+
+json OrNull(const std::optional<std::uint32_t>& value) {
+    return value ? json(*value) : json(nullptr);
+}
+
+}  // namespace
+
+void ConsoleServer::DeviceRoutes(const std::string& base) {
+    // The composed screen as PNG. With ?after=STAMP the answer waits until the
+    // picture differs from the one with that stamp; X-Screen-Stamp names the
+    // picture sent.
+    server_->Get(base + "/api/screen", [this](const httplib::Request& req, httplib::Response& res) {
+        std::uint64_t known = 0;
+        if (req.has_param("after"))
+            known = std::strtoull(req.get_param_value("after").c_str(), nullptr, 10);
+        auto deadline = std::chrono::steady_clock::now() + kLongPoll;
+        for (;;) {
+            auto r = host_->Call(proto::ScreenCapture{known});
+            if (!r || r->status != 0) return Refuse(res, 503, "the device host does not answer");
+            if (!r->png.empty() || std::chrono::steady_clock::now() >= deadline) {
+                if (r->png.empty()) r = host_->Call(proto::ScreenCapture{0});
+                if (!r || r->png.empty())
+                    return Refuse(res, 503, "the device host does not answer");
+                res.set_header("X-Screen-Stamp", std::to_string(r->stamp));
+                res.set_header("Cache-Control", "no-store");
+                res.set_content(std::string(r->png.begin(), r->png.end()), "image/png");
+                return;
+            }
+            std::this_thread::sleep_for(kPollStep);
+        }
+    });
+
+    server_->Get(base + "/api/keys", [](const httplib::Request&, httplib::Response& res) {
+        json names = json::array();
+        for (const KeyName& key : KeyNames()) names.push_back(key.name);
+        res.set_content(names.dump(), "application/json");
+    });
+
+    // {"key": NAME, "action": "press" | "down" | "up", "repeat": N}: a key of the
+    // phone, as its hardware would give it (repeat counts the auto-repeats of a
+    // held key).
+    server_->Post(base + "/api/key", [this](const httplib::Request& req, httplib::Response& res) {
+        json body = json::parse(req.body, nullptr, false);
+        if (!body.is_object() || !body.contains("key") || !body["key"].is_string())
+            return Refuse(res, 400,
+                          "expected {\"key\": NAME, \"action\": \"press\"|\"down\"|\"up\"}");
+        auto vk = ParseKey(body["key"].get<std::string>());
+        if (!vk) return Refuse(res, 400, "no such key: " + body["key"].get<std::string>());
+        std::string action = body.value("action", std::string("press"));
+        if (action != "press" && action != "down" && action != "up")
+            return Refuse(res, 400, "action must be press, down or up");
+        std::uint32_t repeat = body.value("repeat", 0u);
+        bool ok = true;
+        if (action != "up") {
+            auto r = host_->Call(proto::KeyInput{*vk, true, true, repeat});
+            ok = r && r->status == 0;
+        }
+        if (ok && action != "down") {
+            auto r = host_->Call(proto::KeyInput{*vk, false, true, 0});
+            ok = r && r->status == 0;
+        }
+        if (!ok) return Refuse(res, 503, "the device host did not take the key");
+        res.set_content(json{{"ok", true}}.dump(), "application/json");
+    });
+
+    // {"x": X, "y": Y, "action": "tap" | "down" | "up"} in screen pixels.
+    server_->Post(base + "/api/tap", [this](const httplib::Request& req, httplib::Response& res) {
+        json body = json::parse(req.body, nullptr, false);
+        if (!body.is_object() || !body.contains("x") || !body.contains("y") ||
+            !body["x"].is_number_integer() || !body["y"].is_number_integer())
+            return Refuse(res, 400,
+                          "expected {\"x\": X, \"y\": Y, \"action\": \"tap\"|\"down\"|\"up\"}");
+        std::int32_t x = body["x"].get<std::int32_t>(), y = body["y"].get<std::int32_t>();
+        std::string action = body.value("action", std::string("tap"));
+        if (action != "tap" && action != "down" && action != "up")
+            return Refuse(res, 400, "action must be tap, down or up");
+        bool ok = true;
+        if (action != "up") {
+            auto r = host_->Call(proto::TapInput{x, y, true});
+            ok = r && r->status == 0;
+        }
+        if (ok && action != "down") {
+            auto r = host_->Call(proto::TapInput{x, y, false});
+            ok = r && r->status == 0;
+        }
+        if (!ok) return Refuse(res, 400, "the tap was refused (outside the screen?)");
+        res.set_content(json{{"ok", true}}.dump(), "application/json");
+    });
+
+    // The sound settings as the shell keeps them in the registry; a value that
+    // is not set is null.
+    server_->Get(base + "/api/sound", [this](const httplib::Request&, httplib::Response& res) {
+        auto mode = ReadDword(*host_, u"ControlPanel\\Notifications\\ShellOverrides", u"Mode");
+        const char* ringer = !mode || *mode == 0 ? "normal"
+                             : *mode == 1        ? "vibrate"
+                             : *mode == 2        ? "silent"
+                                                 : "other";
+        json volumes;
+        for (const char16_t* name : {u"Volume", u"Screen", u"Key", u"Ringer"})
+            volumes[std::string(name, name + std::char_traits<char16_t>::length(name))] =
+                OrNull(ReadDword(*host_, u"ControlPanel\\Volume", name));
+        json body{{"ringer", ringer},
+                  {"ringerMode", OrNull(mode)},
+                  {"ringLevel",
+                   OrNull(ReadDword(*host_, u"ControlPanel\\SoundCategories\\Ring", u"InitVol"))},
+                  {"volumes", volumes}};
+        res.set_content(body.dump(), "application/json");
+    });
+}
+
+}  // namespace hw::console
