@@ -1,0 +1,60 @@
+// Loads the device console in headless Chromium, presses a phone key and taps
+// the screen with the mouse, and checks that the live screen shows the repaint
+// of the keypad program that runs in the foreground.
+//
+// usage: node console.test.mjs CONSOLE_URL
+import { chromium } from "playwright-core";
+
+const url = process.argv[2];
+if (!url) {
+  console.error("usage: node console.test.mjs CONSOLE_URL");
+  process.exit(2);
+}
+
+const fail = message => { console.error("FAIL: " + message); process.exitCode = 1; };
+
+const browser = await chromium.launch({
+  executablePath: process.env.CHROMIUM || "/usr/bin/chromium",
+  args: ["--no-sandbox", "--disable-gpu"],
+});
+try {
+  const page = await browser.newPage();
+  const errors = [];
+  page.on("pageerror", e => errors.push(e.message));
+  await page.goto(url);
+
+  const screen = page.locator("#screen");
+  const stamp = () => screen.getAttribute("data-stamp");
+  const pixels = () => screen.screenshot();
+  await page.waitForFunction(() => document.getElementById("screen").dataset.stamp, null, { timeout: 10000 });
+  // The keypad program paints "no key yet" first; wait until that picture is up.
+  const program = page.locator("#windows td", { hasText: "Keypad" });
+  await program.first().waitFor({ timeout: 10000 });
+
+  const before = await stamp();
+  const beforePixels = await pixels();
+  await page.locator("#keys button[data-key='action']").click();
+  await page.waitForFunction(s => document.getElementById("screen").dataset.stamp !== s, before, { timeout: 5000 });
+  const afterKey = await pixels();
+  if (afterKey.equals(beforePixels)) fail("the screen did not change after the action key");
+
+  // A tap on the picture reaches the program as a tap at that screen point.
+  const tapStamp = await stamp();
+  const box = await screen.boundingBox();
+  await page.mouse.click(box.x + box.width / 2, box.y + box.height * 0.8);
+  await page.waitForFunction(s => document.getElementById("screen").dataset.stamp !== s, tapStamp, { timeout: 5000 });
+  const afterTap = await pixels();
+  if (afterTap.equals(afterKey)) fail("the screen did not change after a tap");
+
+  // The device panel fills in from the host.
+  await page.waitForFunction(() => /\d{4}-\d\d-\d\d/.test(document.getElementById("time").textContent), null, { timeout: 5000 });
+  const ringer = await page.locator("#ringer").textContent();
+  if (ringer !== "normal") fail("the ringer shows '" + ringer + "', expected 'normal'");
+  const services = await page.locator("#services").textContent();
+  if (!services.includes("not on this device yet")) fail("absent phone services are not shown as absent");
+
+  if (errors.length) fail("page errors: " + errors.join("; "));
+  if (!process.exitCode) console.log("PASS: console key and tap repaint the live screen");
+} finally {
+  await browser.close();
+}
