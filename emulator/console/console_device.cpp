@@ -2,13 +2,18 @@
 // values that live in the registry (ringer mode, volumes).
 #include <httplib.h>
 
+#include <cctype>
 #include <chrono>
+#include <fstream>
+#include <iterator>
 #include <nlohmann/json.hpp>
 #include <thread>
 
 #include "console_server.h"
+#include "device_path_resolve.h"
 #include "host_client.h"
 #include "key_names.h"
+#include "utf16.h"
 
 namespace hw::console {
 namespace {
@@ -128,6 +133,24 @@ void ConsoleServer::DeviceRoutes(const std::string& base) {
         }
         if (!ok) return Refuse(res, 400, "the tap was refused (outside the screen?)");
         res.set_content(json{{"ok", true}}.dump(), "application/json");
+    });
+
+    // ?path=DEVICE_PATH: a WAV file of the device, so that the page can play what
+    // the device's speaker plays. Only .wav files inside the device's file
+    // system are served.
+    server_->Get(base + "/api/sound-file", [this](const httplib::Request& req,
+                                                  httplib::Response& res) {
+        std::u16string path = Utf8ToUtf16(req.get_param_value("path"));
+        std::uint32_t error = 0;
+        auto file = ResolveDevicePath(layout_.Root(), path, DevicePathUse::Existing, error);
+        std::error_code ec;
+        std::string extension = file ? file->extension().string() : "";
+        for (char& ch : extension) ch = char(std::tolower(static_cast<unsigned char>(ch)));
+        if (!file || extension != ".wav" || !std::filesystem::is_regular_file(*file, ec))
+            return Refuse(res, 404, "no such sound file on the device");
+        std::ifstream in(*file, std::ios::binary);
+        std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        res.set_content(std::move(bytes), "audio/wav");
     });
 
     // The sound settings as the shell keeps them in the registry; a value that
