@@ -867,6 +867,51 @@ struct PowerStatus {
     };
 };
 
+// ---- the speaker -----------------------------------------------------------------------
+// The host reads and times a played WAV file itself and records it in the event
+// log; a synchronous player then waits out `durationMs` on the device clock.
+
+// Plays a WAV file. `flags` are PlaySoundW's: SND_ASYNC 1, SND_NOSTOP 0x10 (fail
+// with ERROR_BUSY while a sound plays).
+struct SoundPlay {
+    std::u16string devicePath;
+    std::uint32_t flags;
+    HW_FIELDS(devicePath, flags)
+    struct Reply {
+        std::uint32_t status;
+        std::uint32_t durationMs;  // device milliseconds
+        HW_FIELDS(status, durationMs)
+    };
+};
+
+// Stops the sound that is playing, if any.
+struct SoundStop {
+    HW_NO_FIELDS
+    struct Reply {
+        std::uint32_t status;
+        HW_FIELDS(status)
+    };
+};
+
+// The wave-out volume: low word left, high word right.
+struct WaveVolumeGet {
+    HW_NO_FIELDS
+    struct Reply {
+        std::uint32_t status;
+        std::uint32_t volume;
+        HW_FIELDS(status, volume)
+    };
+};
+
+struct WaveVolumeSet {
+    std::uint32_t volume;
+    HW_FIELDS(volume)
+    struct Reply {
+        std::uint32_t status;
+        HW_FIELDS(status)
+    };
+};
+
 // The list of requests. The position in this list is the op number on the wire:
 // append new requests at the end.
 #define HW_REQUESTS(X)                  \
@@ -934,7 +979,12 @@ struct PowerStatus {
     X(RunAppAtEvent)                    \
     X(SetPowerState)                    \
     X(PowerPolicy)                      \
-    X(PowerStatus)
+    X(PowerStatus)                      \
+    /* the speaker */                   \
+    X(SoundPlay)                        \
+    X(SoundStop)                        \
+    X(WaveVolumeGet)                    \
+    X(WaveVolumeSet)
 
 enum class Op : std::uint16_t {
 #define HW_OP_ENUM(name) name,

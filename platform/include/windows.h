@@ -3,6 +3,7 @@
 
 #include "kernel.h"
 #include "keyboard.h"
+#include "mmsystem.h"
 #include "notify.h"
 #include "power.h"
 #include "registry.h"

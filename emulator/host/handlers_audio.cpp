@@ -1,0 +1,117 @@
+// The speaker: PlaySoundW and the wave-out volume.
+//
+// The host reads each WAV file itself, which tells it how long the sound lasts
+// on the device clock, and records every sound in the event log, kind
+// "sound.play", in this form (the console plays the file from it):
+//
+//   "\Program Files\Hushwarden\Sound\7.wav" 812 ms, volume 0xFFFFFFFF, sync, by pid 42 \...
+//
+// The device path between the quotes is the file's own spelling on the device
+// (a device path cannot contain a quote). A sound cut off by the next one or by
+// PlaySoundW(NULL) gets a "sound.stop" entry with its path in the same form; a
+// file that cannot be played a "sound.fail" entry. The volume (low word left,
+// high word right) is device state kept in the database, so it survives a
+// restart; every change is logged as "sound.volume".
+#include <charconv>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include "device_path_resolve.h"
+#include "host.h"
+#include "status_codes.h"
+#include "utf16.h"
+#include "wav_file.h"
+
+namespace hw::host {
+namespace {
+
+constexpr const char* kVolumeKey = "speaker.wave_volume";
+// A sound file larger than this is refused rather than read into memory.
+constexpr std::uintmax_t kMaxSoundBytes = 64u << 20;
+constexpr std::uint32_t kSndAsync = 0x0001;
+constexpr std::uint32_t kSndNoStop = 0x0010;
+constexpr std::uint32_t kBusy = 170;  // ERROR_BUSY
+
+std::string Hex(std::uint32_t value) {
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%08X", value);
+    return text;
+}
+
+std::string Quoted(std::string_view path) {
+    return "\"" + std::string(path) + "\"";
+}
+
+std::uint32_t StoredVolume(Database& db) {
+    std::uint32_t volume = Speaker::kDefaultVolume;
+    if (std::optional<std::string> saved = db.GetState(kVolumeKey))
+        std::from_chars(saved->data(), saved->data() + saved->size(), volume);
+    return volume;
+}
+
+}  // namespace
+
+std::optional<proto::SoundPlay::Reply> Host::Handle(Connection& c, std::uint32_t,
+                                                    const proto::SoundPlay& r) {
+    std::string asked = Utf16ToUtf8(r.devicePath);
+    auto fail = [&](std::uint32_t status, const std::string& why) {
+        Log("sound.fail", Quoted(asked) + " " + why + ", by " + Describe(c));
+        return proto::SoundPlay::Reply{status, 0};
+    };
+    std::uint32_t error = 0;
+    auto host = ResolveDevicePath(layout_.Root(), r.devicePath, DevicePathUse::Existing, error);
+    if (!host) return fail(error, "not found");
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(*host, ec)) return fail(kFileNotFound, "is not a file");
+    if (std::filesystem::file_size(*host, ec) > kMaxSoundBytes)
+        return fail(kInvalidData, "is too large");
+    std::ifstream file(*host, std::ios::binary);
+    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)),
+                                    std::istreambuf_iterator<char>());
+    if (!file.good() && !file.eof()) return fail(kAccessDenied, "cannot be read");
+    std::string why;
+    std::optional<WavInfo> wav = ParseWav(bytes, why);
+    if (!wav) return fail(kInvalidData, "cannot be played: " + why);
+
+    std::int64_t now = clock_->NowMs();
+    if ((r.flags & kSndNoStop) && speaker_.Current(now))
+        return fail(kBusy, "waits: another sound is playing");
+    std::string path = Utf16ToUtf8(HostToDevicePath(layout_.Root(), *host).value_or(r.devicePath));
+    std::optional<Speaker::Playing> cut = speaker_.Start(path, now, wav->durationMs);
+    if (cut)
+        Log("sound.stop", Quoted(cut->path) + " cut off after " +
+                              std::to_string(now - cut->startMs) + " ms by the next sound");
+    std::uint32_t volume = StoredVolume(*db_);
+    Log("sound.play", Quoted(path) + " " + std::to_string(wav->durationMs) + " ms, volume " +
+                          Hex(volume) + ", " + ((r.flags & kSndAsync) ? "async" : "sync") +
+                          ", by " + Describe(c));
+    return proto::SoundPlay::Reply{kOk, wav->durationMs};
+}
+
+std::optional<proto::SoundStop::Reply> Host::Handle(Connection& c, std::uint32_t,
+                                                    const proto::SoundStop&) {
+    std::int64_t now = clock_->NowMs();
+    if (std::optional<Speaker::Playing> stopped = speaker_.Stop(now))
+        Log("sound.stop", Quoted(stopped->path) + " stopped after " +
+                              std::to_string(now - stopped->startMs) + " ms by " + Describe(c));
+    return proto::SoundStop::Reply{kOk};
+}
+
+std::optional<proto::WaveVolumeGet::Reply> Host::Handle(Connection&, std::uint32_t,
+                                                        const proto::WaveVolumeGet&) {
+    return proto::WaveVolumeGet::Reply{kOk, StoredVolume(*db_)};
+}
+
+std::optional<proto::WaveVolumeSet::Reply> Host::Handle(Connection& c, std::uint32_t,
+                                                        const proto::WaveVolumeSet& r) {
+    std::uint32_t before = StoredVolume(*db_);
+    if (!db_->SetState(kVolumeKey, std::to_string(r.volume)))
+        return proto::WaveVolumeSet::Reply{kRegistryIoFailed};
+    Log("sound.volume",
+        "wave volume " + Hex(r.volume) + " (was " + Hex(before) + "), by " + Describe(c));
+    return proto::WaveVolumeSet::Reply{kOk};
+}
+
+}  // namespace hw::host
