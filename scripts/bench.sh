@@ -8,7 +8,7 @@ set -uo pipefail
 
 build=${1:-build}
 bin="$build/bin"
-benches=(registry_bench process_start_bench idle_host_bench notification_bench messages_bench gdi_bench screen_bench)
+benches=(registry_bench process_start_bench idle_host_bench notification_bench messages_bench gdi_bench screen_bench report_bench)
 
 missing=()
 for b in "${benches[@]}"; do
@@ -54,6 +54,7 @@ run notification_bench 200 1000
 run messages_bench 2000
 run gdi_bench
 run screen_bench 200
+run report_bench --benchmark_min_time=0.2
 
 # value NAME: a measured figure, empty when the benchmark gave none.
 value() { awk -v n="$1" '$1 == "result" && $2 == n { print $3; exit }' "$results"; }
@@ -86,11 +87,12 @@ goal "cross-process PostMessageW delivery median <= 0.2 ms" post_delivery_median
 goal "cross-process SendMessageW round trip median <= 0.5 ms" send_round_trip_median_ms le 0.5 ms
 goal "repaint 30 lines 240x320 <= 2 ms" gdi_repaint_240x320_median_ms le 2 ms
 goal "repaint 30 lines 480x640 <= 2 ms" gdi_repaint_480x640_median_ms le 2 ms
+goal "TimeFormat.ini, one time of the day <= 20 us" report_rules_median_us le 20 us
 goal "compose screen + PNG 480x640 <= 10 ms" screen_compose_png_median_ms le 10 ms
 goal "console key to repaint shown <= 50 ms" console_key_repaint_median_ms le 50 ms
 for extra in process_start_p90_ms process_start_max_ms process_start_host_cpu_ms idle_wakeups \
   notify_start_p90_ms notify_start_max_ms notify_pairs \
-  idle_after_load_cpu_ms rss_peak_mb; do
+  idle_after_load_cpu_ms rss_peak_mb report_rules_max_us; do
   v=$(value "$extra")
   [ -n "$v" ] && printf '  %-44s %s\n' "($extra)" "$v"
 done
