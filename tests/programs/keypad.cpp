@@ -1,7 +1,8 @@
 // A device program that shows what reaches it: a full-screen window that
 // paints the last key (WM_KEYDOWN/WM_KEYUP) and the last tap, so that tests
 // and the console can see input turn into a new picture. Each finished paint
-// writes HKCU\Probe\Painted (a count); WM_CLOSE ends it.
+// writes HKCU\Probe\Painted (a count) and Probe\Shown (the key line it
+// painted); WM_CLOSE ends it.
 #include <string>
 
 #include "windows.h"
@@ -47,6 +48,8 @@ void Paint(HWND hwnd) {
         ERROR_SUCCESS) {
         RegSetValueExW(key, u"Painted", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&painted),
                        sizeof painted);
+        RegSetValueExW(key, u"Shown", 0, REG_SZ, reinterpret_cast<const BYTE*>(lastKey.c_str()),
+                       DWORD((lastKey.size() + 1) * sizeof(WCHAR)));
         RegCloseKey(key);
     }
 }
