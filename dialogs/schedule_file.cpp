@@ -10,6 +10,11 @@
 namespace {
 
 HANDLE CreateScheduleHandle(LPCWSTR path, DWORD access, DWORD creation) {
+    // A file that is replaced is removed first rather than cut to nothing: the
+    // file systems our devices live on write a truncated and rewritten file
+    // through to the disk when it is closed, which makes every save of the
+    // schedule take milliseconds. The file that results is the same.
+    if (creation == CREATE_ALWAYS) DeleteFileW(path);
     return CreateFileW(path, access, 0, nullptr, creation, FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
