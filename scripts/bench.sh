@@ -8,7 +8,7 @@ set -uo pipefail
 
 build=${1:-build}
 bin="$build/bin"
-benches=(registry_bench process_start_bench idle_host_bench notification_bench messages_bench gdi_bench screen_bench report_bench)
+benches=(registry_bench process_start_bench idle_host_bench notification_bench messages_bench gdi_bench screen_bench report_bench schedule_bench wakelaunch_bench)
 
 missing=()
 for b in "${benches[@]}"; do
@@ -55,6 +55,8 @@ run messages_bench 2000
 run gdi_bench
 run screen_bench 200
 run report_bench --benchmark_min_time=0.2
+run schedule_bench
+run wakelaunch_bench 200
 
 # value NAME: a measured figure, empty when the benchmark gave none.
 value() { awk -v n="$1" '$1 == "result" && $2 == n { print $3; exit }' "$results"; }
@@ -88,6 +90,9 @@ goal "cross-process SendMessageW round trip median <= 0.5 ms" send_round_trip_me
 goal "repaint 30 lines 240x320 <= 2 ms" gdi_repaint_240x320_median_ms le 2 ms
 goal "repaint 30 lines 480x640 <= 2 ms" gdi_repaint_480x640_median_ms le 2 ms
 goal "TimeFormat.ini, one time of the day <= 20 us" report_rules_median_us le 20 us
+goal "load a schedule of 23 tasks <= 0.2 ms" schedule_load_median_ms le 0.2 ms
+goal "save a schedule of 23 tasks <= 0.2 ms" schedule_save_median_ms le 0.2 ms
+goal "Wakelaunch start to posted command median <= 5 ms" wakelaunch_post_median_ms le 5 ms
 goal "compose screen + PNG 480x640 <= 10 ms" screen_compose_png_median_ms le 10 ms
 goal "console key to repaint shown <= 50 ms" console_key_repaint_median_ms le 50 ms
 for extra in process_start_p90_ms process_start_max_ms process_start_host_cpu_ms idle_wakeups \
