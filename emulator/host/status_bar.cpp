@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "device_config.h"
 #include "font_engine.h"
 #include "raster.h"
 #include "text_raster.h"
@@ -95,13 +96,8 @@ void RingerIcon(const Pen& pen, RingerMode mode) {
 
 }  // namespace
 
-int StatusBarHeight(int screenWidth, int screenHeight) {
-    int side = std::min(screenWidth, screenHeight);
-    return std::max(1, (side * 26 + 120) / 240);
-}
-
 void PaintStatusBar(Surface& screen, const StatusBarState& state) {
-    int height = std::min(StatusBarHeight(screen.Width(), screen.Height()), screen.Height());
+    int height = std::min(BarHeight(screen.Width(), screen.Height()), screen.Height());
     Rect bar{0, 0, screen.Width(), height};
     platform::gdi::FillArea(screen, bar, bar, kBarColor);
     platform::gdi::FillArea(screen, Rect{0, height - 1, screen.Width(), height}, bar, kEdgeColor);

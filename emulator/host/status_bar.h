@@ -27,10 +27,6 @@ struct StatusBarState {
     bool operator==(const StatusBarState&) const = default;
 };
 
-// The bar's height on a screen: 26 pixels at 240 wide, scaled with the
-// screen's shorter side (19 at 176, 52 at 480).
-int StatusBarHeight(int screenWidth, int screenHeight);
-
 // Paints the bar over the top rows of `screen`.
 void PaintStatusBar(platform::gdi::Surface& screen, const StatusBarState& state);
 

@@ -1,5 +1,6 @@
 #include "device_config.h"
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <system_error>
@@ -174,6 +175,11 @@ bool DeviceConfig::Save(const std::filesystem::path& file, std::string& error) c
         return false;
     }
     return true;
+}
+
+int BarHeight(int screenWidth, int screenHeight) {
+    int side = std::min(screenWidth, screenHeight);
+    return std::max(1, (side * 26 + 120) / 240);
 }
 
 }  // namespace hw

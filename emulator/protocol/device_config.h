@@ -36,6 +36,11 @@ struct DeviceConfig {
     bool Set(const std::string& key, const std::string& value, std::string& error);
 };
 
+// The height of the status bar at the top of the screen and of the soft-key
+// bar at its bottom: 26 pixels at 240 wide, scaled with the screen's shorter
+// side (19 at 176, 52 at 480).
+int BarHeight(int screenWidth, int screenHeight);
+
 // The fixed layout of a device directory.
 struct DeviceLayout {
     std::filesystem::path dir;
