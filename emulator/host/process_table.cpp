@@ -53,15 +53,17 @@ std::uint32_t ProcessTable::Spawn(const DeviceLayout& layout, const std::string&
     if (!InsideRoot(layout.Root(), hostPath)) return kAccessDenied;
     if (!IsProgram(hostPath)) return kBadExeFormat;
 
-    // The program sees its device and its own device path in the environment,
-    // and its command line as its only argument.
+    // The program sees its device, its own device path and the host that
+    // started it in the environment, and its command line as its only argument.
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e) {
-        if (std::strncmp(*e, "HW_DEVICE=", 10) != 0 && std::strncmp(*e, "HW_PROGRAM=", 11) != 0)
+        if (std::strncmp(*e, "HW_DEVICE=", 10) != 0 && std::strncmp(*e, "HW_PROGRAM=", 11) != 0 &&
+            std::strncmp(*e, "HW_HOST_PID=", 12) != 0)
             env.emplace_back(*e);
     }
     env.push_back("HW_DEVICE=" + std::filesystem::absolute(layout.dir).string());
     env.push_back("HW_PROGRAM=" + program);
+    env.push_back("HW_HOST_PID=" + std::to_string(::getpid()));
     std::vector<char*> envp;
     for (std::string& s : env) envp.push_back(s.data());
     envp.push_back(nullptr);

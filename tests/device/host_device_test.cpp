@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <fstream>
 #include <thread>
 
 #include "socket_io.h"
@@ -131,6 +132,28 @@ TEST_F(DeviceTest, RegistryValueSurvivesAKilledHost) {
                                &read),
               S_OK);
     EXPECT_EQ(read, 0x1234u);
+}
+
+// Running, as opposed to ended (also ended but not yet reaped by anyone).
+bool Running(DWORD pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    if (!std::getline(stat, line)) return false;
+    size_t close = line.rfind(')');
+    return close != std::string::npos && close + 2 < line.size() && line[close + 2] != 'Z';
+}
+
+TEST_F(DeviceTest, ProgramsEndWithAKilledHost) {
+    std::u16string line = u"sleep 600000";
+    PROCESS_INFORMATION info{};
+    ASSERT_TRUE(CreateProcessW(u"probe.exe", line.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                               nullptr, nullptr, &info));
+    CloseHandle(info.hThread);
+    CloseHandle(info.hProcess);
+    ASSERT_TRUE(Running(info.dwProcessId));
+    device.KillHost();
+    for (int i = 0; i < 200 && Running(info.dwProcessId); ++i) usleep(10000);
+    EXPECT_FALSE(Running(info.dwProcessId)) << "a device program outlived its host";
 }
 
 TEST_F(DeviceTest, GarbageFromOneClientDropsItWhileOthersKeepWorking) {
