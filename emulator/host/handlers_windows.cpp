@@ -128,6 +128,19 @@ std::optional<proto::WindowUpdate::Reply> Host::Handle(Connection& c, std::uint3
     return proto::WindowUpdate::Reply{kOk};
 }
 
+std::optional<proto::WindowMove::Reply> Host::Handle(Connection& c, std::uint32_t,
+                                                     const proto::WindowMove& r) {
+    WindowRecord* w = windows_.Find(r.hwnd);
+    if (!w) return proto::WindowMove::Reply{kInvalidWindow};
+    if (w->connection != c.id) return proto::WindowMove::Reply{kAccessDenied};
+    if (r.width < 0 || r.height < 0) return proto::WindowMove::Reply{kInvalidParameter};
+    w->x = r.x;
+    w->y = r.y;
+    w->width = r.width;
+    w->height = r.height;
+    return proto::WindowMove::Reply{kOk};
+}
+
 std::optional<proto::WindowShow::Reply> Host::Handle(Connection& c, std::uint32_t,
                                                      const proto::WindowShow& r) {
     WindowRecord* w = windows_.Find(r.hwnd);

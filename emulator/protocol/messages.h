@@ -408,6 +408,18 @@ struct WindowUpdate {
 inline constexpr std::uint32_t kWindowText = 1;
 inline constexpr std::uint32_t kWindowStyle = 2;
 
+// Moves and sizes a window of the calling thread (x and y relative to its
+// parent, or to the screen for a top-level window).
+struct WindowMove {
+    std::uint64_t hwnd;
+    std::int32_t x, y, width, height;
+    HW_FIELDS(hwnd, x, y, width, height)
+    struct Reply {
+        std::uint32_t status;
+        HW_FIELDS(status)
+    };
+};
+
 // Shows or hides any window; the owner hears of it by a posted WM_SHOWWINDOW.
 struct WindowShow {
     std::uint64_t hwnd;
@@ -970,6 +982,7 @@ struct WaveVolumeSet {
     X(TapInput)                         \
     /* the screen */                    \
     X(ScreenCapture)                    \
+    X(WindowMove)                       \
     /* timed notifications and power */ \
     X(NotifySet)                        \
     X(NotifyClear)                      \

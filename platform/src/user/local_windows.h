@@ -30,6 +30,7 @@ struct LocalWindow {
     DWORD exStyle = 0;
     UINT id = 0;
     LONG_PTR userData = 0;
+    HFONT font = nullptr;  // WM_SETFONT's; none draws with the system font
     std::map<std::u16string, HANDLE> props;  // names folded to lower case
     bool destroying = false;
 };

@@ -366,6 +366,16 @@ LRESULT DefWindowProcW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             auto info = Query(hwnd);
             return info ? LRESULT(info->text.size()) : 0;
         }
+        case WM_SETFONT:
+            if (auto w = OwnWindow(hwnd)) {
+                w->font = reinterpret_cast<HFONT>(wParam);
+                if (LOWORD(lParam)) InvalidateRect(hwnd, nullptr, TRUE);
+            }
+            return 0;
+        case WM_GETFONT: {
+            auto w = OwnWindow(hwnd);
+            return w ? reinterpret_cast<LRESULT>(w->font) : 0;
+        }
     }
     return 0;
 }
