@@ -26,6 +26,7 @@ run: deps $(BUILD)/CMakeCache.txt
 	@$(BUILD)/bin/devicehost --device $(DEVICE) --foreground
 
 test: build
+	@scripts/deps.sh --test
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 300
 
 bench: build

@@ -5,6 +5,8 @@ set -euo pipefail
 packages=(cmake g++ make pkg-config libsqlite3-dev libsodium-dev libgtest-dev libgmock-dev libbenchmark-dev
           libfreetype-dev libpng-dev fonts-dejavu-core fonts-wqy-microhei
           libcpp-httplib-dev nlohmann-json3-dev espeak-ng)
+# The test suite also drives the web console in a real browser.
+[ "${1:-}" = "--test" ] && packages+=(chromium)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

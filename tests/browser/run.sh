@@ -11,7 +11,9 @@ here=$(cd "$(dirname "$0")" && pwd)
 if ! command -v chromium >/dev/null; then
   sudo=""
   [ "$(id -u)" -eq 0 ] || sudo="sudo"
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends chromium
+  export DEBIAN_FRONTEND=noninteractive
+  $sudo apt-get install -y -qq --no-install-recommends chromium ||
+    { $sudo apt-get update -qq && $sudo apt-get install -y -qq --no-install-recommends chromium; }
 fi
 if [ ! -d "$here/node_modules/playwright-core" ]; then
   (cd "$here" && npm ci --no-audit --no-fund --loglevel=error)
