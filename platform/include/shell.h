@@ -24,3 +24,21 @@ inline BOOL SHGetSpecialFolderPathW(HWND owner, LPWSTR path, int folder, BOOL cr
 // Storage cards: the first and further mounted cards, as folders of the root.
 HANDLE FindFirstFlashCard(LPWIN32_FIND_DATAW data);
 BOOL FindNextFlashCard(HANDLE find, LPWIN32_FIND_DATAW data);
+
+// Full-screen dialogs: SHInitDialog sizes a dialog to the screen below the
+// status bar, leaving the bottom bar to the soft keys.
+struct SHINITDLGINFO {
+    DWORD dwMask;  // SHIDIM_FLAGS
+    HWND hDlg;
+    DWORD dwFlags;
+};
+using PSHINITDLGINFO = SHINITDLGINFO*;
+
+#define SHIDIM_FLAGS 0x0001
+#define SHIDIF_DONEBUTTON 0x0001
+#define SHIDIF_SIZEDLG 0x0002
+#define SHIDIF_SIZEDLGFULLSCREEN 0x0004
+#define SHIDIF_SIPDOWN 0x0008
+#define SHIDIF_FULLSCREENNOMENUBAR 0x0010
+
+BOOL SHInitDialog(PSHINITDLGINFO info);

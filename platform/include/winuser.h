@@ -275,3 +275,23 @@ UINT GetDlgItemInt(HWND dialog, int id, BOOL* translated, BOOL isSigned);
 #define BST_CHECKED 1
 BOOL CheckDlgButton(HWND dialog, int id, UINT check);
 UINT IsDlgButtonChecked(HWND dialog, int id);
+
+// Modal dialogs. A template is a dialog resource as LockResource gives it; the
+// dialog is made of the "Dialog" window class and its procedure answers TRUE
+// for a message it handled.
+struct DLGTEMPLATE;  // the bytes of a dialog resource
+using LPCDLGTEMPLATEW = const DLGTEMPLATE*;
+using LPCDLGTEMPLATE = LPCDLGTEMPLATEW;
+using DLGPROC = INT_PTR (*)(HWND, UINT, WPARAM, LPARAM);
+
+#define DS_SETFONT 0x40
+
+// WM_GETDLGCODE answers: which keys a control keeps from the dialog.
+#define DLGC_WANTARROWS 0x0001
+#define DLGC_WANTTAB 0x0002
+#define DLGC_WANTALLKEYS 0x0004
+#define DLGC_WANTCHARS 0x0080
+
+INT_PTR DialogBoxIndirectParamW(HINSTANCE instance, LPCDLGTEMPLATEW dialogTemplate, HWND owner,
+                                DLGPROC proc, LPARAM param);
+BOOL EndDialog(HWND dialog, INT_PTR result);

@@ -54,6 +54,17 @@ std::optional<std::span<const std::uint8_t>> FindResourceBytes(HMODULE module, W
     return entry->bytes;
 }
 
+std::optional<std::span<const std::uint8_t>> ResourceBytesAt(HMODULE module, WORD type,
+                                                             const void* data) {
+    auto view = ModuleContainer(module);
+    if (!view || !data) return std::nullopt;
+    for (std::size_t i = 0; i < view->Count(); ++i) {
+        auto entry = view->At(i);
+        if (entry.type == type && entry.bytes.data() == data) return entry.bytes;
+    }
+    return std::nullopt;
+}
+
 std::optional<BitmapImage> LoadBitmapImage(HMODULE module, WORD id) {
     auto bytes = FindResourceBytes(module, kTypeBitmap, id);
     return bytes ? DecodeBitmap(*bytes) : std::nullopt;

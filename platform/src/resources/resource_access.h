@@ -18,6 +18,11 @@ namespace platform::resources {
 // has no such resource (or is no module). The bytes live as long as the module.
 std::optional<std::span<const std::uint8_t>> FindResourceBytes(HMODULE module, WORD type, WORD id);
 
+// The bytes of the resource of `type` in `module` that begin at `data` (as
+// LockResource gave them out), or nothing when no such resource begins there.
+std::optional<std::span<const std::uint8_t>> ResourceBytesAt(HMODULE module, WORD type,
+                                                             const void* data);
+
 // Bitmap resource `id` of `module`, decoded; nothing when absent or damaged.
 std::optional<BitmapImage> LoadBitmapImage(HMODULE module, WORD id);
 

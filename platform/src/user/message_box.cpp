@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "device_config.h"
+#include "dialog_class.h"
 #include "windows.h"
 
 namespace {
@@ -199,19 +200,10 @@ LRESULT BoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     return DefWindowProcW(hwnd, msg, wParam, lParam);
 }
 
-bool RegisterBoxClass() {
-    WNDCLASSW existing;
-    if (GetClassInfoW(nullptr, kBoxClass, &existing)) return true;
-    WNDCLASSW wc{};
-    wc.lpfnWndProc = BoxProc;
-    wc.lpszClassName = kBoxClass;
-    return RegisterClassW(&wc) != 0;
-}
-
 }  // namespace
 
 int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {
-    if (!RegisterBoxClass()) return 0;
+    if (!platform::user::RegisterDialogClass()) return 0;
     Box box;
     box.text = text ? text : u"";
     box.type = type;
@@ -223,6 +215,8 @@ int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {
     HWND hwnd = CreateWindowExW(0, kBoxClass, caption ? caption : u"Error", WS_POPUP, 0, 0, width,
                                 height, nullptr, nullptr, nullptr, nullptr);
     if (!hwnd) return 0;
+    // A box is a dialog window with a procedure of its own.
+    SetWindowLongPtrW(hwnd, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(&BoxProc));
     SetWindowLongPtrW(hwnd, GWL_USERDATA, reinterpret_cast<LONG_PTR>(&box));
     ShowWindow(hwnd, SW_SHOW);
     SetForegroundWindow(hwnd);

@@ -1,0 +1,183 @@
+// Modal dialogs: what the dialog procedure receives, navigation between tab
+// stops with the d-pad, the action key as IDOK unless the focused control
+// wants every key, the owner disabled and its timers running meanwhile, and a
+// full-screen dialog's place.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "test_device.h"
+#include "windows.h"
+
+namespace {
+
+using hw::test::TestDevice;
+
+std::vector<std::string> g_seen;
+std::atomic<int> g_ownerTicks{0};
+bool g_fieldWantsAllKeys = false;
+
+LRESULT Field(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    switch (msg) {
+        case WM_SETFOCUS:
+            g_seen.push_back("focus " + std::to_string(GetDlgCtrlID(hwnd)));
+            return 0;
+        case WM_GETDLGCODE:
+            return g_fieldWantsAllKeys ? DLGC_WANTALLKEYS : 0;
+        case WM_KEYDOWN:
+            g_seen.push_back("field key " + std::to_string(wParam));
+            if (wParam == VK_DOWN && g_fieldWantsAllKeys) EndDialog(GetParent(hwnd), 5);
+            return 0;
+    }
+    return DefWindowProcW(hwnd, msg, wParam, lParam);
+}
+
+LRESULT Owner(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (msg == WM_TIMER) ++g_ownerTicks;
+    return DefWindowProcW(hwnd, msg, wParam, lParam);
+}
+
+INT_PTR Procedure(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
+    switch (msg) {
+        case WM_INITDIALOG: {
+            g_seen.push_back("init " + std::to_string(lParam) + " first " +
+                             std::to_string(GetDlgCtrlID(reinterpret_cast<HWND>(wParam))));
+            SHINITDLGINFO info{SHIDIM_FLAGS, dialog, 13};
+            if (!SHInitDialog(&info)) g_seen.push_back("SHInitDialog failed");
+            return TRUE;
+        }
+        case WM_COMMAND:
+            g_seen.push_back("command " + std::to_string(LOWORD(wParam)));
+            if (LOWORD(wParam) == IDOK) EndDialog(dialog, 77);
+            if (LOWORD(wParam) == IDCANCEL) EndDialog(dialog, 78);
+            return TRUE;
+    }
+    return FALSE;
+}
+
+LPCDLGTEMPLATEW Template(WORD id) {
+    HRSRC found = FindResourceW(nullptr, MAKEINTRESOURCEW(id), MAKEINTRESOURCEW(5));
+    return found ? static_cast<LPCDLGTEMPLATEW>(LockResource(LoadResource(nullptr, found)))
+                 : nullptr;
+}
+
+class DialogTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        device.StartHost();
+        const std::pair<LPCWSTR, WNDPROC> classes[] = {{u"Field", Field}, {u"DialogOwner", Owner}};
+        for (auto [name, proc] : classes) {
+            WNDCLASSW wc{};
+            wc.lpfnWndProc = proc;
+            wc.lpszClassName = name;
+            UnregisterClassW(name, nullptr);
+            ASSERT_NE(RegisterClassW(&wc), 0);
+        }
+        owner = CreateWindowExW(0, u"DialogOwner", u"Owner", WS_VISIBLE, 0, 0, 240, 320, nullptr,
+                                nullptr, nullptr, nullptr);
+        SetForegroundWindow(owner);
+        g_seen.clear();
+        g_fieldWantsAllKeys = false;
+    }
+    void TearDown() override { DestroyWindow(owner); }
+
+    // Runs dialog `id`; once it is in front, presses `keys` from another thread.
+    INT_PTR Run(WORD id, std::vector<std::string> keys) {
+        std::thread user([&] {
+            for (int i = 0; i < 300; ++i) {
+                HWND front = GetForegroundWindow();
+                WCHAR name[16] = {};
+                if (front && front != owner && GetClassNameW(front, name, 16) &&
+                    std::u16string(name) == u"Dialog")
+                    break;
+                Sleep(10);
+            }
+            std::string out;
+            for (const std::string& key : keys) device.Emuctl({"key", key}, &out);
+            // A dialog the keys did not end is cancelled, so that a failing test
+            // does not wait for ever.
+            for (int i = 0; i < 300; ++i) {
+                HWND dialog = FindWindowW(u"Dialog", nullptr);
+                if (!dialog) return;
+                if (i == 299) PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+                Sleep(10);
+            }
+        });
+        INT_PTR result = DialogBoxIndirectParamW(nullptr, Template(id), owner, Procedure, 5);
+        user.join();
+        return result;
+    }
+
+    TestDevice device;
+    HWND owner = nullptr;
+};
+
+TEST_F(DialogTest, TheDpadMovesBetweenEnabledTabStopsAndTheActionKeyIsOk) {
+    EXPECT_EQ(Run(139, {"down", "down", "up", "action"}), 77);
+    EXPECT_EQ(g_seen, (std::vector<std::string>{"init 5 first 10", "focus 10", "focus 12",
+                                                "focus 10", "focus 12", "command 1"}));
+    EXPECT_EQ(GetForegroundWindow(), owner);
+    EXPECT_TRUE(IsWindowEnabled(owner)) << "the owner is enabled again";
+}
+
+TEST_F(DialogTest, AControlThatWantsEveryKeyKeepsTheActionKey) {
+    g_fieldWantsAllKeys = true;
+    EXPECT_EQ(Run(139, {"action", "down"}), 5);
+    EXPECT_EQ(g_seen, (std::vector<std::string>{"init 5 first 10", "focus 10", "field key 13",
+                                                "field key 40"}));
+}
+
+TEST_F(DialogTest, OwnerIsDisabledButItsTimersRunWhileTheDialogWaits) {
+    g_ownerTicks = 0;
+    SetTimer(owner, 1, 40, nullptr);
+    bool disabledDuring = false;
+    std::thread watch([&] {
+        Sleep(150);
+        disabledDuring = !IsWindowEnabled(owner);
+    });
+    std::thread user([&] {
+        Sleep(500);
+        std::string out;
+        device.Emuctl({"key", "action"}, &out);
+    });
+    EXPECT_EQ(DialogBoxIndirectParamW(nullptr, Template(138), owner, Procedure, 0), 77);
+    user.join();
+    watch.join();
+    KillTimer(owner, 1);
+    EXPECT_TRUE(disabledDuring);
+    EXPECT_GE(g_ownerTicks.load(), 5);
+}
+
+TEST_F(DialogTest, AFullScreenDialogFillsTheScreenBetweenTheBars) {
+    HWND seenDialog = nullptr;
+    RECT place{};
+    std::thread user([&] {
+        for (int i = 0; i < 300 && !seenDialog; ++i) {
+            seenDialog = FindWindowW(u"Dialog", nullptr);
+            Sleep(10);
+        }
+        Sleep(100);
+        GetWindowRect(seenDialog, &place);
+        std::string out;
+        device.Emuctl({"key", "action"}, &out);
+    });
+    EXPECT_EQ(DialogBoxIndirectParamW(nullptr, Template(138), owner, Procedure, 0), 77);
+    user.join();
+    EXPECT_EQ((std::vector<LONG>{place.left, place.top, place.right, place.bottom}),
+              (std::vector<LONG>{0, 26, 240, 294}));
+    EXPECT_FALSE(IsWindow(seenDialog));
+}
+
+TEST_F(DialogTest, ATemplateThatIsNoDialogResourceIsRefused) {
+    static const BYTE junk[16] = {};
+    EXPECT_EQ(DialogBoxIndirectParamW(nullptr, reinterpret_cast<LPCDLGTEMPLATEW>(junk), owner,
+                                      Procedure, 0),
+              -1);
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_RESOURCE_DATA_NOT_FOUND));
+    EXPECT_EQ(DialogBoxIndirectParamW(nullptr, nullptr, owner, Procedure, 0), -1);
+}
+
+}  // namespace
