@@ -295,3 +295,24 @@ using DLGPROC = INT_PTR (*)(HWND, UINT, WPARAM, LPARAM);
 INT_PTR DialogBoxIndirectParamW(HINSTANCE instance, LPCDLGTEMPLATEW dialogTemplate, HWND owner,
                                 DLGPROC proc, LPARAM param);
 BOOL EndDialog(HWND dialog, INT_PTR result);
+
+// Static controls.
+#define SS_LEFT 0x00000000
+#define SS_CENTER 0x00000001
+#define SS_RIGHT 0x00000002
+#define SS_BITMAP 0x0000000E
+#define SS_TYPEMASK 0x0000001F
+#define SS_NOTIFY 0x00000100
+#define STM_SETIMAGE 0x0172
+#define STM_GETIMAGE 0x0173
+#define IMAGE_BITMAP 0
+
+// Buttons.
+#define BS_PUSHBUTTON 0x00000000
+#define BS_DEFPUSHBUTTON 0x00000001
+#define BS_CHECKBOX 0x00000002
+#define BS_AUTOCHECKBOX 0x00000003
+#define BS_GROUPBOX 0x00000007
+#define BS_TYPEMASK 0x0000000F
+#define BM_CLICK 0x00F5
+#define BN_CLICKED 0

@@ -2,6 +2,7 @@
 
 #include <unordered_map>
 
+#include "controls/controls.h"
 #include "message_queue.h"
 #include "utf.h"
 #include "wstring.h"
@@ -31,8 +32,22 @@ std::u16string FoldText(std::u16string_view text) {
 
 std::shared_ptr<const WindowClass> FindClass(std::u16string_view name) {
     Tables& t = TheTables();
+    std::u16string key = FoldText(name);
+    {
+        std::lock_guard lock(t.lock);
+        auto it = t.classes.find(key);
+        if (it != t.classes.end()) return it->second;
+    }
+    // The platform's control classes are registered on first use.
+    WNDPROC proc = platform::controls::SystemClassProc(name);
+    if (!proc) return nullptr;
+    std::u16string className(name);
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = proc;
+    wc.lpszClassName = className.c_str();
+    RegisterClassW(&wc);  // may lose a race with another thread; either one is fine
     std::lock_guard lock(t.lock);
-    auto it = t.classes.find(FoldText(name));
+    auto it = t.classes.find(key);
     return it == t.classes.end() ? nullptr : it->second;
 }
 

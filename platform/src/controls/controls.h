@@ -1,0 +1,17 @@
+// The platform's own window classes of controls. Each is registered in a
+// process the first time a window of its class is made.
+#pragma once
+
+#include <string_view>
+
+#include "windows.h"
+
+namespace platform::controls {
+
+LRESULT StaticProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+LRESULT ButtonProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+
+// The window procedure of built-in class `name` (any case), or null.
+WNDPROC SystemClassProc(std::u16string_view name);
+
+}  // namespace platform::controls
