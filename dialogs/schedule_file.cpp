@@ -22,11 +22,7 @@ HANDLE CreateScheduleHandle(LPCWSTR path, DWORD access, DWORD creation) {
 // TRUE when the user answers Yes.
 BOOL AskToReplaceScheduleFile() {
     LoadStringW(languageModule, IDS_REPLACE_SCHEDULE, textBuffer, kTextBufferChars);
-    // NOT DONE: the question is a message box with the buttons Yes and No, the
-    // caption "Hushwarden" and no parent window, showing textBuffer. The platform
-    // has no MessageBoxW yet (it comes with the controls and dialogs); until it
-    // has, no existing file is replaced, as if the user had answered No.
-    return FALSE;
+    return MessageBoxW(nullptr, textBuffer, u"Hushwarden", MB_YESNO) == IDYES;
 }
 
 void FlushWrites(ScheduleFile* file) {

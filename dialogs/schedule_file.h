@@ -17,7 +17,9 @@ struct ScheduleFile {
 };
 
 // Opens or creates the file (no sharing, normal attributes) with `creation`
-// OPEN_EXISTING, CREATE_ALWAYS or CREATE_NEW. nullptr when it cannot be had.
+// OPEN_EXISTING, CREATE_ALWAYS or CREATE_NEW. When CREATE_NEW finds the file
+// there, the user is asked (string IDS_REPLACE_SCHEDULE, Yes and No) whether to
+// replace it; Yes creates it anew for writing. nullptr when there is no file.
 ScheduleFile* OpenScheduleFile(LPCWSTR path, DWORD access, DWORD creation);
 // Writes what is waiting and closes a real file; nothing for nullptr.
 void CloseScheduleFile(ScheduleFile* file);

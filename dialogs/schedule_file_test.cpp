@@ -163,14 +163,7 @@ TEST_F(ScheduleFileTest, ReaderReportsWhetherTheLineEndedWithItsLineFeed) {
     CloseScheduleFile(nullptr);  // no file: nothing happens
 }
 
-TEST_F(ScheduleFileTest, CreatingANewFileOverAnExistingOneDoesNotReplaceIt) {
-    WriteHost("My Documents/Hushwarden/kept.set", "original");
-    // The overwrite question needs the platform's message box, which is not
-    // there yet; without a Yes the existing file must stay as it is.
-    EXPECT_EQ(OpenScheduleFile(u"\\My Documents\\Hushwarden\\kept.set", GENERIC_WRITE, CREATE_NEW),
-              nullptr);
-    EXPECT_EQ(ReadHost("My Documents/Hushwarden/kept.set"), "original");
-
+TEST_F(ScheduleFileTest, CreatingANewFileMakesItOrFailsWithoutItsFolder) {
     ScheduleFile* fresh =
         OpenScheduleFile(u"\\My Documents\\Hushwarden\\new.set", GENERIC_WRITE, CREATE_NEW);
     ASSERT_NE(fresh, nullptr);
