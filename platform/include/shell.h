@@ -3,6 +3,7 @@
 
 #include "kernel.h"
 #include "wintypes.h"
+#include "winuser.h"
 
 #define CSIDL_PROGRAMS 0x0002
 #define CSIDL_PERSONAL 0x0005
@@ -42,3 +43,48 @@ using PSHINITDLGINFO = SHINITDLGINFO*;
 #define SHIDIF_FULLSCREENNOMENUBAR 0x0010
 
 BOOL SHInitDialog(PSHINITDLGINFO info);
+
+// The soft-key menu bar at the bottom of the screen, made from a menu bar
+// resource of module `hInstRes`. The menu bar window comes back in hwndMB; it
+// belongs to hwndParent, which gets the soft keys' commands as WM_COMMAND.
+struct SHMENUBARINFO {
+    DWORD cbSize;
+    HWND hwndParent;
+    DWORD dwFlags;
+    UINT nToolBarId;
+    HINSTANCE hInstRes;
+    int nBmpId;
+    int cBmpImages;
+    HWND hwndMB;
+    COLORREF clrBk;
+};
+using PSHMENUBARINFO = SHMENUBARINFO*;
+
+#define SHCMBF_EMPTYBAR 0x0001
+#define SHCMBF_HIDDEN 0x0002
+#define SHCMBF_HIDESIPBUTTON 0x0004
+#define SHCMBF_COLORBK 0x0008
+#define SHCMBF_HMENU 0x0010
+
+// Sent to a menu bar: lParam is a soft key's command id; answers the HMENU of
+// that soft key's popup menu, or NULL.
+#define SHCMBM_GETSUBMENU (WM_USER + 401)
+
+BOOL SHCreateMenuBar(PSHMENUBARINFO info);
+
+// What the shell keeps of a window's activation.
+struct SHACTIVATEINFO {
+    DWORD cbSize;
+    HWND hwndLastFocus;
+    UINT fSipUp : 1;
+    UINT fSipOnDeactivation : 1;
+    UINT fActive : 1;
+    UINT fReserved : 29;
+};
+using PSHACTIVATEINFO = SHACTIVATEINFO*;
+
+#define SHA_INPUTDIALOG 0x00000001
+
+BOOL SHHandleWMActivate(HWND hwnd, WPARAM wParam, LPARAM lParam, PSHACTIVATEINFO info,
+                        DWORD flags);
+BOOL SHHandleWMSettingChange(HWND hwnd, WPARAM wParam, LPARAM lParam, PSHACTIVATEINFO info);

@@ -316,3 +316,33 @@ BOOL EndDialog(HWND dialog, INT_PTR result);
 #define BS_TYPEMASK 0x0000000F
 #define BM_CLICK 0x00F5
 #define BN_CLICKED 0
+
+// Menus: the popup menus of the soft-key bar, as objects the program can
+// change. An item is a command (a string with an id) or a separator.
+#define MF_BYCOMMAND 0x00000000
+#define MF_BYPOSITION 0x00000400
+#define MF_STRING 0x00000000
+#define MF_SEPARATOR 0x00000800
+#define MF_ENABLED 0x00000000
+#define MF_GRAYED 0x00000001
+#define MF_DISABLED 0x00000002
+#define MF_UNCHECKED 0x00000000
+#define MF_CHECKED 0x00000008
+#define MF_POPUP 0x00000010
+
+#define ERROR_INVALID_MENU_HANDLE 1401L
+#define ERROR_MENU_ITEM_NOT_FOUND 1456L
+
+HMENU CreatePopupMenu();
+BOOL DestroyMenu(HMENU menu);
+// Inserts before item `position` (by position or by command id); a position
+// past the end, or -1, appends.
+BOOL InsertMenuW(HMENU menu, UINT position, UINT flags, UINT_PTR id, LPCWSTR text);
+BOOL AppendMenuW(HMENU menu, UINT flags, UINT_PTR id, LPCWSTR text);
+BOOL DeleteMenu(HMENU menu, UINT position, UINT flags);
+BOOL RemoveMenu(HMENU menu, UINT position, UINT flags);
+// Both return the item's previous state (MF_GRAYED, MF_CHECKED …), or -1 when
+// there is no such item.
+BOOL EnableMenuItem(HMENU menu, UINT item, UINT enable);
+DWORD CheckMenuItem(HMENU menu, UINT item, UINT check);
+int GetMenuItemCount(HMENU menu);

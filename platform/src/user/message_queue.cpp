@@ -8,6 +8,7 @@
 #include "gdi/paint_state.h"
 #include "kernel/device_time.h"
 #include "local_windows.h"
+#include "shell/menu_bar.h"
 
 namespace platform::user {
 namespace {
@@ -120,6 +121,9 @@ bool Next(MSG& out, HWND hwnd, UINT first, UINT last, bool remove) {
         if (!Matches(*it, hwnd, first, last)) continue;
         out = *it;
         if (remove) q.input.erase(it);
+        // Soft keys and taps on the menu bar, and all input while a popup menu
+        // is open, are the menus'; they win over the focus window and dialogs.
+        platform::shell::RouteInputToMenus(out);
         return true;
     }
     // Paint comes when nothing is queued, before timers; it stays until the
@@ -207,6 +211,7 @@ void ForgetWindowMessages(HWND hwnd) {
     std::erase_if(q.posted, [&](const MSG& m) { return WireHandle(m.hwnd) == WireHandle(hwnd); });
     std::erase_if(q.input, [&](const MSG& m) { return WireHandle(m.hwnd) == WireHandle(hwnd); });
     if (WireHandle(q.focus) == WireHandle(hwnd)) q.focus = nullptr;
+    platform::shell::OnWindowGone(hwnd);
 }
 
 }  // namespace platform::user
