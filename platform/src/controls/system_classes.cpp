@@ -10,6 +10,7 @@ WNDPROC SystemClassProc(std::u16string_view name) {
         if (ch >= u'A' && ch <= u'Z') ch = char16_t(ch - u'A' + u'a');
     if (folded == u"static") return StaticProc;
     if (folded == u"button") return ButtonProc;
+    if (folded == u"combobox") return ComboBoxProc;
     return nullptr;
 }
 
