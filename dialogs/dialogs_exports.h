@@ -6,13 +6,6 @@
 #include "task_table.h"
 #include "windows.h"
 
-#ifndef DLL_PROCESS_ATTACH
-#define DLL_PROCESS_DETACH 0
-#define DLL_PROCESS_ATTACH 1
-#define DLL_THREAD_ATTACH 2
-#define DLL_THREAD_DETACH 3
-#endif
-
 extern "C" {
 // The library entry: notes the library's module handle and the system version.
 BOOL DllMain(HANDLE module, DWORD reason, LPVOID reserved);

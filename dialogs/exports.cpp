@@ -8,14 +8,12 @@
 #include "schedule_file.h"
 
 extern "C" int InitWithRegData(SettingsBlock* block, TaskTable* table) {
-    EnsureLibraryEntered();
     if (!LoadSettingsBlock(*block)) return 0;
     LoadScheduleFile(nullptr, *table, block->Schedule);
     return 1;
 }
 
 extern "C" int CreateAutoStart(HWND mainWindow, const WCHAR* programFolder) {
-    EnsureLibraryEntered();
     auto* startup = static_cast<WCHAR*>(malloc(MAX_PATH * sizeof(WCHAR)));
     auto* launcher = static_cast<WCHAR*>(malloc(MAX_PATH * sizeof(WCHAR)));
     if (!startup || !launcher) {
@@ -45,7 +43,6 @@ extern "C" int CreateAutoStart(HWND mainWindow, const WCHAR* programFolder) {
 }
 
 extern "C" void IsThereCard(WCHAR* root) {
-    EnsureLibraryEntered();
     root[0] = 0;
     // The card search belongs to the shell's library, looked up as the phone
     // offers it; without it there is no card.
@@ -69,7 +66,6 @@ extern "C" void IsThereCard(WCHAR* root) {
 
 extern "C" void SendTasksSettings(TaskTable* table, SettingsBlock* block, BOOL bluetooth, BOOL wifi,
                                   int selectedTask) {
-    EnsureLibraryEntered();
     bluetoothPresent = bluetooth;
     wifiPresent = wifi;
     CopyTaskSlots(liveTable, *table);
@@ -84,7 +80,6 @@ extern "C" void SendTasksSettings(TaskTable* table, SettingsBlock* block, BOOL b
 }
 
 extern "C" void ReturnBackSettings(TaskTable* table, DWORD* changedSlots) {
-    EnsureLibraryEntered();
     CopyTaskSlots(*table, liveTable);
     for (TaskRecord& record : liveTable.slots) ReleaseTaskTexts(record);
     for (int slot = 0; slot < kUserTaskSlots; ++slot) changedSlots[slot] = changedFlags[slot];

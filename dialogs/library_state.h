@@ -33,6 +33,3 @@ extern int initialSlot;
 extern DWORD changedFlags[kUserTaskSlots];
 // The task editor's copy of "Schedule": the file SaveScheduleFile writes.
 extern WCHAR* activeScheduleName;
-
-// Runs the library entry once, if the platform has not run it yet.
-void EnsureLibraryEntered();

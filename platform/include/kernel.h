@@ -69,6 +69,14 @@ DWORD GetFileAttributesW(LPCWSTR name);
 #define DONT_RESOLVE_DLL_REFERENCES 0x00000001u
 #define LOAD_LIBRARY_AS_DATAFILE 0x00000002u
 
+// Why a library's entry (an exported DllMain) is called: LoadLibraryW calls it
+// with DLL_PROCESS_ATTACH (a FALSE answer fails the load) and FreeLibrary, on
+// the last release, with DLL_PROCESS_DETACH.
+#define DLL_PROCESS_DETACH 0
+#define DLL_PROCESS_ATTACH 1
+#define DLL_THREAD_ATTACH 2
+#define DLL_THREAD_DETACH 3
+
 DWORD GetModuleFileNameW(HMODULE module, LPWSTR buffer, DWORD size);
 HMODULE GetModuleHandleW(LPCWSTR name);
 HMODULE LoadLibraryW(LPCWSTR name);

@@ -68,6 +68,23 @@ TEST_F(ModulesTest, LibraryIsFoundBesideTheProgramThenInWindows) {
     EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_NAME));
 }
 
+TEST_F(ModulesTest, TheLibraryEntryHearsOfLoadingAndUnloadingAndMayRefuse) {
+    InstallHelper("\\Windows\\Helper.dll");
+    InstallHelper("\\Windows\\RefuseMe.dll");
+    HMODULE helper = LoadLibraryW(u"Helper.dll");
+    ASSERT_NE(helper, nullptr);
+    using AttachedFn = HANDLE (*)();
+    auto attachedAs = reinterpret_cast<AttachedFn>(GetProcAddressW(helper, u"AttachedAs"));
+    ASSERT_NE(attachedAs, nullptr);
+    EXPECT_EQ(attachedAs(), reinterpret_cast<HANDLE>(helper));
+    EXPECT_EQ(GetFileAttributesW(u"\\Windows\\Detached.txt"), INVALID_FILE_ATTRIBUTES);
+    EXPECT_TRUE(FreeLibrary(helper));
+    EXPECT_NE(GetFileAttributesW(u"\\Windows\\Detached.txt"), INVALID_FILE_ATTRIBUTES);
+
+    EXPECT_EQ(LoadLibraryW(u"RefuseMe.dll"), nullptr);
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_DLL_INIT_FAILED));
+}
+
 TEST_F(ModulesTest, AFileThatIsNeitherLibraryNorContainerFailsToLoad) {
     auto file = device.Layout().Root() / "Program Files" / "App";
     std::filesystem::create_directories(file);

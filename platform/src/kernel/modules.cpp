@@ -115,6 +115,13 @@ DWORD GetModuleFileNameW(HMODULE module, LPWSTR buffer, DWORD size) {
     return DWORD(path.size());
 }
 
+namespace {
+
+// A library's entry point, as libraries export it.
+using LibraryEntry = BOOL (*)(HANDLE module, DWORD reason, LPVOID reserved);
+
+}  // namespace
+
 HMODULE LoadLibraryExW(LPCWSTR name, HANDLE, DWORD flags) {
     std::u16string_view text = platform::View(name);
     if (text.empty()) {
@@ -184,8 +191,24 @@ HMODULE LoadLibraryExW(LPCWSTR name, HANDLE, DWORD flags) {
             return nullptr;
         }
     }
-    std::lock_guard lock(t.lock);
-    return platform::Insert(t, std::move(m));
+    void* library = m->library;
+    HMODULE handle;
+    {
+        std::lock_guard lock(t.lock);
+        handle = platform::Insert(t, std::move(m));
+    }
+    // A library's entry (an exported DllMain) hears that it was loaded; one
+    // that answers FALSE is not loaded after all.
+    if (library) {
+        if (auto entry = reinterpret_cast<LibraryEntry>(::dlsym(library, "DllMain"))) {
+            if (!entry(reinterpret_cast<HANDLE>(handle), DLL_PROCESS_ATTACH, nullptr)) {
+                FreeLibrary(handle);
+                SetLastError(ERROR_DLL_INIT_FAILED);
+                return nullptr;
+            }
+        }
+    }
+    return handle;
 }
 
 HMODULE LoadLibraryW(LPCWSTR name) {
@@ -217,17 +240,23 @@ FARPROC GetProcAddressW(HMODULE module, LPCWSTR name) {
 
 BOOL FreeLibrary(HMODULE module) {
     std::shared_ptr<LoadedModule> last;  // unloaded outside the lock
-    platform::Table& t = platform::Modules();
-    std::lock_guard lock(t.lock);
-    auto it = t.modules.find(reinterpret_cast<ULONG_PTR>(module));
-    if (it == t.modules.end()) {
-        SetLastError(ERROR_INVALID_HANDLE);
-        return FALSE;
+    {
+        platform::Table& t = platform::Modules();
+        std::lock_guard lock(t.lock);
+        auto it = t.modules.find(reinterpret_cast<ULONG_PTR>(module));
+        if (it == t.modules.end()) {
+            SetLastError(ERROR_INVALID_HANDLE);
+            return FALSE;
+        }
+        if (--it->second->references == 0) {
+            last = std::move(it->second);
+            t.modules.erase(it);
+        }
     }
-    if (--it->second->references == 0) {
-        last = std::move(it->second);
-        t.modules.erase(it);
-    }
+    // The library's entry hears that it goes, before it is unloaded.
+    if (last && last->library)
+        if (auto entry = reinterpret_cast<LibraryEntry>(::dlsym(last->library, "DllMain")))
+            entry(reinterpret_cast<HANDLE>(module), DLL_PROCESS_DETACH, nullptr);
     return TRUE;
 }
 
