@@ -15,10 +15,13 @@
 #define VK_MENU 0x12
 #define VK_ESCAPE 0x1B
 #define VK_SPACE 0x20
+#define VK_END 0x23
+#define VK_HOME 0x24
 #define VK_LEFT 0x25
 #define VK_UP 0x26
 #define VK_RIGHT 0x27
 #define VK_DOWN 0x28
+#define VK_DELETE 0x2E
 #define VK_LWIN 0x5B
 #define VK_F1 0x70
 #define VK_F2 0x71
@@ -103,5 +106,7 @@ BOOL UnregisterFunc1(UINT modifiers, UINT vk);
 void keybd_event(BYTE vk, BYTE scan, DWORD flags, ULONG_PTR extra);
 // Bit 15 set while the key is down.
 SHORT GetAsyncKeyState(int vk);
+// The key as the calling thread's messages so far tell it: bit 15 set while down.
+SHORT GetKeyState(int vk);
 // Switches the device's own keys off (FALSE) and on; keybd_event still works.
 BOOL EnableHardwareKeyboard(BOOL enable);

@@ -164,6 +164,10 @@ TEST_P(ButtonLook, MatchesTheGoldenPicture) {
 
 INSTANTIATE_TEST_SUITE_P(Sizes, ButtonLook,
                          ::testing::Values(std::pair{176, 220}, std::pair{240, 320},
-                                           std::pair{480, 640}));
+                                           std::pair{480, 640}),
+                         [](const auto& info) {
+                             return std::to_string(info.param.first) + "x" +
+                                    std::to_string(info.param.second);
+                         });
 
 }  // namespace

@@ -74,7 +74,8 @@ TEST_P(ComposedScreen, ShowsTheStatusBarOverTheForegroundProgram) {
 INSTANTIATE_TEST_SUITE_P(Sizes, ComposedScreen,
                          ::testing::Values(ScreenCase{176, 220, "0", "screen_176x220"},
                                            ScreenCase{240, 320, "1", "screen_240x320"},
-                                           ScreenCase{480, 640, "2", "screen_480x640"}));
+                                           ScreenCase{480, 640, "2", "screen_480x640"}),
+                         [](const auto& info) { return std::string(info.param.golden); });
 
 TEST(ComposedScreenState, IsDarkWhileTheDeviceSleepsAndTheDesktopWithoutAProgram) {
     TestDevice device;

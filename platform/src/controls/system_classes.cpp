@@ -11,6 +11,7 @@ WNDPROC SystemClassProc(std::u16string_view name) {
     if (folded == u"static") return StaticProc;
     if (folded == u"button") return ButtonProc;
     if (folded == u"combobox") return ComboBoxProc;
+    if (folded == u"edit") return EditProc;
     return nullptr;
 }
 

@@ -39,7 +39,9 @@ bool IsInside(HWND window, HWND ancestor) {
 // star and pound keys, space, back and enter.
 WCHAR CharacterOf(UINT vk) {
     if (vk >= '0' && vk <= '9') return WCHAR(vk);
-    if (vk >= 'A' && vk <= 'Z') return WCHAR((GetAsyncKeyState(VK_SHIFT) & 0x8000) ? vk : vk + 32);
+    // Shift as it was when this key's message was taken, not as it is now: the
+    // keys of typed text arrive faster than a program reads them.
+    if (vk >= 'A' && vk <= 'Z') return WCHAR((GetKeyState(VK_SHIFT) & 0x8000) ? vk : vk + 32);
     switch (vk) {
         case VK_TSTAR:
             return u'*';
@@ -97,6 +99,10 @@ HWND SetFocus(HWND hwnd) {
     if (old && OwnWindow(old)) CallLocal(old, WM_KILLFOCUS, reinterpret_cast<WPARAM>(hwnd), 0);
     if (hwnd) CallLocal(hwnd, WM_SETFOCUS, reinterpret_cast<WPARAM>(old), 0);
     return old;
+}
+
+SHORT GetKeyState(int vk) {
+    return (CurrentQueue().keyState[size_t(vk) & 0xFF] & 0x80) ? SHORT(0x8000) : 0;
 }
 
 HWND GetFocus() {

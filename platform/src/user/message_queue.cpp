@@ -120,7 +120,11 @@ bool Next(MSG& out, HWND hwnd, UINT first, UINT last, bool remove) {
     for (auto it = q.input.begin(); it != q.input.end(); ++it) {
         if (!Matches(*it, hwnd, first, last)) continue;
         out = *it;
-        if (remove) q.input.erase(it);
+        if (remove) {
+            q.input.erase(it);
+            if (out.message == WM_KEYDOWN || out.message == WM_KEYUP)
+                q.keyState[out.wParam & 0xFF] = out.message == WM_KEYDOWN ? 0x80 : 0;
+        }
         // Soft keys and taps on the menu bar, and all input while a popup menu
         // is open, are the menus'; they win over the focus window and dialogs.
         platform::shell::RouteInputToMenus(out);

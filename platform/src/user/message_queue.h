@@ -6,6 +6,7 @@
 // messages, then (later) input and paint, then timers.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <string>
@@ -50,6 +51,9 @@ struct ThreadQueue {
     std::deque<MSG> input;  // keys for this thread, already aimed at the focus window
     std::deque<HookCall> hookCalls;
     HWND focus = nullptr;
+    // The keys as the messages taken so far tell them (GetKeyState): bit 7 of
+    // a key's byte is set while it is down.
+    std::array<BYTE, 256> keyState{};
     std::vector<Timer> timers;
     bool quit = false;
     int quitCode = 0;
