@@ -6,8 +6,8 @@
 #include <thread>
 #include <vector>
 
+#include "dialog_runner.h"
 #include "gdi/golden_check.h"
-#include "png_io.h"
 #include "test_device.h"
 #include "windows.h"
 
@@ -47,19 +47,11 @@ INT_PTR Procedure(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
     return FALSE;
 }
 
-LPCDLGTEMPLATEW Template() {
-    HRSRC found = FindResourceW(nullptr, MAKEINTRESOURCEW(138), MAKEINTRESOURCEW(5));
-    return found ? static_cast<LPCDLGTEMPLATEW>(LockResource(LoadResource(nullptr, found)))
-                 : nullptr;
-}
-
 TEST(ButtonTest, ClicksByKeysAndTapsReachTheDialog) {
     TestDevice device;
     device.StartHost();
     g_commands.clear();
-    std::thread user([&] {
-        for (int i = 0; i < 300 && !FindWindowW(u"Dialog", nullptr); ++i) Sleep(10);
-        Sleep(50);
+    hw::test::RunDialog(Procedure, [&](HWND) {
         std::string out;
         // The dialog sits below the 26-pixel status bar; its controls at y 4, 28, 52, 76.
         for (auto args : std::vector<std::vector<std::string>>{
@@ -71,12 +63,7 @@ TEST(ButtonTest, ClicksByKeysAndTapsReachTheDialog) {
                  {"tap", "20", "112"}}) {  // the disabled button: nothing
             device.Emuctl(args, &out);
         }
-        Sleep(100);
-        if (HWND dialog = FindWindowW(u"Dialog", nullptr))
-            PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
     });
-    DialogBoxIndirectParamW(nullptr, Template(), nullptr, Procedure, 0);
-    user.join();
     EXPECT_EQ(g_commands, (std::vector<std::string>{"clicked 100 check 1", "clicked 101 check 0",
                                                     "clicked 100 check 0", "clicked 102 check 0"}));
 }
@@ -149,15 +136,10 @@ TEST_P(ButtonLook, MatchesTheGoldenPicture) {
     std::filesystem::path file = device.Dir() / "controls.png";
     std::string out, error;
     ASSERT_EQ(device.Emuctl({"screenshot", file.string()}, &out), 0) << out;
-    auto picture = platform::gdi::ReadPng(file, error);
-    ASSERT_TRUE(picture) << error;
-    // Below the status bar, whose clock changes.
-    int top = width * 26 / 240;
-    platform::gdi::Surface body(width, height - top);
-    for (int r = 0; r < body.Height(); ++r)
-        for (int x = 0; x < width; ++x) body.Row(r)[x] = picture->At(x, r + top);
+    auto body = hw::test::BelowStatusBar(file, width * 26 / 240, error);
+    ASSERT_TRUE(body) << error;
     EXPECT_TRUE(platform::gdi::testing::MatchesGolden(
-        body, "buttons_" + std::to_string(width) + "x" + std::to_string(height)));
+        *body, "buttons_" + std::to_string(width) + "x" + std::to_string(height)));
     DestroyWindow(sheet);
     DeleteObject(font);
 }

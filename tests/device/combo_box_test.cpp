@@ -6,8 +6,8 @@
 #include <thread>
 #include <vector>
 
+#include "dialog_runner.h"
 #include "gdi/golden_check.h"
-#include "png_io.h"
 #include "test_device.h"
 #include "windows.h"
 
@@ -58,37 +58,12 @@ INT_PTR Procedure(HWND dialog, UINT msg, WPARAM wParam, LPARAM) {
     return FALSE;
 }
 
-LPCDLGTEMPLATEW Template() {
-    HRSRC found = FindResourceW(nullptr, MAKEINTRESOURCEW(138), MAKEINTRESOURCEW(5));
-    return found ? static_cast<LPCDLGTEMPLATEW>(LockResource(LoadResource(nullptr, found)))
-                 : nullptr;
-}
-
-// Runs the dialog; `act` gets the dialog once it is up and drives it.
-template <class Act>
-void RunDialog(Act act) {
-    std::thread user([&] {
-        HWND dialog = nullptr;
-        for (int i = 0; i < 300 && !dialog; ++i) {
-            dialog = FindWindowW(u"Dialog", nullptr);
-            Sleep(10);
-        }
-        if (!dialog) return;
-        Sleep(50);
-        act(dialog);
-        Sleep(100);
-        PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
-    });
-    DialogBoxIndirectParamW(nullptr, Template(), nullptr, Procedure, 0);
-    user.join();
-}
-
 TEST(ComboBoxTest, KeysOpenChooseAndCloseTheList) {
     TestDevice device;
     device.StartHost();
     g_heard.clear();
     int selected = -2;
-    RunDialog([&](HWND dialog) {
+    hw::test::RunDialog(Procedure, [&](HWND dialog) {
         std::string out;
         for (const char* key :
              {"down", "action", "down", "down", "action", "right", "action", "back"})
@@ -109,7 +84,7 @@ TEST(ComboBoxTest, TapsOpenTheListAndChooseARow) {
     g_heard.clear();
     int selected = -2, openHeight = 0, closedHeight = 0;
     std::filesystem::path shot;
-    RunDialog([&](HWND dialog) {
+    hw::test::RunDialog(Procedure, [&](HWND dialog) {
         HWND combo = GetDlgItem(dialog, kCombo);
         RECT closed;
         GetWindowRect(combo, &closed);
@@ -133,12 +108,9 @@ TEST(ComboBoxTest, TapsOpenTheListAndChooseARow) {
     EXPECT_EQ(selected, 2);
     EXPECT_EQ(openHeight, closedHeight * 6 + 2) << "open, the list shows all five items";
     std::string error;
-    auto picture = platform::gdi::ReadPng(shot, error);
-    ASSERT_TRUE(picture) << error;
-    platform::gdi::Surface body(picture->Width(), picture->Height() - 26);  // without the clock
-    for (int y = 0; y < body.Height(); ++y)
-        for (int x = 0; x < body.Width(); ++x) body.Row(y)[x] = picture->At(x, y + 26);
-    EXPECT_TRUE(platform::gdi::testing::MatchesGolden(body, "combo_open_240x320"));
+    auto body = hw::test::BelowStatusBar(shot, 26, error);
+    ASSERT_TRUE(body) << error;
+    EXPECT_TRUE(platform::gdi::testing::MatchesGolden(*body, "combo_open_240x320"));
 }
 
 TEST(ComboBoxTest, MessagesKeepTheChoiceWhereItBelongs) {

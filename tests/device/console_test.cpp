@@ -1,12 +1,12 @@
 // The web console of a running device: reachable only with its token, and its
 // answers are the device's own state.
+#include <gtest/gtest.h>
 #include <httplib.h>
 
 #include <chrono>
 #include <fstream>
-#include <thread>
-#include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+#include <thread>
 
 #include "test_device.h"
 #include "windows.h"
@@ -60,8 +60,8 @@ TEST_F(ConsoleTest, AnswersWithTheTokenOnlyAndShowsTheDevice) {
     EXPECT_EQ(s["power"], "on");
     EXPECT_TRUE(s["absent"].is_array()) << "services that do not exist yet are said to be absent";
 
-    auto set = client.Post((base + "api/time").c_str(), R"({"set": "2027-05-01 08:30", "rate": 60})",
-                           "application/json");
+    auto set = client.Post((base + "api/time").c_str(),
+                           R"({"set": "2027-05-01 08:30", "rate": 60})", "application/json");
     ASSERT_TRUE(set);
     EXPECT_EQ(set->status, 200) << set->body;
     SYSTEMTIME now{};

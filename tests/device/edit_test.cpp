@@ -6,8 +6,8 @@
 #include <thread>
 #include <vector>
 
+#include "dialog_runner.h"
 #include "gdi/golden_check.h"
-#include "png_io.h"
 #include "test_device.h"
 #include "windows.h"
 
@@ -54,30 +54,6 @@ INT_PTR Procedure(HWND dialog, UINT msg, WPARAM wParam, LPARAM) {
     return FALSE;
 }
 
-LPCDLGTEMPLATEW Template() {
-    HRSRC found = FindResourceW(nullptr, MAKEINTRESOURCEW(138), MAKEINTRESOURCEW(5));
-    return found ? static_cast<LPCDLGTEMPLATEW>(LockResource(LoadResource(nullptr, found)))
-                 : nullptr;
-}
-
-template <class Act>
-void RunDialog(Act act) {
-    std::thread user([&] {
-        HWND dialog = nullptr;
-        for (int i = 0; i < 300 && !dialog; ++i) {
-            dialog = FindWindowW(u"Dialog", nullptr);
-            Sleep(10);
-        }
-        if (!dialog) return;
-        Sleep(50);
-        act(dialog);
-        Sleep(100);
-        PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
-    });
-    DialogBoxIndirectParamW(nullptr, Template(), nullptr, Procedure, 0);
-    user.join();
-}
-
 std::u16string TextOf(HWND dialog, int id) {
     WCHAR text[64] = {};
     GetDlgItemTextW(dialog, id, text, 64);
@@ -89,7 +65,7 @@ TEST(EditTest, TypingBackAndTheRulesOfEachKindOfEdit) {
     device.StartHost();
     g_heard.clear();
     std::u16string number, password, lines;
-    RunDialog([&](HWND dialog) {
+    hw::test::RunDialog(Procedure, [&](HWND dialog) {
         std::string out;
         device.Emuctl({"type", "12a34"}, &out);  // digits only, at most four
         device.Emuctl({"key", "back"}, &out);
@@ -119,7 +95,7 @@ TEST(EditTest, LooksLikeTheGoldenPicture) {
     TestDevice device;
     device.StartHost();
     std::filesystem::path shot = device.Dir() / "edit.png";
-    RunDialog([&](HWND dialog) {
+    hw::test::RunDialog(Procedure, [&](HWND dialog) {
         SetDlgItemTextW(dialog, kNumber, u"2026");
         SetDlgItemTextW(dialog, kPassword, u"secret");
         std::string out;
@@ -128,12 +104,9 @@ TEST(EditTest, LooksLikeTheGoldenPicture) {
         device.Emuctl({"screenshot", shot.string()}, &out);
     });
     std::string error;
-    auto picture = platform::gdi::ReadPng(shot, error);
-    ASSERT_TRUE(picture) << error;
-    platform::gdi::Surface body(picture->Width(), picture->Height() - 26);  // without the clock
-    for (int y = 0; y < body.Height(); ++y)
-        for (int x = 0; x < body.Width(); ++x) body.Row(y)[x] = picture->At(x, y + 26);
-    EXPECT_TRUE(platform::gdi::testing::MatchesGolden(body, "edit_240x320"));
+    auto body = hw::test::BelowStatusBar(shot, 26, error);
+    ASSERT_TRUE(body) << error;
+    EXPECT_TRUE(platform::gdi::testing::MatchesGolden(*body, "edit_240x320"));
 }
 
 }  // namespace

@@ -7,8 +7,8 @@
 #include <thread>
 #include <vector>
 
+#include "dialog_runner.h"
 #include "gdi/golden_check.h"
-#include "png_io.h"
 #include "test_device.h"
 #include "windows.h"
 
@@ -131,13 +131,9 @@ TEST_F(MessageBoxTest, LooksLikeTheGoldenPicture) {
     std::string path = file.string();
     ASSERT_EQ(Answer(MB_YESNO | MB_ICONQUESTION, {"key", "soft1"}, &path), IDYES);
     std::string error;
-    auto picture = platform::gdi::ReadPng(file, error);
-    ASSERT_TRUE(picture) << error;
-    // The clock in the status bar changes; the golden compares what is below it.
-    platform::gdi::Surface body(picture->Width(), picture->Height() - 26);
-    for (int y = 0; y < body.Height(); ++y)
-        for (int x = 0; x < body.Width(); ++x) body.Row(y)[x] = picture->At(x, y + 26);
-    EXPECT_TRUE(platform::gdi::testing::MatchesGolden(body, "message_box_240x320"));
+    auto body = hw::test::BelowStatusBar(file, 26, error);  // the clock changes
+    ASSERT_TRUE(body) << error;
+    EXPECT_TRUE(platform::gdi::testing::MatchesGolden(*body, "message_box_240x320"));
 }
 
 }  // namespace

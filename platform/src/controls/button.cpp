@@ -2,6 +2,7 @@
 // or not) and group boxes. A click (a tap released inside, or the action key
 // on the focused button) sends WM_COMMAND BN_CLICKED to the parent; an
 // automatic check box changes its check first.
+#include "control_state.h"
 #include "controls.h"
 #include "look.h"
 
@@ -34,10 +35,7 @@ void SetFlag(HWND hwnd, LPCWSTR name, bool on) {
 
 void Click(HWND hwnd) {
     if (Kind(hwnd) == BS_AUTOCHECKBOX) SetFlag(hwnd, kCheckProp, !Flag(hwnd, kCheckProp));
-    HWND parent = GetParent(hwnd);
-    if (parent)
-        SendMessageW(parent, WM_COMMAND, WPARAM(DWORD(GetDlgCtrlID(hwnd)) | (BN_CLICKED << 16)),
-                     reinterpret_cast<LPARAM>(hwnd));
+    NotifyParent(hwnd, BN_CLICKED);
 }
 
 void Paint(HWND hwnd) {

@@ -7,11 +7,8 @@
 // The height given at creation is the height with the list open; closed, the
 // control takes one row, so that it does not lie over the controls below it.
 // Open, it grows to show the list over them and shrinks back when it closes.
-#include <map>
-#include <memory>
-#include <mutex>
-
 #include "combo_items.h"
+#include "control_state.h"
 #include "controls.h"
 #include "look.h"
 
@@ -29,14 +26,7 @@ struct ComboState {
     int rowHeight = 0;
 };
 
-std::mutex g_lock;
-std::map<HWND, std::shared_ptr<ComboState>> g_states;
-
-std::shared_ptr<ComboState> StateOf(HWND hwnd) {
-    std::lock_guard lock(g_lock);
-    auto it = g_states.find(hwnd);
-    return it == g_states.end() ? nullptr : it->second;
-}
+ControlStates<ComboState> g_states;
 
 int RowHeight(HWND hwnd) {
     HDC dc = GetDC(hwnd);
@@ -46,12 +36,6 @@ int RowHeight(HWND hwnd) {
     SelectObject(dc, old);
     ReleaseDC(hwnd, dc);
     return tm.tmHeight + 4;
-}
-
-void Notify(HWND hwnd, WORD code) {
-    if (HWND parent = GetParent(hwnd))
-        SendMessageW(parent, WM_COMMAND, WPARAM(DWORD(GetDlgCtrlID(hwnd)) | (DWORD(code) << 16)),
-                     reinterpret_cast<LPARAM>(hwnd));
 }
 
 int VisibleRows(const ComboState& s) {
@@ -75,7 +59,7 @@ void Open(HWND hwnd, ComboState& s) {
     s.hot = s.items.Valid(s.selected) ? s.selected : 0;
     int rows = VisibleRows(s);
     s.top = s.hot - rows + 1 > 0 ? s.hot - rows + 1 : 0;
-    Notify(hwnd, CBN_DROPDOWN);
+    NotifyParent(hwnd, CBN_DROPDOWN);
     Place(hwnd, s);
 }
 
@@ -83,7 +67,7 @@ void Close(HWND hwnd, ComboState& s) {
     if (!s.open) return;
     s.open = false;
     Place(hwnd, s);
-    Notify(hwnd, CBN_CLOSEUP);
+    NotifyParent(hwnd, CBN_CLOSEUP);
 }
 
 void Choose(HWND hwnd, ComboState& s, int index) {
@@ -91,7 +75,7 @@ void Choose(HWND hwnd, ComboState& s, int index) {
     if (changed) s.selected = index;
     Close(hwnd, s);
     InvalidateRect(hwnd, nullptr, TRUE);
-    if (changed) Notify(hwnd, CBN_SELCHANGE);
+    if (changed) NotifyParent(hwnd, CBN_SELCHANGE);
 }
 
 void MoveHot(HWND hwnd, ComboState& s, int by) {
@@ -168,14 +152,11 @@ LRESULT ComboBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         auto state = std::make_shared<ComboState>((DWORD(cs->style) & CBS_SORT) != 0);
         state->rowHeight = RowHeight(hwnd);
         state->droppedHeight = cs->cy;
-        {
-            std::lock_guard lock(g_lock);
-            g_states[hwnd] = state;
-        }
+        g_states.Add(hwnd, state);
         MoveWindow(hwnd, cs->x, cs->y, cs->cx, state->rowHeight, FALSE);
         return 0;
     }
-    auto state = StateOf(hwnd);
+    auto state = g_states.Of(hwnd);
     if (!state) return DefWindowProcW(hwnd, msg, wParam, lParam);
     ComboState& s = *state;
     switch (msg) {
@@ -294,11 +275,9 @@ LRESULT ComboBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             return TRUE;
         case CB_GETDROPPEDSTATE:
             return s.open ? TRUE : FALSE;
-        case WM_NCDESTROY: {
-            std::lock_guard lock(g_lock);
-            g_states.erase(hwnd);
+        case WM_NCDESTROY:
+            g_states.Remove(hwnd);
             return 0;
-        }
     }
     return DefWindowProcW(hwnd, msg, wParam, lParam);
 }

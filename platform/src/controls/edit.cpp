@@ -5,10 +5,7 @@
 // characters (ES_PASSWORD), read only (ES_READONLY, EM_SETREADONLY), a length
 // limit (EM_LIMITTEXT) and the selection (EM_SETSEL, EM_GETSEL). The parent
 // hears EN_SETFOCUS and, after every change of the text, EN_CHANGE.
-#include <map>
-#include <memory>
-#include <mutex>
-
+#include "control_state.h"
 #include "controls.h"
 #include "edit_buffer.h"
 #include "look.h"
@@ -22,14 +19,7 @@ struct EditState {
     int firstLine = 0;  // the first line a multi-line control shows
 };
 
-std::mutex g_lock;
-std::map<HWND, std::shared_ptr<EditState>> g_states;
-
-std::shared_ptr<EditState> StateOf(HWND hwnd) {
-    std::lock_guard lock(g_lock);
-    auto it = g_states.find(hwnd);
-    return it == g_states.end() ? nullptr : it->second;
-}
+ControlStates<EditState> g_states;
 
 DWORD Style(HWND hwnd) {
     return DWORD(GetWindowLongW(hwnd, GWL_STYLE));
@@ -37,12 +27,6 @@ DWORD Style(HWND hwnd) {
 
 bool ReadOnly(HWND hwnd) {
     return (Style(hwnd) & ES_READONLY) != 0;
-}
-
-void Notify(HWND hwnd, WORD code) {
-    if (HWND parent = GetParent(hwnd))
-        SendMessageW(parent, WM_COMMAND, WPARAM(DWORD(GetDlgCtrlID(hwnd)) | (DWORD(code) << 16)),
-                     reinterpret_cast<LPARAM>(hwnd));
 }
 
 // What is shown for the text: dots for a password.
@@ -62,7 +46,7 @@ int Width(HDC dc, const std::u16string& text, int from, int to) {
 void Changed(HWND hwnd, EditState& s) {
     DefWindowProcW(hwnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(s.buffer.Text().c_str()));
     InvalidateRect(hwnd, nullptr, TRUE);
-    Notify(hwnd, EN_CHANGE);
+    NotifyParent(hwnd, EN_CHANGE);
 }
 
 void Paint(HWND hwnd, EditState& s) {
@@ -161,11 +145,10 @@ LRESULT EditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         state->buffer.multiline = (style & ES_MULTILINE) != 0;
         // The caret starts at the end of the text, where typing goes on.
         state->buffer.SetText(cs->lpszName ? std::u16string_view(cs->lpszName) : u"");
-        std::lock_guard lock(g_lock);
-        g_states[hwnd] = state;
+        g_states.Add(hwnd, state);
         return 0;
     }
-    auto state = StateOf(hwnd);
+    auto state = g_states.Of(hwnd);
     if (!state) return DefWindowProcW(hwnd, msg, wParam, lParam);
     EditState& s = *state;
     EditBuffer& b = s.buffer;
@@ -177,7 +160,7 @@ LRESULT EditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             return 1;
         case WM_SETFOCUS:
             InvalidateRect(hwnd, nullptr, TRUE);
-            Notify(hwnd, EN_SETFOCUS);
+            NotifyParent(hwnd, EN_SETFOCUS);
             return 0;
         case WM_KILLFOCUS:
         case WM_ENABLE:
@@ -251,7 +234,7 @@ LRESULT EditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             s.firstLine = 0;
             LRESULT done = DefWindowProcW(hwnd, msg, 0, reinterpret_cast<LPARAM>(b.Text().c_str()));
             InvalidateRect(hwnd, nullptr, TRUE);
-            if (!b.multiline) Notify(hwnd, EN_CHANGE);
+            if (!b.multiline) NotifyParent(hwnd, EN_CHANGE);
             return done;
         }
         case WM_GETTEXT: {
@@ -291,11 +274,9 @@ LRESULT EditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         case EM_SCROLLCARET:
             InvalidateRect(hwnd, nullptr, TRUE);  // painting brings the caret into view
             return TRUE;
-        case WM_NCDESTROY: {
-            std::lock_guard lock(g_lock);
-            g_states.erase(hwnd);
+        case WM_NCDESTROY:
+            g_states.Remove(hwnd);
             return 0;
-        }
     }
     return DefWindowProcW(hwnd, msg, wParam, lParam);
 }

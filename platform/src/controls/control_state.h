@@ -1,0 +1,46 @@
+// What controls share besides their look: the per-window state of a control
+// class kept by window handle, and telling the parent about a change.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <mutex>
+
+#include "windows.h"
+
+namespace platform::controls {
+
+// The state of each window of one control class. A window's state is made at
+// WM_CREATE and dropped at WM_NCDESTROY; between them only the thread that owns
+// the window touches it, so the lock guards the map alone.
+template <class State>
+class ControlStates {
+public:
+    std::shared_ptr<State> Add(HWND hwnd, std::shared_ptr<State> state) {
+        std::lock_guard lock(lock_);
+        states_[hwnd] = state;
+        return state;
+    }
+    std::shared_ptr<State> Of(HWND hwnd) {
+        std::lock_guard lock(lock_);
+        auto it = states_.find(hwnd);
+        return it == states_.end() ? nullptr : it->second;
+    }
+    void Remove(HWND hwnd) {
+        std::lock_guard lock(lock_);
+        states_.erase(hwnd);
+    }
+
+private:
+    std::mutex lock_;
+    std::map<HWND, std::shared_ptr<State>> states_;
+};
+
+// Sends WM_COMMAND with the control's id and `code` to its parent.
+inline void NotifyParent(HWND hwnd, WORD code) {
+    if (HWND parent = GetParent(hwnd))
+        SendMessageW(parent, WM_COMMAND, WPARAM(DWORD(GetDlgCtrlID(hwnd)) | (DWORD(code) << 16)),
+                     reinterpret_cast<LPARAM>(hwnd));
+}
+
+}  // namespace platform::controls
