@@ -8,7 +8,7 @@ set -uo pipefail
 
 build=${1:-build}
 bin="$build/bin"
-benches=(registry_bench process_start_bench idle_host_bench notification_bench messages_bench gdi_bench screen_bench report_bench schedule_bench wakelaunch_bench)
+benches=(registry_bench process_start_bench idle_host_bench notification_bench messages_bench gdi_bench screen_bench report_bench schedule_bench wakelaunch_bench dialog_bench)
 
 missing=()
 for b in "${benches[@]}"; do
@@ -54,6 +54,7 @@ run notification_bench 200 1000
 run messages_bench 2000
 run gdi_bench
 run screen_bench 200
+run dialog_bench 50
 run report_bench --benchmark_min_time=0.2
 run schedule_bench
 run wakelaunch_bench 200
@@ -95,6 +96,8 @@ goal "save a schedule of 23 tasks <= 0.2 ms" schedule_save_median_ms le 0.2 ms
 goal "Wakelaunch start to posted command median <= 5 ms" wakelaunch_post_median_ms le 5 ms
 goal "compose screen + PNG 480x640 <= 10 ms" screen_compose_png_median_ms le 10 ms
 goal "console key to repaint shown <= 50 ms" console_key_repaint_median_ms le 50 ms
+goal "dialog of 40 controls built+painted <= 5 ms" dialog_40_controls_median_ms le 5 ms
+goal "combo of 200 entries opened <= 2 ms" combo_200_open_median_ms le 2 ms
 for extra in process_start_p90_ms process_start_max_ms process_start_host_cpu_ms idle_wakeups \
   notify_start_p90_ms notify_start_max_ms notify_pairs \
   idle_after_load_cpu_ms rss_peak_mb report_rules_max_us; do

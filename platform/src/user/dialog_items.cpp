@@ -41,6 +41,10 @@ BOOL IsWindowEnabled(HWND hwnd) {
 }
 
 HWND GetDlgItem(HWND dialog, int id) {
+    // A dialog of this process knows its own controls without asking the host.
+    if (FindLocal(dialog)) {
+        if (auto child = FindLocalChild(dialog, UINT(id))) return child->hwnd;
+    }
     auto r = platform::CallHost(proto::WindowChildren{WireHandle(dialog)});
     if (!r || r->status != 0) {
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);

@@ -58,6 +58,18 @@ std::shared_ptr<LocalWindow> FindLocal(HWND hwnd) {
     return it == t.windows.end() ? nullptr : it->second;
 }
 
+std::shared_ptr<LocalWindow> FindLocalChild(HWND parent, UINT id) {
+    Tables& t = TheTables();
+    std::lock_guard lock(t.lock);
+    std::shared_ptr<LocalWindow> found;
+    // Of several children with the id, the one made first: it is the front one.
+    for (const auto& [handle, w] : t.windows)
+        if (w->parent == parent && w->id == id && !w->destroying &&
+            (!found || WireHandle(w->hwnd) < WireHandle(found->hwnd)))
+            found = w;
+    return found;
+}
+
 void AddLocal(std::shared_ptr<LocalWindow> window) {
     Tables& t = TheTables();
     std::lock_guard lock(t.lock);

@@ -30,7 +30,7 @@ struct LocalWindow {
     DWORD exStyle = 0;
     UINT id = 0;
     LONG_PTR userData = 0;
-    HFONT font = nullptr;  // WM_SETFONT's; none draws with the system font
+    HFONT font = nullptr;                    // WM_SETFONT's; none draws with the system font
     std::map<std::u16string, HANDLE> props;  // names folded to lower case
     bool destroying = false;
 };
@@ -41,6 +41,9 @@ std::shared_ptr<const WindowClass> FindClass(std::u16string_view name);
 // The process's windows. Lookups return a copy of the record's shared pointer,
 // so a window destroyed meanwhile stays readable.
 std::shared_ptr<LocalWindow> FindLocal(HWND hwnd);
+// The child of one of this process's windows with control id `id`, if this
+// process made it.
+std::shared_ptr<LocalWindow> FindLocalChild(HWND parent, UINT id);
 void AddLocal(std::shared_ptr<LocalWindow> window);
 void RemoveLocal(HWND hwnd);
 // Removes every window record of a thread that is ending.
