@@ -180,7 +180,7 @@ void Move(Popup& p, int step) {
         at = at < 0 ? (step > 0 ? 0 : n - 1) : (at + step + n) % n;
         if (p.items[size_t(at)].Enabled()) {
             p.highlight = at;
-            InvalidateRect(p.hwnd, nullptr, TRUE);
+            if (p.hwnd) InvalidateRect(p.hwnd, nullptr, TRUE);
             return;
         }
     }
