@@ -122,7 +122,15 @@ std::optional<proto::TapInput::Reply> Host::Handle(Connection&, std::uint32_t,
     // The stylus is a key too: GetAsyncKeyState(VK_LBUTTON) sees it down.
     input_.SetKeyDown(kVkLButton, r.down);
     std::uint64_t foreground = windows_.Foreground();
-    auto hit = foreground ? windows_.HitTest(foreground, r.x, r.y) : std::nullopt;
+    const WindowRecord* front = foreground ? windows_.Find(foreground) : nullptr;
+    auto hit = front ? windows_.HitTest(foreground, r.x, r.y) : std::nullopt;
+    // Outside the foreground window the tap may land on another window of the
+    // same program, such as its soft-key bar or an open popup menu.
+    for (std::uint64_t top : front && !hit ? windows_.Siblings(0) : std::vector<std::uint64_t>{}) {
+        const WindowRecord* t = windows_.Find(top);
+        if (!t || top == foreground || t->pid != front->pid) continue;
+        if ((hit = windows_.HitTest(top, r.x, r.y))) break;
+    }
     if (!hit) return proto::TapInput::Reply{kOk};
     WindowRecord* w = windows_.Find(hit->hwnd);
     std::int64_t point =

@@ -387,3 +387,25 @@ int GetMenuItemCount(HMENU menu);
 #define EM_SETREADONLY 0x00CF
 #define EN_SETFOCUS 0x0100
 #define EN_CHANGE 0x0300
+
+#define WM_HSCROLL 0x0114
+#define WM_VSCROLL 0x0115
+// Up-down controls (common controls).
+#define UPDOWN_CLASSW u"msctls_updown32"
+#define UDS_WRAP 0x0001
+#define UDS_SETBUDDYINT 0x0002
+#define UDS_ALIGNRIGHT 0x0004
+#define UDS_ALIGNLEFT 0x0008
+#define UDS_AUTOBUDDY 0x0010
+#define UDS_ARROWKEYS 0x0020
+#define UDS_HORZ 0x0040
+#define UDS_NOTHOUSANDS 0x0080
+#define UDM_SETRANGE 0x0465
+#define UDM_GETRANGE 0x0466
+#define UDM_SETPOS 0x0467
+#define UDM_GETPOS 0x0468
+#define UDM_SETBUDDY 0x0469
+#define UDM_GETBUDDY 0x046A
+#define SB_THUMBPOSITION 4
+HWND CreateUpDownControl(DWORD style, int x, int y, int cx, int cy, HWND parent, int id,
+                         HINSTANCE instance, HWND buddy, int upper, int lower, int position);

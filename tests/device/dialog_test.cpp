@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "dialog_runner.h"
 #include "test_device.h"
 #include "windows.h"
 
@@ -178,6 +179,48 @@ TEST_F(DialogTest, ATemplateThatIsNoDialogResourceIsRefused) {
               -1);
     EXPECT_EQ(GetLastError(), DWORD(ERROR_RESOURCE_DATA_NOT_FOUND));
     EXPECT_EQ(DialogBoxIndirectParamW(nullptr, nullptr, owner, Procedure, 0), -1);
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<std::string> g_barCommands;
+
+INT_PTR BarDialog(HWND dialog, UINT msg, WPARAM wParam, LPARAM) {
+    switch (msg) {
+        case WM_INITDIALOG: {
+            SHINITDLGINFO info{SHIDIM_FLAGS, dialog, 13};
+            SHInitDialog(&info);
+            SHMENUBARINFO bar{};
+            bar.cbSize = sizeof bar;
+            bar.hwndParent = dialog;
+            bar.nToolBarId = 301;
+            SHCreateMenuBar(&bar);
+            return TRUE;
+        }
+        case WM_COMMAND:
+            g_barCommands.push_back(std::to_string(LOWORD(wParam)));
+            if (LOWORD(wParam) == 40002 || LOWORD(wParam) == IDCANCEL) EndDialog(dialog, 0);
+            return TRUE;
+    }
+    return FALSE;
+}
+
+// The dialog stops above the soft-key bar: a tap there reaches the bar, which
+// belongs to the same program, though the dialog is the foreground window.
+TEST(FullScreenDialogTest, TapsOnTheSoftKeyBarBelowTheDialogReachTheBar) {
+    TestDevice device;
+    device.StartHost();
+    g_barCommands.clear();
+    hw::test::RunDialog(BarDialog, [&](HWND) {
+        std::string out;
+        device.Emuctl({"tap", "30", "310"}, &out);   // the left soft key: Done
+        device.Emuctl({"tap", "200", "310"}, &out);  // the right one: Cancel, which ends it
+    });
+    ASSERT_GE(g_barCommands.size(), 2u);
+    EXPECT_EQ(g_barCommands[0], "40001");
+    EXPECT_EQ(g_barCommands[1], "40002");
 }
 
 }  // namespace

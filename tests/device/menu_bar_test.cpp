@@ -375,7 +375,7 @@ TEST_F(MenuBarTest, FailsWithoutAWindowForAMissingOrDamagedResourceOrATooSmallRe
     const FailCase cases[] = {
         {"a missing id", 999, nullptr, sizeof(SHMENUBARINFO), ERROR_RESOURCE_NAME_NOT_FOUND},
         {"a damaged resource", 2, language, sizeof(SHMENUBARINFO), ERROR_BAD_FORMAT},
-        {"the phone's 32-bit record size", 300, nullptr, 36, ERROR_INVALID_PARAMETER},
+        {"a record too small for any use", 300, nullptr, 16, ERROR_INVALID_PARAMETER},
         {"a record that ends inside hwndMB", 300, nullptr,
          DWORD(offsetof(SHMENUBARINFO, hwndMB) + sizeof(HWND) - 1), ERROR_INVALID_PARAMETER},
     };
@@ -390,13 +390,17 @@ TEST_F(MenuBarTest, FailsWithoutAWindowForAMissingOrDamagedResourceOrATooSmallRe
         EXPECT_EQ(GetLastError(), c.error) << c.what;
         EXPECT_FALSE(FindWindowW(u"menu_worker", nullptr)) << c.what;
     }
-    // The smallest record that holds hwndMB is enough.
-    SHMENUBARINFO info{};
-    info.cbSize = DWORD(offsetof(SHMENUBARINFO, hwndMB) + sizeof(HWND));
-    info.hwndParent = owner;
-    info.nToolBarId = 300;
-    EXPECT_TRUE(SHCreateMenuBar(&info));
-    EXPECT_TRUE(IsWindow(info.hwndMB));
+    // The smallest record that holds hwndMB is enough, and so is the phone's
+    // record size, which programs written for it give.
+    for (DWORD size : {DWORD(offsetof(SHMENUBARINFO, hwndMB) + sizeof(HWND)), DWORD(36)}) {
+        SHMENUBARINFO info{};
+        info.cbSize = size;
+        info.hwndParent = owner;
+        info.nToolBarId = 300;
+        EXPECT_TRUE(SHCreateMenuBar(&info)) << size;
+        EXPECT_TRUE(IsWindow(info.hwndMB)) << size;
+        DestroyWindow(info.hwndMB);
+    }
     FreeLibrary(language);
 }
 

@@ -50,6 +50,8 @@ protected:
         WNDCLASSW wc{};
         wc.lpfnWndProc = RecordingWindow;
         wc.lpszClassName = className;
+        // Another test of this process may have left a class of that name.
+        UnregisterClassW(className, nullptr);
         RegisterClassW(&wc);
         HWND hwnd = CreateWindowExW(0, className, className, 0, 0, 0, 0, 0, nullptr, nullptr,
                                     nullptr, nullptr);

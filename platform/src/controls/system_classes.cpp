@@ -12,6 +12,7 @@ WNDPROC SystemClassProc(std::u16string_view name) {
     if (folded == u"button") return ButtonProc;
     if (folded == u"combobox") return ComboBoxProc;
     if (folded == u"edit") return EditProc;
+    if (folded == u"msctls_updown32") return UpDownProc;
     return nullptr;
 }
 

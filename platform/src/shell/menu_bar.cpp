@@ -317,12 +317,13 @@ void OnWindowGone(HWND hwnd) {
 using namespace platform::shell;
 
 BOOL SHCreateMenuBar(PSHMENUBARINFO info) {
-    // The phone's record was 36 bytes: 32-bit handles. Ours has 64-bit ones, so
-    // the smallest record that reaches hwndMB (where the bar is handed back) is
-    // larger; anything from there on is accepted, and clrBk is read only when
-    // the record holds it.
+    // The phone's record was 36 bytes, with 32-bit handles; programs written for
+    // it say 36, and the record they hand over is ours, so 36 stands for the
+    // whole record. Otherwise the record must reach hwndMB (where the bar is
+    // handed back), and clrBk is read only when the record holds it.
+    constexpr DWORD kPhoneRecordSize = 36;
     constexpr DWORD kSmallest = DWORD(offsetof(SHMENUBARINFO, hwndMB) + sizeof(HWND));
-    if (!info || info->cbSize < kSmallest) {
+    if (!info || (info->cbSize != kPhoneRecordSize && info->cbSize < kSmallest)) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
@@ -338,7 +339,8 @@ BOOL SHCreateMenuBar(PSHMENUBARINFO info) {
     }
     auto bar = std::make_shared<MenuBar>();
     bar->owner = info->hwndParent;
-    bool holdsColour = info->cbSize >= offsetof(SHMENUBARINFO, clrBk) + sizeof(COLORREF);
+    bool holdsColour = info->cbSize == kPhoneRecordSize ||
+                       info->cbSize >= offsetof(SHMENUBARINFO, clrBk) + sizeof(COLORREF);
     if ((info->dwFlags & SHCMBF_COLORBK) && holdsColour) {
         bar->ownBackground = true;
         bar->background = info->clrBk;
