@@ -65,7 +65,7 @@ void ConsoleServer::DeviceRoutes(const std::string& base) {
         for (;;) {
             auto r = host_->Call(proto::ScreenCapture{known});
             if (!r || r->status != 0) return Refuse(res, 503, "the device host does not answer");
-            if (!r->png.empty() || std::chrono::steady_clock::now() >= deadline) {
+            if (!r->png.empty() || std::chrono::steady_clock::now() >= deadline || Stopping()) {
                 if (r->png.empty()) r = host_->Call(proto::ScreenCapture{0});
                 if (!r || r->png.empty())
                     return Refuse(res, 503, "the device host does not answer");

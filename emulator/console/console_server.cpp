@@ -62,7 +62,9 @@ ConsoleServer::ConsoleServer(DeviceLayout layout)
       server_(std::make_unique<httplib::Server>()),
       host_(std::make_unique<HostClient>(layout_.Socket())) {}
 
-ConsoleServer::~ConsoleServer() { Stop(); }
+ConsoleServer::~ConsoleServer() {
+    Stop();
+}
 
 bool ConsoleServer::Start(int port, std::string& error) {
     token_ = NewToken();
@@ -84,6 +86,7 @@ bool ConsoleServer::Start(int port, std::string& error) {
 
 void ConsoleServer::Stop() {
     if (!thread_.joinable()) return;
+    stopping_ = true;
     server_->stop();
     thread_.join();
 }
@@ -127,7 +130,10 @@ void ConsoleServer::Routes() {
         host::EventLog log(*db);
         json entries = json::array();
         for (const auto& e : log.Since(after, 500))
-            entries.push_back({{"id", e.id}, {"time", FormatLocalTime(e.deviceTimeMs)}, {"kind", e.kind}, {"text", e.text}});
+            entries.push_back({{"id", e.id},
+                               {"time", FormatLocalTime(e.deviceTimeMs)},
+                               {"kind", e.kind},
+                               {"text", e.text}});
         Reply(res, entries);
     });
     server_->Get(base + "/api/programs", [this](const httplib::Request&, httplib::Response& res) {
@@ -136,7 +142,9 @@ void ConsoleServer::Routes() {
         json list = json::array();
         for (const auto& p : r->processes)
             if (p.program != "console")
-                list.push_back({{"pid", p.pid}, {"program", p.program}, {"commandLine", p.commandLine},
+                list.push_back({{"pid", p.pid},
+                                {"program", p.program},
+                                {"commandLine", p.commandLine},
                                 {"started", FormatLocalTime(p.startedMs)}});
         Reply(res, list);
     });
@@ -145,34 +153,45 @@ void ConsoleServer::Routes() {
         if (!r) return Refuse(res, 503, "the device host does not answer");
         json list = json::array();
         for (const auto& w : r->windows)
-            list.push_back({{"hwnd", w.hwnd}, {"parent", w.parent}, {"pid", w.pid},
-                            {"className", Utf16ToUtf8(w.className)}, {"text", Utf16ToUtf8(w.text)},
-                            {"visible", w.visible}, {"foreground", w.hwnd == r->foreground}});
+            list.push_back({{"hwnd", w.hwnd},
+                            {"parent", w.parent},
+                            {"pid", w.pid},
+                            {"className", Utf16ToUtf8(w.className)},
+                            {"text", Utf16ToUtf8(w.text)},
+                            {"visible", w.visible},
+                            {"foreground", w.hwnd == r->foreground}});
         Reply(res, list);
     });
-    server_->Get(base + "/api/notifications", [this](const httplib::Request&, httplib::Response& res) {
-        auto r = host_->Call(proto::NotifyList{});
-        if (!r) return Refuse(res, 503, "the device host does not answer");
-        json list = json::array();
-        for (const auto& n : r->records)
-            list.push_back({{"handle", n.handle},
-                            {"due", n.type == 1 ? "on event " + std::to_string(n.event) : FormatLocalTime(n.startMs)},
-                            {"application", Utf16ToUtf8(n.application)},
-                            {"arguments", Utf16ToUtf8(n.arguments)}});
-        Reply(res, list);
-    });
+    server_->Get(base + "/api/notifications",
+                 [this](const httplib::Request&, httplib::Response& res) {
+                     auto r = host_->Call(proto::NotifyList{});
+                     if (!r) return Refuse(res, 503, "the device host does not answer");
+                     json list = json::array();
+                     for (const auto& n : r->records)
+                         list.push_back({{"handle", n.handle},
+                                         {"due", n.type == 1 ? "on event " + std::to_string(n.event)
+                                                             : FormatLocalTime(n.startMs)},
+                                         {"application", Utf16ToUtf8(n.application)},
+                                         {"arguments", Utf16ToUtf8(n.arguments)}});
+                     Reply(res, list);
+                 });
     server_->Post(base + "/api/time", [this](const httplib::Request& req, httplib::Response& res) {
         json body = json::parse(req.body, nullptr, false);
-        if (body.is_discarded() || !body.is_object()) return Refuse(res, 400, "expected a JSON object");
+        if (body.is_discarded() || !body.is_object())
+            return Refuse(res, 400, "expected a JSON object");
         if (body.contains("set")) {
-            auto ms = body["set"].is_string() ? ParseLocal(body["set"].get<std::string>()) : std::nullopt;
+            auto ms =
+                body["set"].is_string() ? ParseLocal(body["set"].get<std::string>()) : std::nullopt;
             auto r = ms ? host_->Call(proto::SetTime{*ms}) : std::nullopt;
-            if (!ms || !r || r->status != 0) return Refuse(res, 400, "set expects 'YYYY-MM-DD HH:MM[:SS]'");
+            if (!ms || !r || r->status != 0)
+                return Refuse(res, 400, "set expects 'YYYY-MM-DD HH:MM[:SS]'");
         }
         if (body.contains("rate")) {
-            auto r = body["rate"].is_number() ? host_->Call(proto::SetRate{body["rate"].get<double>()})
-                                              : std::nullopt;
-            if (!r || r->status != 0) return Refuse(res, 400, "rate expects a number above 0 and at most 100000");
+            auto r = body["rate"].is_number()
+                         ? host_->Call(proto::SetRate{body["rate"].get<double>()})
+                         : std::nullopt;
+            if (!r || r->status != 0)
+                return Refuse(res, 400, "rate expects a number above 0 and at most 100000");
         }
         Reply(res, json{{"ok", true}});
     });

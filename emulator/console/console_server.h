@@ -5,6 +5,7 @@
 // the host's socket, and from the event log in the device database.
 #pragma once
 
+#include <atomic>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -32,6 +33,7 @@ public:
     // The address to open, token included: http://127.0.0.1:PORT/TOKEN/
     const std::string& Address() const { return address_; }
     const std::string& Token() const { return token_; }
+    bool Stopping() const { return stopping_; }
 
 private:
     void Routes();
@@ -42,6 +44,7 @@ private:
     std::unique_ptr<httplib::Server> server_;
     std::unique_ptr<HostClient> host_;
     std::thread thread_;
+    std::atomic<bool> stopping_{false};  // ends waiting requests at once
     std::string token_;
     std::string address_;
 };

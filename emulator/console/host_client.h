@@ -28,7 +28,8 @@ public:
     }
 
 private:
-    std::optional<std::vector<std::uint8_t>> Exchange(proto::Op op, const std::vector<std::uint8_t>& payload);
+    std::optional<std::vector<std::uint8_t>> Exchange(proto::Op op,
+                                                      const std::vector<std::uint8_t>& payload);
     bool Connect();
 
     std::filesystem::path socket_;

@@ -366,6 +366,9 @@ void Host::Shutdown() {
     listen_ = -1;
     ::unlink(layout_.Socket().c_str());
     EndDevicePrograms();
+    // Clients still connected (the console's threads among them) hear at once
+    // that no answer will come, instead of waiting for one.
+    for (auto& [id, c] : connections_) ::shutdown(c->fd, SHUT_RDWR);
     clock_->Save();
     Log("device.off", "device host stopped");
     ::unlink(layout_.PidFile().c_str());

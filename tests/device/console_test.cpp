@@ -2,7 +2,9 @@
 // answers are the device's own state.
 #include <gtest/gtest.h>
 #include <httplib.h>
+#include <signal.h>
 
+#include <atomic>
 #include <chrono>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -79,6 +81,36 @@ TEST_F(ConsoleTest, AnswersWithTheTokenOnlyAndShowsTheDevice) {
     bool sawTimeSet = false;
     for (const auto& e : entries) sawTimeSet |= e["kind"] == "time.set";
     EXPECT_TRUE(sawTimeSet) << log->body;
+}
+
+// A browser waiting for the next picture must not keep the device from
+// shutting down: the host ends, and the waiting request is answered.
+TEST_F(ConsoleTest, AWaitingScreenRequestDoesNotHoldUpShutdown) {
+    httplib::Client client("127.0.0.1", port);
+    auto first = client.Get(base + "api/screen");
+    ASSERT_TRUE(first);
+    ASSERT_EQ(first->status, 200);
+    std::string stamp = first->get_header_value("X-Screen-Stamp");
+    std::thread viewer([&] {
+        httplib::Client waiting("127.0.0.1", port);
+        waiting.set_read_timeout(60, 0);
+        waiting.Get(base + "api/screen?after=" + stamp);
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    pid_t host = device.HostPid();
+    std::atomic<bool> ended{false};
+    std::thread stopper([&] {
+        device.StopHost();  // SIGTERM, then waits for the host to end
+        ended = true;
+    });
+    // The host is given far longer than it needs; a hang shows as its still running.
+    for (int i = 0; i < 300 && !ended; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    bool endedInTime = ended;
+    if (!ended) ::kill(host, SIGKILL);
+    stopper.join();
+    viewer.join();
+    EXPECT_TRUE(endedInTime) << "the host did not end within 3 seconds of SIGTERM";
 }
 
 }  // namespace
