@@ -20,6 +20,7 @@
 #include "bench_device.h"
 #include "bench_stats.h"
 #include "font_engine.h"
+#include "framebuffer_format.h"
 #include "raster.h"
 #include "screen.h"
 #include "text_raster.h"
@@ -44,7 +45,7 @@ void WriteFramebuffer(const std::filesystem::path& file) {
         std::u32string text(line.begin(), line.end());
         gdi::DrawTextRun(picture, *font, 4, 30 + i * 20, text, picture.Bounds(), 0x202020);
     }
-    std::uint32_t header[4] = {0x42465748, kWidth, kHeight, 1};
+    std::uint32_t header[4] = {hw::kFramebufferMagic, kWidth, kHeight, 1};
     std::ofstream out(file, std::ios::binary);
     out.write(reinterpret_cast<const char*>(header), sizeof header);
     for (int y = 0; y < kHeight; ++y)
@@ -56,7 +57,7 @@ void BenchCompose(int rounds) {
     if (!mkdtemp(pattern)) hw::bench::Fail("no temporary folder");
     hw::DeviceLayout layout{pattern};
     std::filesystem::create_directories(layout.Run());
-    WriteFramebuffer(layout.Run() / "fb-4242");
+    WriteFramebuffer(layout.Run() / hw::FramebufferFileName(4242));
     hw::host::Screen screen(layout, kWidth, kHeight);
     hw::host::ScreenInputs in;
     in.pid = 4242;
@@ -117,7 +118,7 @@ void BenchConsoleKey(int rounds) {
     for (int i = 0; i < 100; ++i) {
         stamp = Stamp(viewer.Get(base + "api/screen"));
         if (stamp && std::filesystem::exists(device.Layout().Run() /
-                                             ("fb-" + std::to_string(pi.dwProcessId))))
+                                             hw::FramebufferFileName(pi.dwProcessId)))
             break;
         Sleep(20);
     }

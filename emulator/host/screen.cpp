@@ -4,9 +4,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstddef>
 #include <cstring>
 #include <functional>
 
+#include "framebuffer_format.h"
 #include "png_io.h"
 #include "raster.h"
 
@@ -16,10 +18,6 @@ namespace {
 using platform::gdi::Pixel;
 using platform::gdi::Surface;
 
-// The framebuffer file's header, as the platform writes it: "HWFB", width,
-// height, then a frame counter the program bumps after each complete picture.
-constexpr std::uint32_t kFramebufferMagic = 0x42465748;
-constexpr std::size_t kHeaderBytes = 16;
 // What the screen shows where no program draws.
 constexpr Pixel kDesktopColor = 0x2B4C80;
 
@@ -54,11 +52,11 @@ int Screen::FramebufferOf(std::uint32_t pid) {
         fbFd_ = -1;
         fbPid_ = pid;
         if (pid == 0) return -1;
-        std::string file = (layout_.Run() / ("fb-" + std::to_string(pid))).string();
+        std::string file = (layout_.Run() / FramebufferFileName(pid)).string();
         fbFd_ = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
         if (fbFd_ < 0) return -1;
     }
-    std::uint32_t header[3];
+    std::uint32_t header[3];  // magic, width, height
     if (!ReadAll(fbFd_, header, sizeof header, 0) || header[0] != kFramebufferMagic ||
         int(header[1]) != picture_.Width() || int(header[2]) != picture_.Height()) {
         // Not (yet) a picture of this screen: look again next time.
@@ -72,7 +70,7 @@ int Screen::FramebufferOf(std::uint32_t pid) {
 std::uint32_t Screen::FrameCounter(std::uint32_t pid) {
     int fd = FramebufferOf(pid);
     std::uint32_t frame = 0;
-    if (fd < 0 || !ReadAll(fd, &frame, sizeof frame, 12)) return 0;
+    if (fd < 0 || !ReadAll(fd, &frame, sizeof frame, offsetof(FramebufferHeader, frame))) return 0;
     return frame;
 }
 
@@ -99,7 +97,7 @@ const Surface& Screen::Compose(const ScreenInputs& in) {
     }
     int fd = FramebufferOf(in.pid);
     std::size_t bytes = std::size_t(s.Width()) * std::size_t(s.Height()) * sizeof(Pixel);
-    if (fd < 0 || !ReadAll(fd, s.Row(0), bytes, off_t(kHeaderBytes))) {
+    if (fd < 0 || !ReadAll(fd, s.Row(0), bytes, off_t(sizeof(FramebufferHeader)))) {
         platform::gdi::FillArea(s, s.Bounds(), s.Bounds(), kDesktopColor);
     } else {
         // The top byte of a pixel is not part of its colour.

@@ -40,6 +40,13 @@ INT_PTR RunDialog(DLGPROC procedure, Act act, LPARAM param = 0) {
     return result;
 }
 
+// The text of control `id` of `dialog`.
+inline std::u16string DialogItemText(HWND dialog, int id) {
+    WCHAR text[256] = {};
+    GetDlgItemTextW(dialog, id, text, 256);
+    return text;
+}
+
 // The picture in `file` without the top `bar` rows (the status bar, whose
 // clock changes), or nullptr with the reason in `error`.
 inline std::unique_ptr<platform::gdi::Surface> BelowStatusBar(const std::filesystem::path& file,

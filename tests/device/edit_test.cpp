@@ -54,12 +54,6 @@ INT_PTR Procedure(HWND dialog, UINT msg, WPARAM wParam, LPARAM) {
     return FALSE;
 }
 
-std::u16string TextOf(HWND dialog, int id) {
-    WCHAR text[64] = {};
-    GetDlgItemTextW(dialog, id, text, 64);
-    return text;
-}
-
 TEST(EditTest, TypingBackAndTheRulesOfEachKindOfEdit) {
     TestDevice device;
     device.StartHost();
@@ -76,9 +70,9 @@ TEST(EditTest, TypingBackAndTheRulesOfEachKindOfEdit) {
         device.Emuctl({"key", "action"}, &out);  // a new line here, not OK
         device.Emuctl({"type", "3"}, &out);
         Sleep(50);
-        number = TextOf(dialog, kNumber);
-        password = TextOf(dialog, kPassword);
-        lines = TextOf(dialog, kLines);
+        number = hw::test::DialogItemText(dialog, kNumber);
+        password = hw::test::DialogItemText(dialog, kPassword);
+        lines = hw::test::DialogItemText(dialog, kLines);
     });
     EXPECT_EQ(number, u"123");
     EXPECT_EQ(password, u"Ab");

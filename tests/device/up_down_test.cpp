@@ -48,12 +48,6 @@ INT_PTR Procedure(HWND dialog, UINT msg, WPARAM wParam, LPARAM) {
     return FALSE;
 }
 
-std::u16string TextOf(HWND dialog, int id) {
-    WCHAR text[32] = {};
-    GetDlgItemTextW(dialog, id, text, 32);
-    return text;
-}
-
 TEST(UpDownTest, StepsTheBuddysNumberWithinTheRange) {
     TestDevice device;
     device.StartHost();
@@ -63,12 +57,12 @@ TEST(UpDownTest, StepsTheBuddysNumberWithinTheRange) {
     RECT field{}, arrows{};
     hw::test::RunDialog(Procedure, [&](HWND dialog) {
         std::string out;
-        shown.push_back(
-            TextOf(dialog, kCountField));  // a position below the range shows its low end
+        shown.push_back(hw::test::DialogItemText(
+            dialog, kCountField));  // a position below the range shows its low end
         for (int i = 0; i < 3; ++i) device.Emuctl({"key", "right"}, &out);
-        shown.push_back(TextOf(dialog, kCountField));
+        shown.push_back(hw::test::DialogItemText(dialog, kCountField));
         for (int i = 0; i < 5; ++i) device.Emuctl({"key", "left"}, &out);
-        shown.push_back(TextOf(dialog, kCountField));
+        shown.push_back(hw::test::DialogItemText(dialog, kCountField));
         countPos = SendDlgItemMessageW(dialog, kCount, UDM_GETPOS, 0, 0);
 
         device.Emuctl({"key", "down"}, &out);
@@ -79,7 +73,7 @@ TEST(UpDownTest, StepsTheBuddysNumberWithinTheRange) {
         device.Emuctl({"tap", std::to_string(arrows.right - 3), std::to_string(arrows.top + 5)},
                       &out);
         Sleep(50);
-        shown.push_back(TextOf(dialog, kHoursField));
+        shown.push_back(hw::test::DialogItemText(dialog, kHoursField));
         hoursPos = SendDlgItemMessageW(dialog, kHours, UDM_GETPOS, 0, 0);
         SetDlgItemTextW(dialog, kHoursField, u"");
         invalid = SendDlgItemMessageW(dialog, kHours, UDM_GETPOS, 0, 0);

@@ -89,11 +89,8 @@ LRESULT ButtonProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             return 0;
         case WM_ERASEBKGND:
             return 1;
-        case WM_SETTEXT: {
-            LRESULT done = DefWindowProcW(hwnd, msg, wParam, lParam);
-            InvalidateRect(hwnd, nullptr, TRUE);
-            return done;
-        }
+        case WM_SETTEXT:
+            return SetTextAndRepaint(hwnd, wParam, lParam);
         case WM_SETFOCUS:
         case WM_KILLFOCUS:
         case WM_ENABLE:

@@ -43,4 +43,12 @@ inline void NotifyParent(HWND hwnd, WORD code) {
                      reinterpret_cast<LPARAM>(hwnd));
 }
 
+// WM_SETTEXT for a control that shows its text: the window keeps it as any
+// window does, and the control draws it anew.
+inline LRESULT SetTextAndRepaint(HWND hwnd, WPARAM wParam, LPARAM lParam) {
+    LRESULT done = DefWindowProcW(hwnd, WM_SETTEXT, wParam, lParam);
+    InvalidateRect(hwnd, nullptr, TRUE);
+    return done;
+}
+
 }  // namespace platform::controls

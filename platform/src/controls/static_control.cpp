@@ -1,5 +1,6 @@
 // The static control (class "static"): a line or block of text, or a bitmap
 // (SS_BITMAP with STM_SETIMAGE).
+#include "control_state.h"
 #include "controls.h"
 #include "look.h"
 
@@ -45,11 +46,8 @@ LRESULT StaticProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             return 0;
         case WM_ERASEBKGND:
             return 1;
-        case WM_SETTEXT: {
-            LRESULT done = DefWindowProcW(hwnd, msg, wParam, lParam);
-            InvalidateRect(hwnd, nullptr, TRUE);
-            return done;
-        }
+        case WM_SETTEXT:
+            return SetTextAndRepaint(hwnd, wParam, lParam);
         case STM_SETIMAGE: {
             if (wParam != IMAGE_BITMAP) return 0;
             HANDLE old = GetPropW(hwnd, kImageProp);

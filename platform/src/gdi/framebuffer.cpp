@@ -62,7 +62,7 @@ std::shared_ptr<Framebuffer> Framebuffer::OfProcess() {
     std::filesystem::path file;
     void* mapping = nullptr;
     if (device) {
-        file = device->layout.Run() / ("fb-" + std::to_string(::getpid()));
+        file = device->layout.Run() / hw::FramebufferFileName(std::uint32_t(::getpid()));
         int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
         if (fd >= 0) {
             if (::ftruncate(fd, off_t(size)) == 0) {

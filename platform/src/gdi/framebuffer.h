@@ -1,7 +1,6 @@
 // The process's screen: a screen-sized picture in shared memory that the
-// device host composes with the status bar. It is the file run/fb-<pid> of the
-// device: a header, then width × height 32-bit pixels (0x00RRGGBB), top row
-// first, rows without padding.
+// device host composes with the status bar (the file's layout is in
+// framebuffer_format.h).
 #pragma once
 
 #include <atomic>
@@ -9,20 +8,13 @@
 #include <filesystem>
 #include <memory>
 
+#include "framebuffer_format.h"
 #include "surface.h"
 
 namespace platform::gdi {
 
-struct FramebufferHeader {
-    std::uint32_t magic;  // kFramebufferMagic
-    std::uint32_t width;
-    std::uint32_t height;
-    // Grows by one whenever a picture is complete (EndPaint, ReleaseDC): the
-    // host composes again when it sees a new value.
-    std::atomic<std::uint32_t> frame;
-};
-static_assert(sizeof(FramebufferHeader) == 16);
-inline constexpr std::uint32_t kFramebufferMagic = 0x42465748;  // "HWFB"
+using hw::FramebufferHeader;
+using hw::kFramebufferMagic;
 
 class Framebuffer {
 public:
