@@ -76,10 +76,11 @@ int Init(const Context& c, const Args& args) {
     static const char* usage =
         "usage: emuctl init [--screen WxH] [--language LANGID] [--version MAJOR.MINOR.BUILD]\n"
         "                   [--bluetooth yes|no] [--wifi yes|no] [--sim-pin DIGITS]\n"
-        "                   [--storage-card yes|no] [--timezone ZONE]\n"
+        "                   [--storage-card yes|no] [--timezone ZONE] [--system-ui yes|no]\n"
         "  Creates a device: its folders, an empty registry and its hardware profile.\n"
         "  Defaults: 240x320, language 0x0409, version 5.2.1235, Bluetooth and Wi-Fi present,\n"
-        "  SIM PIN 1234 (empty for none), no storage card, time zone Europe/Berlin.\n";
+        "  SIM PIN 1234 (empty for none), no storage card, time zone Europe/Berlin, and the\n"
+        "  system windows (home screen, phone window) started at every boot.\n";
     if (WantsHelp(args, usage)) return 0;
     hw::DeviceConfig config;
     for (size_t i = 0; i < args.size(); ++i) {

@@ -59,7 +59,8 @@ std::string DeviceConfig::Serialize() const {
         << "wifi = " << (wifi ? "yes" : "no") << "\n"
         << "sim-pin = " << simPin << "\n"
         << "storage-card = " << (storageCard ? "yes" : "no") << "\n"
-        << "timezone = " << timeZone << "\n";
+        << "timezone = " << timeZone << "\n"
+        << "system-ui = " << (systemUi ? "yes" : "no") << "\n";
     return out.str();
 }
 
@@ -92,13 +93,16 @@ bool DeviceConfig::Set(const std::string& key, const std::string& value, std::st
         versionMajor = ma;
         versionMinor = mi;
         versionBuild = bu;
-    } else if (key == "bluetooth" || key == "wifi" || key == "storage-card") {
+    } else if (key == "bluetooth" || key == "wifi" || key == "storage-card" || key == "system-ui") {
         bool b = false;
         if (!ParseBool(value, b)) {
             error = key + " must be yes or no";
             return false;
         }
-        (key == "bluetooth" ? bluetooth : key == "wifi" ? wifi : storageCard) = b;
+        (key == "bluetooth"      ? bluetooth
+         : key == "wifi"         ? wifi
+         : key == "storage-card" ? storageCard
+                                 : systemUi) = b;
     } else if (key == "sim-pin") {
         if (value.size() > 8 || value.find_first_not_of("0123456789") != std::string::npos ||
             (!value.empty() && value.size() < 4)) {

@@ -25,6 +25,10 @@ struct DeviceConfig {
     std::string simPin = "1234";  // empty: the SIM asks for no PIN
     bool storageCard = false;
     std::string timeZone = "Europe/Berlin";  // an IANA zone name
+    // The phone's own system windows (home screen, phone window), started at
+    // every boot before the StartUp folder. Tests that want an empty desktop
+    // turn them off.
+    bool systemUi = true;
 
     std::string Serialize() const;
     // Parses a config text; on error returns nullopt and says why in `error`.

@@ -22,11 +22,13 @@ std::filesystem::path BinDir() {
     return HW_BIN_DIR;
 }
 
-TestDevice::TestDevice(const DeviceConfig& config) {
+TestDevice::TestDevice(const DeviceConfig& config, SystemUi systemUi) {
     std::string pattern = (std::filesystem::temp_directory_path() / "hwdevice-XXXXXX").string();
     dir_ = ::mkdtemp(pattern.data());
     std::string error;
-    EXPECT_TRUE(InitDevice(dir_, config, error)) << error;
+    DeviceConfig profile = config;
+    profile.systemUi = systemUi == SystemUi::On;
+    EXPECT_TRUE(InitDevice(dir_, profile, error)) << error;
     EXPECT_TRUE(platform::AttachDevice(dir_, u"\\Windows\\device_tests.exe", error)) << error;
 }
 

@@ -15,9 +15,14 @@
 
 namespace hw::test {
 
+// Whether a test device starts its system windows (home screen, phone window)
+// at boot. Most tests want an empty desktop, so it is off unless asked for.
+enum class SystemUi { Off, On };
+
 class TestDevice {
 public:
-    explicit TestDevice(const DeviceConfig& config = DeviceConfig{});
+    explicit TestDevice(const DeviceConfig& config = DeviceConfig{},
+                        SystemUi systemUi = SystemUi::Off);
     ~TestDevice();
     TestDevice(const TestDevice&) = delete;
     TestDevice& operator=(const TestDevice&) = delete;
