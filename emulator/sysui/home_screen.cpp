@@ -1,0 +1,276 @@
+// The home screen: the time, the date and a status line at the top, the Start
+// Menu's programs below, one of them highlighted. The d-pad moves the
+// highlight, the action key or a tap starts the program; digits and Talk open
+// the phone window.
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "clock_text.h"
+#include "device_config.h"
+#include "start_menu.h"
+#include "system_windows.h"
+#include "sysui.h"
+
+namespace sysui {
+namespace {
+
+constexpr UINT_PTR kClockTimer = 1;
+
+constexpr COLORREF kPanel = RGB(18, 52, 98);
+constexpr COLORREF kPanelText = RGB(255, 255, 255);
+constexpr COLORREF kPanelDim = RGB(176, 196, 222);
+constexpr COLORREF kListBack = RGB(255, 255, 255);
+constexpr COLORREF kListText = RGB(24, 24, 24);
+constexpr COLORREF kHighlight = RGB(0, 102, 204);
+constexpr COLORREF kHighlightText = RGB(255, 255, 255);
+constexpr COLORREF kRule = RGB(222, 226, 232);
+constexpr COLORREF kEmptyText = RGB(120, 120, 120);
+
+struct Home {
+    std::vector<StartMenuEntry> programs;
+    int selected = 0;
+    int top = 0;           // the first row shown
+    int pressed = -1;      // the row a tap went down on
+    std::u16string shown;  // the clock and date last painted
+};
+
+Home& State() {
+    static Home home;
+    return home;
+}
+
+// Where the parts of the screen are; everything scales with the width.
+struct Layout {
+    int width, height, bar;
+    int listTop, rowHeight, rows;
+};
+
+Layout LayoutNow() {
+    Layout l;
+    l.width = GetSystemMetrics(SM_CXSCREEN);
+    l.height = GetSystemMetrics(SM_CYSCREEN);
+    l.bar = hw::BarHeight(l.width, l.height);
+    l.listTop = l.bar + Scaled(100);
+    l.rowHeight = std::max(1, Scaled(22));
+    l.rows = std::max(1, (l.height - l.listTop - Scaled(4)) / l.rowHeight);
+    return l;
+}
+
+// The ringer's state as the shell keeps it, for the status line.
+const char16_t* RingerText() {
+    HKEY key = nullptr;
+    DWORD mode = 0, size = sizeof mode;
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, u"ControlPanel\\Notifications\\ShellOverrides", 0, 0,
+                      &key) == ERROR_SUCCESS) {
+        if (RegQueryValueExW(key, u"Mode", nullptr, nullptr, reinterpret_cast<BYTE*>(&mode),
+                             &size) != ERROR_SUCCESS)
+            mode = 0;
+        RegCloseKey(key);
+    }
+    return mode == 1 ? u"Vibrate" : mode == 2 ? u"Silent" : u"Ringer on";
+}
+
+// Whether the home screen may draw now: not while the phone window or one of
+// our message boxes is in front of it in the shared framebuffer.
+bool MayPaint() {
+    return Windows().boxesOpen == 0 && !IsWindowVisible(Windows().phone);
+}
+
+std::u16string ClockAndDate() {
+    SYSTEMTIME now;
+    GetLocalTime(&now);
+    return ClockText(now) + u"\n" + DateText(now);
+}
+
+void Paint(HWND hwnd) {
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(hwnd, &ps);
+    if (!MayPaint()) {
+        EndPaint(hwnd, &ps);
+        return;
+    }
+    Home& home = State();
+    Layout l = LayoutNow();
+    SYSTEMTIME now;
+    GetLocalTime(&now);
+    home.shown = ClockText(now) + u"\n" + DateText(now);
+    SetBkMode(dc, TRANSPARENT);
+
+    // The status bar covers the top; the panel starts below it.
+    Fill(dc, RECT{0, 0, l.width, l.listTop}, kPanel);
+    {
+        ScopedFont font(dc, Scaled(44), true);
+        DrawLine(dc, ClockText(now), RECT{0, l.bar + Scaled(4), l.width, l.bar + Scaled(56)},
+                 kPanelText, DT_CENTER | DT_VCENTER);
+    }
+    {
+        ScopedFont font(dc, Scaled(13), false);
+        DrawLine(dc, DateText(now), RECT{0, l.bar + Scaled(58), l.width, l.bar + Scaled(76)},
+                 kPanelText, DT_CENTER | DT_VCENTER);
+    }
+    {
+        ScopedFont font(dc, Scaled(11), false);
+        std::u16string status = std::u16string(u"No phone service \u00b7 ") + RingerText();
+        DrawLine(dc, status, RECT{0, l.bar + Scaled(78), l.width, l.bar + Scaled(94)}, kPanelDim,
+                 DT_CENTER | DT_VCENTER);
+    }
+
+    Fill(dc, RECT{0, l.listTop, l.width, l.height}, kListBack);
+    ScopedFont font(dc, Scaled(13), false);
+    if (home.programs.empty()) {
+        DrawLine(dc, u"No programs in the Start Menu",
+                 RECT{0, l.listTop, l.width, l.listTop + l.rowHeight * 2}, kEmptyText,
+                 DT_CENTER | DT_VCENTER);
+    }
+    int pad = Scaled(10);
+    for (int row = 0; row < l.rows; ++row) {
+        int index = home.top + row;
+        if (index >= int(home.programs.size())) break;
+        int y = l.listTop + Scaled(4) + row * l.rowHeight;
+        RECT line{0, y, l.width, y + l.rowHeight};
+        bool selected = index == home.selected;
+        if (selected)
+            Fill(dc, RECT{Scaled(4), y, l.width - Scaled(4), y + l.rowHeight}, kHighlight);
+        else
+            Fill(dc, RECT{pad, y + l.rowHeight - 1, l.width - pad, y + l.rowHeight}, kRule);
+        line.left = pad;
+        line.right = l.width - pad;
+        DrawLine(dc, home.programs[size_t(index)].name, line, selected ? kHighlightText : kListText,
+                 DT_LEFT | DT_VCENTER);
+    }
+    EndPaint(hwnd, &ps);
+}
+
+// Keeps the highlight on a row that is shown.
+void Select(HWND hwnd, int index) {
+    Home& home = State();
+    int count = int(home.programs.size());
+    if (count == 0) return;
+    home.selected = std::clamp(index, 0, count - 1);
+    int rows = LayoutNow().rows;
+    if (home.selected < home.top) home.top = home.selected;
+    if (home.selected >= home.top + rows) home.top = home.selected - rows + 1;
+    InvalidateRect(hwnd, nullptr, FALSE);
+}
+
+// Reads the Start Menu again, keeping the highlight on the same program.
+void Refresh(HWND hwnd) {
+    Home& home = State();
+    std::u16string current;
+    if (home.selected < int(home.programs.size()))
+        current = home.programs[size_t(home.selected)].path;
+    home.programs = ReadStartMenu();
+    home.top = 0;
+    int index = 0;
+    for (size_t i = 0; i < home.programs.size(); ++i)
+        if (_wcsicmp(home.programs[i].path.c_str(), current.c_str()) == 0) index = int(i);
+    home.selected = 0;
+    Select(hwnd, index);
+    InvalidateRect(hwnd, nullptr, FALSE);
+}
+
+void StartSelected(HWND hwnd) {
+    Home& home = State();
+    if (home.selected < int(home.programs.size()))
+        StartEntry(hwnd, home.programs[size_t(home.selected)]);
+}
+
+// Looks at the clock again after at most kClockCheckMs, or when the next
+// minute starts if that is sooner, so that a time set by hand shows soon.
+void ArmClock(HWND hwnd) {
+    SYSTEMTIME now;
+    GetLocalTime(&now);
+    SetTimer(hwnd, kClockTimer, std::min(MsToNextMinute(now) + 5, kClockCheckMs), nullptr);
+}
+
+bool IsDialKey(WPARAM vk) {
+    return (vk >= '0' && vk <= '9') || vk == VK_TSTAR || vk == VK_TPOUND;
+}
+
+int RowAt(LPARAM lParam) {
+    Layout l = LayoutNow();
+    int y = short(HIWORD(lParam)) - l.listTop - Scaled(4);
+    if (y < 0) return -1;
+    int index = State().top + y / l.rowHeight;
+    return index < int(State().programs.size()) ? index : -1;
+}
+
+LRESULT HomeProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    Home& home = State();
+    switch (msg) {
+        case WM_CREATE:
+            home.programs = ReadStartMenu();
+            ArmClock(hwnd);
+            return 0;
+        case WM_PAINT:
+            Paint(hwnd);
+            return 0;
+        case WM_ERASEBKGND:
+            return 1;
+        case WM_TIMER:
+            if (wParam == kClockTimer) {
+                if (ClockAndDate() != home.shown) InvalidateRect(hwnd, nullptr, FALSE);
+                ArmClock(hwnd);
+            }
+            return 0;
+        case kWmTimeChange:
+            InvalidateRect(hwnd, nullptr, FALSE);
+            UpdateWindow(hwnd);
+            ArmClock(hwnd);
+            return 0;
+        case WM_ACTIVATE:
+            if (LOWORD(wParam) != WA_INACTIVE) {
+                SetFocus(hwnd);
+                Refresh(hwnd);
+            }
+            return 0;
+        case WM_KEYDOWN:
+            if (wParam == VK_UP) Select(hwnd, home.selected - 1);
+            if (wParam == VK_DOWN) Select(hwnd, home.selected + 1);
+            if (wParam == VK_TACTION) StartSelected(hwnd);
+            if (wParam == VK_TTALK || IsDialKey(wParam)) ShowPhone(wParam);
+            return 0;
+        case WM_LBUTTONDOWN:
+            home.pressed = RowAt(lParam);
+            if (home.pressed >= 0) Select(hwnd, home.pressed);
+            return 0;
+        case WM_LBUTTONUP: {
+            int row = RowAt(lParam);
+            bool start = row >= 0 && row == home.pressed;
+            home.pressed = -1;
+            if (start) StartSelected(hwnd);
+            return 0;
+        }
+        case WM_DESTROY:
+            PostQuitMessage(0);
+            return 0;
+    }
+    return DefWindowProcW(hwnd, msg, wParam, lParam);
+}
+
+}  // namespace
+
+bool RegisterHomeScreen(HINSTANCE instance) {
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = HomeProc;
+    wc.hInstance = instance;
+    wc.lpszClassName = kHomeClass;
+    return RegisterClassW(&wc) != 0;
+}
+
+HWND CreateHomeScreen(HINSTANCE instance) {
+    return CreateWindowExW(0, kHomeClass, kHomeTitle, WS_VISIBLE, 0, 0,
+                           GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), nullptr,
+                           nullptr, instance, nullptr);
+}
+
+void ShowHome() {
+    HWND home = Windows().home;
+    ShowWindow(Windows().phone, SW_HIDE);
+    SetForegroundWindow(home);
+    SetFocus(home);
+    InvalidateRect(home, nullptr, FALSE);
+}
+
+}  // namespace sysui

@@ -1,0 +1,27 @@
+// The names other programs use to reach the phone's system windows: the home
+// screen and the phone application window, both run by sysui.
+#pragma once
+
+#include "windows.h"
+
+namespace sysui {
+
+// The home screen: the time, the date, a status line and the Start Menu's
+// programs. Programs bring it back with SetForegroundWindow.
+inline constexpr const WCHAR* kHomeClass = u"DesktopExplorerWindow";
+inline constexpr const WCHAR* kHomeTitle = u"Start";
+
+// The phone application: hidden until it is needed; it keeps the digits handed
+// to it as WM_KEYDOWN, shown as a number to dial.
+inline constexpr const WCHAR* kPhoneClass = u"MSCprog";
+inline constexpr const WCHAR* kPhoneTitle = u"Phone";
+
+// The system's notice that the device time was set. A program that sets the
+// clock sends it to the home screen, which redraws its clock before it answers
+// (the clock otherwise catches up within kClockCheckMs).
+inline constexpr UINT kWmTimeChange = 0x001E;
+
+// How often, in device milliseconds at most, the home screen looks at the clock.
+inline constexpr UINT kClockCheckMs = 10000;
+
+}  // namespace sysui

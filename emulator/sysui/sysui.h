@@ -1,0 +1,60 @@
+// What the system windows of sysui share: their handles, the message boxes
+// they show, and the drawing helpers of both screens.
+//
+// All of sysui's windows draw into the one framebuffer of its process, and a
+// window hidden behind another of them is not clipped away; so a screen paints
+// only while it is the one in front, and repaints when it comes back.
+#pragma once
+
+#include <string>
+
+#include "windows.h"
+
+namespace sysui {
+
+struct SystemWindows {
+    HWND home = nullptr;
+    HWND phone = nullptr;
+    int boxesOpen = 0;  // a message box of ours covers both screens
+};
+SystemWindows& Windows();
+
+// MessageBoxW, noting that the box covers the screens while it is up.
+int ShowMessage(HWND owner, const std::u16string& text, const WCHAR* caption, UINT type);
+
+// Pixels for a length given for a 240-pixel-wide screen.
+int Scaled(int pixels);
+
+// A font of `height` pixels selected into `dc` for as long as it lives.
+class ScopedFont {
+public:
+    ScopedFont(HDC dc, int height, bool bold);
+    ~ScopedFont();
+    ScopedFont(const ScopedFont&) = delete;
+    ScopedFont& operator=(const ScopedFont&) = delete;
+
+private:
+    HDC dc_;
+    HFONT font_;
+    HGDIOBJ old_;
+};
+
+// Draws `text` in `rect` in `color` with the selected font.
+void DrawLine(HDC dc, const std::u16string& text, RECT rect, COLORREF color, UINT format);
+// Fills `rect` with a solid colour.
+void Fill(HDC dc, const RECT& rect, COLORREF color);
+
+// The home screen (home_screen.cpp).
+bool RegisterHomeScreen(HINSTANCE instance);
+HWND CreateHomeScreen(HINSTANCE instance);
+// Hides the phone window and brings the home screen to the front.
+void ShowHome();
+
+// The phone window (phone_window.cpp).
+bool RegisterPhoneWindow(HINSTANCE instance);
+HWND CreatePhoneWindow(HINSTANCE instance);
+// Shows the phone window in front; a digit key pressed on the home screen is
+// handed on as its first digit.
+void ShowPhone(WPARAM firstKey);
+
+}  // namespace sysui
