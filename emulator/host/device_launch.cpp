@@ -49,4 +49,27 @@ std::vector<std::u16string> StartUpPrograms(const std::filesystem::path& root) {
     return programs;
 }
 
+std::optional<std::u16string> PlaceSystemUi(const std::filesystem::path& root,
+                                            const std::filesystem::path& romDir,
+                                            std::string& error) {
+    std::error_code ec;
+    std::filesystem::path built = romDir / "sysui";
+    if (!std::filesystem::is_regular_file(built, ec)) {
+        error = "no system windows program " + built.string() + " (build the sysui target)";
+        return std::nullopt;
+    }
+    std::uint32_t status = 0;
+    auto target = ResolveDevicePath(root, kSystemUiPath, DevicePathUse::Create, status);
+    if (!target) {
+        error = "the device has no \\Windows folder for sysui.exe";
+        return std::nullopt;
+    }
+    std::filesystem::copy_file(built, *target, std::filesystem::copy_options::update_existing, ec);
+    if (ec) {
+        error = "cannot copy " + built.string() + " into the device: " + ec.message();
+        return std::nullopt;
+    }
+    return HostToDevicePath(root, *target).value_or(std::u16string(kSystemUiPath));
+}
+
 }  // namespace hw::host

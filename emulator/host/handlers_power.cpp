@@ -34,6 +34,17 @@ constexpr std::int64_t kKillWaitNs = 1'000'000'000LL;
 }  // namespace
 
 void Host::RunStartUpPrograms() {
+    // The system windows come first, so that the StartUp programs find the home
+    // screen; they are ROM, found beside this executable (see PlaceSystemUi).
+    if (config_.systemUi) {
+        std::error_code ec;
+        std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+        std::string error;
+        if (auto path = PlaceSystemUi(layout_.Root(), self.parent_path(), error))
+            StartDeviceProgram(*path, u"", "at boot, the system windows");
+        else
+            Log("device.startup", "no system windows: " + error);
+    }
     std::vector<std::u16string> programs = StartUpPrograms(layout_.Root());
     Log("device.startup", std::to_string(programs.size()) + " programs in \\Windows\\StartUp");
     for (const std::u16string& program : programs) StartDeviceProgram(program, u"", "at boot");
