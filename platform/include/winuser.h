@@ -409,3 +409,55 @@ int GetMenuItemCount(HMENU menu);
 #define SB_THUMBPOSITION 4
 HWND CreateUpDownControl(DWORD style, int x, int y, int cx, int cy, HWND parent, int id,
                          HINSTANCE instance, HWND buddy, int upper, int lower, int position);
+
+// Notifications that carry more than WM_COMMAND can: WM_NOTIFY's lParam points
+// at a record that starts with this header.
+struct NMHDR {
+    HWND hwndFrom;
+    UINT_PTR idFrom;
+    UINT code;
+};
+using LPNMHDR = NMHDR*;
+
+// Common controls. Their classes are always there; initialising them checks
+// the record and changes nothing else.
+struct INITCOMMONCONTROLSEX {
+    DWORD dwSize;
+    DWORD dwICC;
+};
+#define ICC_DATE_CLASSES 0x00000100
+#define ICC_UPDOWN_CLASS 0x00000010
+void InitCommonControls();
+BOOL InitCommonControlsEx(const INITCOMMONCONTROLSEX* init);
+
+// Date-time pickers (common controls).
+#define DATETIMEPICK_CLASSW u"SysDateTimePick32"
+#define DTS_UPDOWN 0x0001
+#define DTS_SHOWNONE 0x0002
+#define DTS_SHORTDATEFORMAT 0x0000
+#define DTS_LONGDATEFORMAT 0x0004
+#define DTS_TIMEFORMAT 0x0009
+#define DTM_GETSYSTEMTIME 0x1001
+#define DTM_SETSYSTEMTIME 0x1002
+#define DTM_SETFORMATW 0x1032
+#define DTM_SETFORMAT DTM_SETFORMATW
+#define GDT_ERROR (-1)
+#define GDT_VALID 0
+#define GDT_NONE 1
+#define DTN_DATETIMECHANGE (0U - 759U)
+struct NMDATETIMECHANGE {
+    NMHDR nmhdr;
+    DWORD dwFlags;  // GDT_VALID
+    SYSTEMTIME st;
+};
+using LPNMDATETIMECHANGE = NMDATETIMECHANGE*;
+
+// The cursor. The phone has no pointer; its one cursor is the wait cursor,
+// shown in the middle of the screen while a program is busy.
+#define IDC_ARROW MAKEINTRESOURCE(32512)
+#define IDC_WAIT MAKEINTRESOURCE(32514)
+HCURSOR LoadCursorW(HINSTANCE instance, LPCWSTR name);
+#define LoadCursor LoadCursorW
+// Shows `cursor` (null hides it); returns the one shown before.
+HCURSOR SetCursor(HCURSOR cursor);
+HCURSOR GetCursor();

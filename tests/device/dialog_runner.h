@@ -47,6 +47,17 @@ inline std::u16string DialogItemText(HWND dialog, int id) {
     return text;
 }
 
+// The text of control `id` once it reads `expected` (input sent with emuctl
+// reaches the dialog's thread a moment later), or what it reads after 2 s.
+inline std::u16string DialogItemTextOnce(HWND dialog, int id, const std::u16string& expected) {
+    std::u16string text = DialogItemText(dialog, id);
+    for (int i = 0; i < 200 && text != expected; ++i) {
+        Sleep(10);
+        text = DialogItemText(dialog, id);
+    }
+    return text;
+}
+
 // The picture in `file` without the top `bar` rows (the status bar, whose
 // clock changes), or nullptr with the reason in `error`.
 inline std::unique_ptr<platform::gdi::Surface> BelowStatusBar(const std::filesystem::path& file,

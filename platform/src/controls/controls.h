@@ -13,8 +13,13 @@ LRESULT ButtonProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 LRESULT ComboBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 LRESULT EditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 LRESULT UpDownProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+LRESULT DateTimePickerProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 
-// The window procedure of built-in class `name` (any case), or null.
-WNDPROC SystemClassProc(std::u16string_view name);
+struct SystemClass {
+    const char16_t* name;  // the name the class is registered under
+    WNDPROC proc;
+};
+// The built-in class `name` (any case), or null.
+const SystemClass* FindSystemClass(std::u16string_view name);
 
 }  // namespace platform::controls

@@ -1,5 +1,7 @@
 #include "look.h"
 
+#include <algorithm>
+
 namespace platform::controls {
 
 HFONT ControlFont(HWND hwnd) {
@@ -45,6 +47,33 @@ void DrawButtonFace(HDC dc, const RECT& rect, bool focused, bool pressed) {
     FillRect(dc, &rect, GetSysColorBrush(face));
     Frame(dc, rect, GetSysColor(focused ? COLOR_WINDOWTEXT : COLOR_BTNSHADOW));
     if (pressed) InvertRect(dc, &rect);
+}
+
+void DrawArrowButton(HDC dc, const RECT& b, Arrow arrow, bool enabled) {
+    DrawButtonFace(dc, b, false, false);
+    HBRUSH ink = GetSysColorBrush(enabled ? COLOR_WINDOWTEXT : COLOR_GRAYTEXT);
+    int cx = (b.left + b.right) / 2, cy = (b.top + b.bottom) / 2;
+    int size = std::min(b.right - b.left, b.bottom - b.top) / 4;
+    if (size < 1) size = 1;
+    // Lines growing from the apex: one pixel at the tip, 2k + 1 at line k.
+    for (int k = 0; k < size; ++k) {
+        RECT line;
+        switch (arrow) {
+            case Arrow::Up:
+                line = RECT{cx - k, cy - size / 2 + k, cx + k + 1, cy - size / 2 + k + 1};
+                break;
+            case Arrow::Down:
+                line = RECT{cx - k, cy + size / 2 - k, cx + k + 1, cy + size / 2 - k + 1};
+                break;
+            case Arrow::Left:
+                line = RECT{cx - size / 2 + k, cy - k, cx - size / 2 + k + 1, cy + k + 1};
+                break;
+            case Arrow::Right:
+                line = RECT{cx + size / 2 - k, cy - k, cx + size / 2 - k + 1, cy + k + 1};
+                break;
+        }
+        FillRect(dc, &line, ink);
+    }
 }
 
 int DrawCheckSquare(HDC dc, const RECT& rect, bool checked, bool enabled) {

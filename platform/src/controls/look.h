@@ -22,6 +22,10 @@ void DrawControlText(HDC dc, HWND hwnd, LPCWSTR text, RECT rect, UINT format, bo
 // while pressed.
 void DrawButtonFace(HDC dc, const RECT& rect, bool focused, bool pressed);
 
+// A button face with a small triangle pointing the way the button steps.
+enum class Arrow { Up, Down, Left, Right };
+void DrawArrowButton(HDC dc, const RECT& rect, Arrow arrow, bool enabled);
+
 // A check box's square at the left of `rect`, vertically centred; returns the
 // width it takes with the gap after it.
 int DrawCheckSquare(HDC dc, const RECT& rect, bool checked, bool enabled);

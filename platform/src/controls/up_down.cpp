@@ -148,26 +148,9 @@ void Paint(HWND hwnd) {
     } else {
         halves[1].bottom = halves[0].top = (r.top + r.bottom) / 2;
     }
-    HBRUSH ink = GetSysColorBrush(IsWindowEnabled(hwnd) ? COLOR_WINDOWTEXT : COLOR_GRAYTEXT);
-    for (int i = 0; i < 2; ++i) {
-        const RECT& b = halves[i];
-        DrawButtonFace(dc, b, false, false);
-        // A small triangle pointing the way the button steps.
-        int cx = (b.left + b.right) / 2, cy = (b.top + b.bottom) / 2;
-        int size = std::min(b.right - b.left, b.bottom - b.top) / 4;
-        if (size < 1) size = 1;
-        for (int k = 0; k < size; ++k) {
-            RECT line;
-            if (horizontal) {
-                int x = i == 0 ? cx - size / 2 + k : cx + size / 2 - k;
-                line = RECT{x, cy - k, x + 1, cy + k + 1};
-            } else {
-                int y = i == 1 ? cy - size / 2 + k : cy + size / 2 - k;
-                line = RECT{cx - k, y, cx + k + 1, y + 1};
-            }
-            FillRect(dc, &line, ink);
-        }
-    }
+    bool enabled = IsWindowEnabled(hwnd);
+    DrawArrowButton(dc, halves[0], horizontal ? Arrow::Left : Arrow::Down, enabled);
+    DrawArrowButton(dc, halves[1], horizontal ? Arrow::Right : Arrow::Up, enabled);
     EndPaint(hwnd, &ps);
 }
 

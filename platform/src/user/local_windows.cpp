@@ -39,12 +39,11 @@ std::shared_ptr<const WindowClass> FindClass(std::u16string_view name) {
         if (it != t.classes.end()) return it->second;
     }
     // The platform's control classes are registered on first use.
-    WNDPROC proc = platform::controls::SystemClassProc(name);
-    if (!proc) return nullptr;
-    std::u16string className(name);
+    const platform::controls::SystemClass* system = platform::controls::FindSystemClass(name);
+    if (!system) return nullptr;
     WNDCLASSW wc{};
-    wc.lpfnWndProc = proc;
-    wc.lpszClassName = className.c_str();
+    wc.lpfnWndProc = system->proc;
+    wc.lpszClassName = system->name;
     RegisterClassW(&wc);  // may lose a race with another thread; either one is fine
     std::lock_guard lock(t.lock);
     auto it = t.classes.find(key);
