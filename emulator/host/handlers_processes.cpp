@@ -29,6 +29,7 @@ void Host::OnProcessesEnded(const std::vector<ProcessRecord>& ended) {
         // Its connections are gone or going; handles it held close with it.
         ProcessRecord* record = processes_.Find(p.pid);
         if (record && record->connections <= 0) mutexes_.ProcessGone(p.pid);
+        waitCursors_.erase(p.pid);
     }
 }
 

@@ -32,6 +32,7 @@ ScreenInputs Host::ScreenNow() {
     if (const WindowRecord* w = windows_.Find(windows_.Foreground())) {
         in.pid = w->pid;
         in.bar.title = w->text;
+        in.waitCursor = waitCursors_.count(w->pid) > 0;
     }
     // "YYYY-MM-DD HH:MM:SS.mmm": the bar shows hours and minutes.
     in.bar.clock = FormatLocalTime(clock_->NowMs()).substr(11, 5);
@@ -52,6 +53,20 @@ std::optional<proto::ScreenCapture::Reply> Host::Handle(Connection&, std::uint32
         reply.status = kNotEnoughMemory;
     }
     return reply;
+}
+
+std::optional<proto::CursorShow::Reply> Host::Handle(Connection& c, std::uint32_t,
+                                                     const proto::CursorShow& r) {
+    bool shown = waitCursors_.count(c.pid) > 0;
+    if (bool(r.wait) != shown) {
+        if (r.wait)
+            waitCursors_.insert(c.pid);
+        else
+            waitCursors_.erase(c.pid);
+        Log("screen.cursor", std::string(r.wait ? "wait cursor shown" : "wait cursor hidden") +
+                                 " by " + Describe(c));
+    }
+    return proto::CursorShow::Reply{kOk};
 }
 
 }  // namespace hw::host

@@ -13,6 +13,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -183,6 +184,7 @@ private:
     PowerState power_;
     Speaker speaker_;  // handlers_audio.cpp
     std::unique_ptr<Screen> screen_;
+    std::set<std::uint32_t> waitCursors_;  // programs that show the wait cursor
 
     int epoll_ = -1;
     int listen_ = -1;

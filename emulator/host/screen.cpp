@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
 #include <functional>
@@ -35,6 +36,27 @@ bool ReadAll(int fd, void* into, std::size_t bytes, off_t offset) {
         offset += n;
     }
     return true;
+}
+
+// The wait cursor: a ring of eight dots in the middle of the screen, shaded
+// from dark to light as the phone's turning one looks at a glance.
+void PaintWaitCursor(Surface& s) {
+    int cx = s.Width() / 2, cy = s.Height() / 2;
+    int ring = std::min(s.Width(), s.Height()) / 12, dot = ring / 3 + 1;
+    static const double kSin45 = 0.70710678;
+    const int dx[8] = {0, 1, 1, 1, 0, -1, -1, -1};
+    const int dy[8] = {-1, -1, 0, 1, 1, 1, 0, -1};
+    for (int i = 0; i < 8; ++i) {
+        double scale = (dx[i] != 0 && dy[i] != 0) ? kSin45 : 1.0;
+        int x0 = cx + int(dx[i] * ring * scale), y0 = cy + int(dy[i] * ring * scale);
+        std::uint32_t shade = std::uint32_t(0x20 + i * 0x1C);
+        Pixel color = (shade << 16) | (shade << 8) | 0xFF;  // blue, fading to white
+        for (int y = y0 - dot; y <= y0 + dot; ++y)
+            for (int x = x0 - dot; x <= x0 + dot; ++x)
+                if ((x - x0) * (x - x0) + (y - y0) * (y - y0) <= dot * dot && x >= 0 && y >= 0 &&
+                    x < s.Width() && y < s.Height())
+                    s.Row(y)[x] = color;
+    }
 }
 
 }  // namespace
@@ -83,6 +105,7 @@ std::uint64_t Screen::Stamp(const ScreenInputs& in) {
         Mix(seed, std::hash<std::u16string>{}(in.bar.title));
         Mix(seed, std::hash<std::string>{}(in.bar.clock));
         Mix(seed, std::uint64_t(in.bar.ringer));
+        Mix(seed, in.waitCursor);
         for (const auto& radio : {in.bar.phoneRadio, in.bar.bluetooth, in.bar.wifi})
             Mix(seed, radio ? 2u + *radio : 0u);
     }
@@ -106,6 +129,7 @@ const Surface& Screen::Compose(const ScreenInputs& in) {
                 *p &= platform::gdi::kPixelMask;
     }
     PaintStatusBar(s, in.bar);
+    if (in.waitCursor) PaintWaitCursor(s);
     return s;
 }
 

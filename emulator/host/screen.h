@@ -20,6 +20,7 @@ namespace hw::host {
 struct ScreenInputs {
     std::uint32_t pid = 0;  // the foreground program, 0 for none
     bool dark = false;      // the device is asleep
+    bool waitCursor = false;  // the foreground program shows the wait cursor
     StatusBarState bar;
 };
 

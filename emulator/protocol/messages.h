@@ -924,6 +924,18 @@ struct WaveVolumeSet {
     };
 };
 
+// ---- the cursor ---------------------------------------------------------------------
+// The phone's one cursor is the wait cursor: a program shows it while it is busy,
+// and the screen shows it over that program's picture while the program is in front.
+struct CursorShow {
+    std::uint32_t wait;  // 1 shows the wait cursor, 0 hides it
+    HW_FIELDS(wait)
+    struct Reply {
+        std::uint32_t status;
+        HW_FIELDS(status)
+    };
+};
+
 // The list of requests. The position in this list is the op number on the wire:
 // append new requests at the end.
 #define HW_REQUESTS(X)                  \
@@ -997,7 +1009,9 @@ struct WaveVolumeSet {
     X(SoundPlay)                        \
     X(SoundStop)                        \
     X(WaveVolumeGet)                    \
-    X(WaveVolumeSet)
+    X(WaveVolumeSet)                    \
+    /* the cursor */                    \
+    X(CursorShow)
 
 enum class Op : std::uint16_t {
 #define HW_OP_ENUM(name) name,

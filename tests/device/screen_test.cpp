@@ -3,6 +3,7 @@
 // pixel for pixel with the golden pictures in tests/golden.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "gdi/golden_check.h"
@@ -98,6 +99,58 @@ TEST(ComposedScreenState, IsDarkWhileTheDeviceSleepsAndTheDesktopWithoutAProgram
     EXPECT_NE(
         device.Emuctl({"screenshot", (device.Dir() / "no" / "such" / "x.png").string()}, &out), 0);
     EXPECT_NE(out.find("cannot write"), std::string::npos) << out;
+}
+
+}  // namespace
+
+namespace {
+
+LRESULT PlainWindow(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    return DefWindowProcW(hwnd, msg, wParam, lParam);
+}
+
+// The pixel where the wait cursor's top dot is drawn, on a fresh screenshot.
+std::uint32_t TopDotPixel(const TestDevice& device) {
+    std::filesystem::path file = device.Dir() / "cursor.png";
+    std::string out, error;
+    EXPECT_EQ(device.Emuctl({"screenshot", file.string()}, &out), 0) << out;
+    auto picture = platform::gdi::ReadPng(file, error);
+    if (!picture) return 0;
+    int ring = std::min(picture->Width(), picture->Height()) / 12;
+    return picture->At(picture->Width() / 2, picture->Height() / 2 - ring);
+}
+
+TEST(WaitCursor, ShowsOverTheBusyProgramUntilItIsPutAway) {
+    TestDevice device;
+    device.StartHost();
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = PlainWindow;
+    wc.hbrBackground = GetSysColorBrush(COLOR_WINDOW);
+    wc.lpszClassName = u"Busy";
+    ASSERT_NE(RegisterClassW(&wc), 0);
+    HWND window = CreateWindowExW(0, u"Busy", u"Busy", WS_VISIBLE, 0, 0, 240, 320, nullptr,
+                                  nullptr, nullptr, nullptr);
+    SetForegroundWindow(window);
+    UpdateWindow(window);
+    std::uint32_t plain = TopDotPixel(device);
+
+    HCURSOR wait = LoadCursorW(nullptr, IDC_WAIT);
+    ASSERT_NE(wait, nullptr);
+    EXPECT_EQ(SetCursor(wait), nullptr);
+    EXPECT_EQ(GetCursor(), wait);
+    EXPECT_NE(TopDotPixel(device), plain) << "the wait cursor shows in the middle";
+    EXPECT_TRUE(device.WaitForLog("screen.cursor", "wait cursor shown"));
+
+    EXPECT_EQ(SetCursor(LoadCursorW(nullptr, IDC_ARROW)), wait);
+    EXPECT_EQ(TopDotPixel(device), plain) << "the arrow shows nothing on the phone";
+    EXPECT_TRUE(device.WaitForLog("screen.cursor", "wait cursor hidden"));
+    SetCursor(nullptr);
+
+    EXPECT_EQ(LoadCursorW(reinterpret_cast<HINSTANCE>(&device), IDC_WAIT), nullptr)
+        << "programs carry no cursors of their own";
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_RESOURCE_NAME_NOT_FOUND));
+    DestroyWindow(window);
+    UnregisterClassW(u"Busy", nullptr);
 }
 
 }  // namespace
