@@ -419,4 +419,49 @@ TEST_F(WindowsTest, BroadcastReachesEveryProgramAndShowWindowWorksOnAnotherProgr
     CloseHandle(program);
 }
 
+// Another program's dialog as a program looking for a platform dialog sees it:
+// a top-level "Dialog" among the windows, its children's classes read through
+// a short buffer, its field filled in with SetWindowTextW and Enter posted to it.
+TEST_F(WindowsTest, AnotherProgramsDialogAndItsChildrenAreSeenAndDriven) {
+    HANDLE program = StartProbe(u"dialog Enter PIN");
+    ASSERT_NE(WaitForWindow(u"Dialog"), nullptr);
+    struct Found {
+        HWND dialog = nullptr, edit = nullptr;
+        std::vector<std::u16string> children;
+    } found;
+    EnumWindows(
+        [](HWND hwnd, LPARAM p) -> BOOL {
+            auto* f = reinterpret_cast<Found*>(p);
+            WCHAR name[7];
+            GetClassNameW(hwnd, name, 7);
+            if (std::u16string(name) != u"Dialog") return TRUE;
+            for (HWND child = GetWindow(hwnd, GW_CHILD); child;
+                 child = GetWindow(child, GW_HWNDNEXT)) {
+                GetClassNameW(child, name, 7);
+                f->children.push_back(name);
+                if (std::u16string(name) == u"Edit") f->edit = child;
+            }
+            f->dialog = hwnd;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&found));
+    ASSERT_NE(found.dialog, nullptr);
+    EXPECT_EQ(found.children, (std::vector<std::u16string>{u"static", u"Edit"}));
+    WCHAR title[32];
+    GetWindowTextW(found.dialog, title, 32);
+    EXPECT_EQ(std::u16string(title), u"Enter PIN");
+    ASSERT_NE(found.edit, nullptr);
+    EXPECT_TRUE(SetWindowTextW(found.edit, u"2580"));
+    PostMessageW(found.dialog, WM_KEYDOWN, VK_RETURN, 0x005A0001);
+    PostMessageW(found.dialog, WM_KEYUP, VK_RETURN, LPARAM(0xC05A0001));
+    ASSERT_EQ(WaitForSingleObject(program, 10000), WAIT_OBJECT_0);
+    DWORD code = 0;
+    GetExitCodeProcess(program, &code);
+    CloseHandle(program);
+    EXPECT_EQ(code, 1u);
+    WCHAR entered[16] = {};
+    EXPECT_EQ(RegistryGetString(HKEY_CURRENT_USER, u"Probe", u"Entered", entered, 16), S_OK);
+    EXPECT_EQ(std::u16string(entered), u"2580");
+}
+
 }  // namespace

@@ -12,10 +12,14 @@
 //                          wParam * 2, WM_APP+2 posts WM_APP+3 back to the window
 //                          in wParam, WM_SETTEXT writes Probe\Text; WM_CLOSE ends it
 //   hang CLASS             makes a window and never reads its messages
+//   dialog TITLE           shows a modal dialog titled TITLE with a "static" label and an
+//                          "Edit" field; Enter (IDOK) writes the field to Probe\Entered
+//                          and ends it
 //   stamp [NAME]           writes the monotonic time its WinMain began (Probe\Stamp, or
 //                          Probe\NAME; nanoseconds as binary) for the start-up benchmarks
 #include <time.h>
 
+#include <algorithm>
 #include <string>
 
 #include "windows.h"
@@ -84,6 +88,28 @@ HWND MakeWindow(const std::u16string& className, const std::u16string& title) {
     return hwnd;
 }
 
+INT_PTR ProbeDialog(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
+    switch (msg) {
+        case WM_INITDIALOG:
+            SetWindowTextW(dialog, reinterpret_cast<LPCWSTR>(lParam));
+            CreateWindowExW(0, u"static", u"PIN:", WS_CHILD | WS_VISIBLE, 4, 4, 60, 20, dialog,
+                            nullptr, nullptr, nullptr);
+            CreateWindowExW(0, u"Edit", u"", WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_PASSWORD, 4,
+                            28, 120, 20, dialog, reinterpret_cast<HMENU>(INT_PTR(10)), nullptr,
+                            nullptr);
+            return TRUE;
+        case WM_COMMAND:
+            if (LOWORD(wParam) == IDOK) {
+                WCHAR text[64] = {};
+                GetDlgItemTextW(dialog, 10, text, 64);
+                WriteText(u"Entered", text);
+            }
+            if (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL) EndDialog(dialog, 1);
+            return TRUE;
+    }
+    return FALSE;
+}
+
 int WinMain(HINSTANCE, HINSTANCE, LPWSTR commandLine, int) {
     timespec began;
     clock_gettime(CLOCK_MONOTONIC, &began);
@@ -133,6 +159,14 @@ int WinMain(HINSTANCE, HINSTANCE, LPWSTR commandLine, int) {
             DispatchMessageW(&msg);
         }
         return int(msg.wParam);
+    }
+    if (verb == u"dialog") {
+        HRSRC frame = FindResourceW(nullptr, MAKEINTRESOURCEW(138), MAKEINTRESOURCEW(5));
+        if (!frame) return 2;
+        std::u16string title = line.substr(std::min(line.size(), verb.size() + 1));
+        auto templ = static_cast<LPCDLGTEMPLATEW>(LockResource(LoadResource(nullptr, frame)));
+        return int(DialogBoxIndirectParamW(nullptr, templ, nullptr, ProbeDialog,
+                                           reinterpret_cast<LPARAM>(title.c_str())));
     }
     if (verb == u"hang") {
         if (!MakeWindow(Word(line, 1), u"")) return 2;
