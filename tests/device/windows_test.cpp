@@ -419,6 +419,44 @@ TEST_F(WindowsTest, BroadcastReachesEveryProgramAndShowWindowWorksOnAnotherProgr
     CloseHandle(program);
 }
 
+// A window shown or hidden by another thread: the owning thread's own record
+// of the window follows (its style, and whether it is painted), not only the host's.
+TEST_F(WindowsTest, AWindowShownByAnotherThreadKnowsItOnItsOwnThread) {
+    static std::atomic<HWND> window{nullptr};
+    static std::atomic<int> seen{-1};
+    window = nullptr;
+    seen = -1;
+    std::thread owner([this] {
+        HWND hwnd = Make(u"Owned", WS_VISIBLE);
+        g_answer = [](HWND hwnd, UINT msg, WPARAM, LPARAM) -> LRESULT {
+            if (msg == WM_APP + 1) PostQuitMessage(0);
+            if (msg != WM_APP) return -2;
+            seen = (GetWindowLongW(hwnd, GWL_STYLE) & WS_VISIBLE) ? 1 : 0;
+            return 0;
+        };
+        window = hwnd;
+        MSG msg;
+        while (GetMessageW(&msg, nullptr, 0, 0)) DispatchMessageW(&msg);
+        DestroyWindow(hwnd);
+    });
+    while (!window) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    auto styleSeen = [&] {
+        seen = -1;
+        PostMessageW(window, WM_APP, 0, 0);
+        for (int i = 0; i < 2000 && seen < 0; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return seen.load();
+    };
+    EXPECT_EQ(styleSeen(), 1);
+    EXPECT_TRUE(ShowWindow(window, SW_HIDE)) << "it was visible";
+    EXPECT_EQ(styleSeen(), 0);
+    EXPECT_FALSE(ShowWindow(window, SW_SHOW));
+    EXPECT_EQ(styleSeen(), 1);
+    PostMessageW(window, WM_APP + 1, 0, 0);
+    owner.join();
+    g_answer = nullptr;
+}
+
 // Another program's dialog as a program looking for a platform dialog sees it:
 // a top-level "Dialog" among the windows, its children's classes read through
 // a short buffer, its field filled in with SetWindowTextW and Enter posted to it.
@@ -429,22 +467,28 @@ TEST_F(WindowsTest, AnotherProgramsDialogAndItsChildrenAreSeenAndDriven) {
         HWND dialog = nullptr, edit = nullptr;
         std::vector<std::u16string> children;
     } found;
-    EnumWindows(
-        [](HWND hwnd, LPARAM p) -> BOOL {
-            auto* f = reinterpret_cast<Found*>(p);
-            WCHAR name[7];
-            GetClassNameW(hwnd, name, 7);
-            if (std::u16string(name) != u"Dialog") return TRUE;
-            for (HWND child = GetWindow(hwnd, GW_CHILD); child;
-                 child = GetWindow(child, GW_HWNDNEXT)) {
-                GetClassNameW(child, name, 7);
-                f->children.push_back(name);
-                if (std::u16string(name) == u"Edit") f->edit = child;
-            }
-            f->dialog = hwnd;
-            return FALSE;
-        },
-        reinterpret_cast<LPARAM>(&found));
+    // Looked for until the dialog has its children, as a program waiting for a
+    // platform dialog keeps looking.
+    for (int tries = 0; tries < 200 && !found.edit; ++tries) {
+        found = Found{};
+        EnumWindows(
+            [](HWND hwnd, LPARAM p) -> BOOL {
+                auto* f = reinterpret_cast<Found*>(p);
+                WCHAR name[7];
+                GetClassNameW(hwnd, name, 7);
+                if (std::u16string(name) != u"Dialog") return TRUE;
+                for (HWND child = GetWindow(hwnd, GW_CHILD); child;
+                     child = GetWindow(child, GW_HWNDNEXT)) {
+                    GetClassNameW(child, name, 7);
+                    f->children.push_back(name);
+                    if (std::u16string(name) == u"Edit") f->edit = child;
+                }
+                f->dialog = hwnd;
+                return FALSE;
+            },
+            reinterpret_cast<LPARAM>(&found));
+        if (!found.edit) Sleep(10);
+    }
     ASSERT_NE(found.dialog, nullptr);
     EXPECT_EQ(found.children, (std::vector<std::u16string>{u"static", u"Edit"}));
     WCHAR title[32];

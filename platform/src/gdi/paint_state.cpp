@@ -70,7 +70,7 @@ void Invalidate(HWND hwnd, Rect area, bool erase) {
     // Children lie on top of their parent: what is redrawn under them must be
     // redrawn in them too.
     WindowPlace parent = PlaceOf(hwnd);
-    for (HWND child : ChildrenOf(hwnd)) {
+    for (HWND child : platform::user::LocalChildren(hwnd)) {
         auto local = FindLocal(child);
         if (!local || !(local->style & WS_VISIBLE)) continue;
         WindowPlace place = PlaceOf(child);
@@ -80,7 +80,7 @@ void Invalidate(HWND hwnd, Rect area, bool erase) {
 }
 
 void OnWindowShown(HWND hwnd, bool visible, bool wasVisible) {
-    ForgetPlace(hwnd);
+    ShowPlace(hwnd, visible);
     if (visible == wasVisible) return;
     if (visible) {
         Invalidate(hwnd, WindowArea(hwnd), true);

@@ -11,7 +11,6 @@ namespace platform::gdi {
 namespace {
 
 namespace proto = hw::proto;
-using platform::user::FromWire;
 using platform::user::WireHandle;
 
 struct Cached {
@@ -69,24 +68,26 @@ WindowPlace PlaceOf(HWND hwnd) {
     return place;
 }
 
+void RememberPlace(HWND hwnd, HWND parent, Rect relative, bool visible) {
+    std::lock_guard lock(g_mutex);
+    g_places[WireHandle(hwnd)] = Cached{WireHandle(parent), relative, visible};
+}
+
+void MovePlace(HWND hwnd, Rect relative) {
+    std::lock_guard lock(g_mutex);
+    auto it = g_places.find(WireHandle(hwnd));
+    if (it != g_places.end()) it->second.relative = relative;
+}
+
+void ShowPlace(HWND hwnd, bool visible) {
+    std::lock_guard lock(g_mutex);
+    auto it = g_places.find(WireHandle(hwnd));
+    if (it != g_places.end()) it->second.visible = visible;
+}
+
 void ForgetPlace(HWND hwnd) {
     std::lock_guard lock(g_mutex);
     g_places.erase(WireHandle(hwnd));
-}
-
-std::vector<HWND> ChildrenOf(HWND hwnd) {
-    std::vector<HWND> out;
-    auto r = platform::CallHost(proto::WindowChildren{WireHandle(hwnd)});
-    if (!r || r->status != 0) return out;
-    for (const auto& child : r->windows) {
-        out.push_back(FromWire(child.hwnd));
-        // The listing brings each child's rectangle along; keep it.
-        std::lock_guard lock(g_mutex);
-        g_places[child.hwnd] = Cached{
-            child.parent, Rect{child.x, child.y, child.x + child.width, child.y + child.height},
-            child.visible};
-    }
-    return out;
 }
 
 }  // namespace platform::gdi

@@ -1,6 +1,6 @@
 // Where a window is on the screen. The host keeps the rectangles; a program
-// asks once per window and keeps the answer until the window is shown, hidden
-// or destroyed.
+// keeps what it told the host of its own windows, and asks once for any other
+// window it draws for, keeping the answer until the window is destroyed.
 #pragma once
 
 #include "surface.h"
@@ -15,9 +15,12 @@ struct WindowPlace {
 };
 
 WindowPlace PlaceOf(HWND hwnd);
-// Drops what is known of a window's place (it moved, or went).
+// What the program itself just told the host of its own window: where it was
+// made (relative to its parent), where it moved, whether it shows.
+void RememberPlace(HWND hwnd, HWND parent, Rect relative, bool visible);
+void MovePlace(HWND hwnd, Rect relative);
+void ShowPlace(HWND hwnd, bool visible);
+// Drops what is known of a window's place (it went).
 void ForgetPlace(HWND hwnd);
-// The window's children as the host lists them.
-std::vector<HWND> ChildrenOf(HWND hwnd);
 
 }  // namespace platform::gdi

@@ -69,7 +69,7 @@ HFONT DialogFont(const DialogTemplate& t) {
 // enabled and with WS_TABSTOP.
 std::vector<HWND> TabStops(HWND dialog) {
     std::vector<HWND> stops;
-    for (HWND child = GetWindow(dialog, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+    for (HWND child : platform::user::LocalChildren(dialog)) {
         DWORD style = DWORD(GetWindowLongW(child, GWL_STYLE));
         if ((style & WS_TABSTOP) && (style & WS_VISIBLE) && !(style & WS_DISABLED))
             stops.push_back(child);

@@ -1,5 +1,6 @@
 #include "local_windows.h"
 
+#include <algorithm>
 #include <unordered_map>
 
 #include "controls/controls.h"
@@ -55,6 +56,21 @@ std::shared_ptr<LocalWindow> FindLocal(HWND hwnd) {
     std::lock_guard lock(t.lock);
     auto it = t.windows.find(WireHandle(hwnd));
     return it == t.windows.end() ? nullptr : it->second;
+}
+
+std::vector<HWND> LocalChildren(HWND parent) {
+    Tables& t = TheTables();
+    std::vector<std::uint64_t> found;
+    {
+        std::lock_guard lock(t.lock);
+        for (const auto& [handle, w] : t.windows)
+            if (w->parent && WireHandle(w->parent) == WireHandle(parent) && !w->destroying)
+                found.push_back(handle);
+    }
+    std::sort(found.begin(), found.end());  // handles grow in the order windows are made
+    std::vector<HWND> children;
+    for (std::uint64_t handle : found) children.push_back(FromWire(handle));
+    return children;
 }
 
 std::shared_ptr<LocalWindow> FindLocalChild(HWND parent, UINT id) {

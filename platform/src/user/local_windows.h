@@ -7,6 +7,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "winuser.h"
 
@@ -44,6 +45,9 @@ std::shared_ptr<LocalWindow> FindLocal(HWND hwnd);
 // The child of one of this process's windows with control id `id`, if this
 // process made it.
 std::shared_ptr<LocalWindow> FindLocalChild(HWND parent, UINT id);
+// The children of one of this process's windows, in the order they were made
+// (children are always made by their parent's thread, so this is all of them).
+std::vector<HWND> LocalChildren(HWND parent);
 void AddLocal(std::shared_ptr<LocalWindow> window);
 void RemoveLocal(HWND hwnd);
 // Removes every window record of a thread that is ending.

@@ -253,7 +253,17 @@ LRESULT DispatchMessageW(const MSG* msg) {
         proc(msg->hwnd, WM_TIMER, UINT_PTR(msg->wParam), GetTickCount());
         return 0;
     }
-    if (!msg->hwnd || !OwnWindow(msg->hwnd)) return 0;
+    auto w = msg->hwnd ? OwnWindow(msg->hwnd) : nullptr;
+    if (!w) return 0;
+    if (msg->message == WM_SHOWWINDOW) {
+        // Shown or hidden by another thread or program: the window's own record
+        // and what is due to be painted follow.
+        bool visible = msg->wParam != 0, was = (w->style & WS_VISIBLE) != 0;
+        if (visible != was) {
+            w->style = visible ? (w->style | WS_VISIBLE) : (w->style & ~WS_VISIBLE);
+            platform::gdi::OnWindowShown(msg->hwnd, visible, was);
+        }
+    }
     return CallLocal(msg->hwnd, msg->message, msg->wParam, msg->lParam);
 }
 

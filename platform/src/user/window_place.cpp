@@ -28,12 +28,9 @@ BOOL MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL repaint) {
     if (width < 0) width = 0;
     if (height < 0) height = 0;
     platform::gdi::WindowPlace before = platform::gdi::PlaceOf(hwnd);
-    auto r = platform::CallHost(proto::WindowMove{WireHandle(hwnd), x, y, width, height});
-    if (!r || r->status != 0) {
-        SetLastError(r ? r->status : ERROR_SERVICE_NOT_ACTIVE);
-        return FALSE;
-    }
-    platform::gdi::ForgetPlace(hwnd);
+    // The thread's own window: the host has nothing to answer.
+    if (!platform::TellHost(proto::WindowMove{WireHandle(hwnd), x, y, width, height})) return FALSE;
+    platform::gdi::MovePlace(hwnd, platform::gdi::Rect{x, y, x + width, y + height});
     CallLocal(hwnd, WM_MOVE, 0, PackPoint(x, y));
     CallLocal(hwnd, WM_SIZE, 0, PackPoint(width, height));
     if (repaint && (w->style & WS_VISIBLE)) {

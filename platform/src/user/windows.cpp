@@ -3,6 +3,7 @@
 
 #include "client/host_call.h"
 #include "gdi/paint_state.h"
+#include "gdi/window_geometry.h"
 #include "local_windows.h"
 #include "message_queue.h"
 #include "utf.h"
@@ -38,9 +39,7 @@ void SendDestroy(HWND hwnd) {
     if (!w || w->destroying) return;
     w->destroying = true;
     CallLocal(hwnd, WM_DESTROY, 0, 0);
-    auto children = platform::CallHost(proto::WindowChildren{WireHandle(hwnd)});
-    if (children && children->status == 0)
-        for (const auto& child : children->windows) SendDestroy(FromWire(child.hwnd));
+    for (HWND child : LocalChildren(hwnd)) SendDestroy(child);
 }
 
 }  // namespace
@@ -73,10 +72,14 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
     w->windowClass = windowClass;
     w->thread = &CurrentQueue();
     w->parent = parent;
-    w->style = style;
+    w->style = style & ~WS_VISIBLE;  // as the host has it until it is shown
     w->exStyle = exStyle;
     w->id = id;
     AddLocal(w);
+    const proto::WindowInfo& made = r->window;
+    platform::gdi::RememberPlace(
+        w->hwnd, parent,
+        platform::gdi::Rect{made.x, made.y, made.x + made.width, made.y + made.height}, false);
 
     CREATESTRUCTW cs{param,
                      instance,
@@ -127,17 +130,24 @@ BOOL DestroyWindow(HWND hwnd) {
 
 BOOL ShowWindow(HWND hwnd, int command) {
     bool visible = command != SW_HIDE && command != SW_MINIMIZE;
+    if (auto w = OwnWindow(hwnd)) {
+        // The thread's own window: the host needs to hear it but has nothing to
+        // answer, and whatever the thread asks next reaches it after this.
+        bool was = (w->style & WS_VISIBLE) != 0;
+        if (!platform::TellHost(proto::WindowShow{WireHandle(hwnd), visible})) return FALSE;
+        w->style = visible ? (w->style | WS_VISIBLE) : (w->style & ~WS_VISIBLE);
+        if (was != visible) CallLocal(hwnd, WM_SHOWWINDOW, visible ? TRUE : FALSE, 0);
+        platform::gdi::OnWindowShown(hwnd, visible, was);
+        return was ? TRUE : FALSE;
+    }
     auto r = platform::CallHost(proto::WindowShow{WireHandle(hwnd), visible});
     if (!r) return FALSE;
     if (r->status != 0) {
         SetLastError(r->status);
         return FALSE;
     }
-    if (auto w = OwnWindow(hwnd)) {
-        w->style = visible ? (w->style | WS_VISIBLE) : (w->style & ~WS_VISIBLE);
-        if (r->wasVisible != visible) CallLocal(hwnd, WM_SHOWWINDOW, visible ? TRUE : FALSE, 0);
-        platform::gdi::OnWindowShown(hwnd, visible, r->wasVisible);
-    }
+    // Another thread's window: the host posts it WM_SHOWWINDOW, which brings its
+    // thread's picture of it up to date (SyncShownWindow).
     return r->wasVisible ? TRUE : FALSE;
 }
 
