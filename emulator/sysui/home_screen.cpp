@@ -16,6 +16,10 @@ namespace sysui {
 namespace {
 
 constexpr UINT_PTR kClockTimer = 1;
+// A program started from the list is looked for this often, this many times.
+constexpr UINT_PTR kStartedTimer = 2;
+constexpr UINT kStartedCheckMs = 100;
+constexpr int kStartedChecks = 50;
 
 constexpr COLORREF kPanel = RGB(18, 52, 98);
 constexpr COLORREF kPanelText = RGB(255, 255, 255);
@@ -33,6 +37,8 @@ struct Home {
     int top = 0;           // the first row shown
     int pressed = -1;      // the row a tap went down on
     std::u16string shown;  // the clock and date last painted
+    DWORD started = 0;     // the program last started, until its window is in front
+    int startedChecks = 0;
 };
 
 Home& State() {
@@ -172,8 +178,38 @@ void Refresh(HWND hwnd) {
 
 void StartSelected(HWND hwnd) {
     Home& home = State();
-    if (home.selected < int(home.programs.size()))
-        StartEntry(hwnd, home.programs[size_t(home.selected)]);
+    if (home.selected >= int(home.programs.size())) return;
+    home.started = StartEntry(hwnd, home.programs[size_t(home.selected)]);
+    home.startedChecks = 0;
+    if (home.started) SetTimer(hwnd, kStartedTimer, kStartedCheckMs, nullptr);
+}
+
+struct WindowOf {
+    DWORD pid;
+    HWND found;
+};
+
+BOOL CALLBACK FindShownWindow(HWND hwnd, LPARAM lParam) {
+    auto* search = reinterpret_cast<WindowOf*>(lParam);
+    DWORD pid = 0;
+    GetWindowThreadProcessId(hwnd, &pid);
+    if (pid != search->pid || !IsWindowVisible(hwnd)) return TRUE;
+    search->found = hwnd;
+    return FALSE;
+}
+
+// A program started from the list comes to the front with its first window,
+// unless it has brought itself or something else has come in the meantime.
+void BringStartedToFront(HWND hwnd) {
+    Home& home = State();
+    if (GetForegroundWindow() != hwnd) home.started = 0;
+    WindowOf search{home.started, nullptr};
+    if (home.started) EnumWindows(FindShownWindow, reinterpret_cast<LPARAM>(&search));
+    if (search.found) SetForegroundWindow(search.found);
+    if (!home.started || search.found || ++home.startedChecks >= kStartedChecks) {
+        home.started = 0;
+        KillTimer(hwnd, kStartedTimer);
+    }
 }
 
 // Looks at the clock again after at most kClockCheckMs, or when the next
@@ -213,6 +249,7 @@ LRESULT HomeProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
                 if (ClockAndDate() != home.shown) InvalidateRect(hwnd, nullptr, FALSE);
                 ArmClock(hwnd);
             }
+            if (wParam == kStartedTimer) BringStartedToFront(hwnd);
             return 0;
         case kWmTimeChange:
             InvalidateRect(hwnd, nullptr, FALSE);

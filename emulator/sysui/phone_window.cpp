@@ -117,13 +117,9 @@ LRESULT PhoneProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             OnKey(hwnd, wParam);
             return 0;
         case WM_SHOWWINDOW:
-            // Another program's ShowWindow reaches us only as this message: take
-            // the new state into our own view of the window so that it paints.
-            ShowWindow(hwnd, wParam ? SW_SHOW : SW_HIDE);
-            if (wParam)
-                InvalidateRect(hwnd, nullptr, FALSE);
-            else
-                InvalidateRect(Windows().home, nullptr, FALSE);
+            // Hidden, it uncovers the home screen in our framebuffer, which
+            // nothing else would repaint.
+            if (!wParam) InvalidateRect(Windows().home, nullptr, FALSE);
             return 0;
         case WM_ACTIVATE:
             if (LOWORD(wParam) != WA_INACTIVE) {

@@ -61,7 +61,7 @@ std::vector<StartMenuEntry> ReadStartMenu() {
     return entries;
 }
 
-bool StartEntry(HWND owner, const StartMenuEntry& entry) {
+DWORD StartEntry(HWND owner, const StartMenuEntry& entry) {
     ShortcutTarget target{entry.path, u""};
     if (entry.shortcut) {
         std::optional<std::string> bytes = ReadSmallFile(entry.path);
@@ -69,7 +69,7 @@ bool StartEntry(HWND owner, const StartMenuEntry& entry) {
         if (bytes) parsed = ParseShortcut(ShortcutText(*bytes));
         if (!parsed) {
             Report(owner, entry, u"the shortcut " + entry.path + u" names no program.");
-            return false;
+            return 0;
         }
         target = *parsed;
     }
@@ -85,11 +85,11 @@ bool StartEntry(HWND owner, const StartMenuEntry& entry) {
         Report(owner, entry,
                missing ? target.program + u" was not found."
                        : target.program + u" could not start (error " + code + u").");
-        return false;
+        return 0;
     }
     CloseHandle(info.hThread);
     CloseHandle(info.hProcess);
-    return true;
+    return info.dwProcessId;
 }
 
 }  // namespace sysui

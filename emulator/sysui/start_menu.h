@@ -21,7 +21,8 @@ std::vector<StartMenuEntry> ReadStartMenu();
 
 // Starts the entry's program; a shortcut's target is read from the file. A
 // shortcut that names no program, or a program that cannot start, is
-// reported with a message box owned by `owner`. Returns whether it started.
-bool StartEntry(HWND owner, const StartMenuEntry& entry);
+// reported with a message box owned by `owner`. Returns the started
+// program's process id, or 0.
+DWORD StartEntry(HWND owner, const StartMenuEntry& entry);
 
 }  // namespace sysui

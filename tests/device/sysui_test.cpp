@@ -201,6 +201,21 @@ TEST(SystemWindows, TheActionKeyStartsTheHighlightedProgram) {
     EXPECT_EQ(CountLog(device, "process.start", ""), 3) << "sysui and the two, nothing else";
 }
 
+TEST(SystemWindows, AStartedProgramComesToTheFrontWithItsFirstWindow) {
+    TestDevice device(hw::DeviceConfig{}, SystemUi::On);
+    // The probe shows a window without asking for the front itself.
+    device.Install("probe", "\\Windows\\probe.exe");
+    WriteDeviceFile(device, "\\Windows\\Start Menu\\Quiet.lnk",
+                    "35#\"\\Windows\\probe.exe\" window Quiet Quiet");
+    Booted b = Boot(device);
+    ASSERT_TRUE(InFront(b.home));
+    std::string out;
+    ASSERT_EQ(device.Emuctl({"key", "action"}, &out), 0) << out;
+    HWND quiet = WaitForWindow(u"Quiet");
+    ASSERT_TRUE(quiet);
+    EXPECT_TRUE(InFront(quiet));
+}
+
 TEST(SystemWindows, AShortcutToAMissingProgramIsReportedNotStarted) {
     TestDevice device(hw::DeviceConfig{}, SystemUi::On);
     FillStartMenu(device);
