@@ -36,7 +36,7 @@ struct Home {
     int selected = 0;
     int top = 0;           // the first row shown
     int pressed = -1;      // the row a tap went down on
-    std::u16string shown;  // the clock and date last painted
+    std::u16string shown;  // the panel's text last painted
     DWORD started = 0;     // the program last started, until its window is in front
     int startedChecks = 0;
 };
@@ -83,10 +83,16 @@ bool MayPaint() {
     return Windows().boxesOpen == 0 && !IsWindowVisible(Windows().phone);
 }
 
-std::u16string ClockAndDate() {
+// Everything the panel shows that changes by itself; the clock's check
+// repaints when it differs from what was painted.
+std::u16string PanelContent(const SYSTEMTIME& now) {
+    return ClockText(now) + u"\n" + DateText(now) + u"\n" + RingerText();
+}
+
+std::u16string PanelContentNow() {
     SYSTEMTIME now;
     GetLocalTime(&now);
-    return ClockText(now) + u"\n" + DateText(now);
+    return PanelContent(now);
 }
 
 void Paint(HWND hwnd) {
@@ -100,7 +106,7 @@ void Paint(HWND hwnd) {
     Layout l = LayoutNow();
     SYSTEMTIME now;
     GetLocalTime(&now);
-    home.shown = ClockText(now) + u"\n" + DateText(now);
+    home.shown = PanelContent(now);
     SetBkMode(dc, TRANSPARENT);
 
     // The status bar covers the top; the panel starts below it.
@@ -246,7 +252,7 @@ LRESULT HomeProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             return 1;
         case WM_TIMER:
             if (wParam == kClockTimer) {
-                if (ClockAndDate() != home.shown) InvalidateRect(hwnd, nullptr, FALSE);
+                if (PanelContentNow() != home.shown) InvalidateRect(hwnd, nullptr, FALSE);
                 ArmClock(hwnd);
             }
             if (wParam == kStartedTimer) BringStartedToFront(hwnd);
