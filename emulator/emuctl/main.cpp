@@ -34,6 +34,8 @@ const char* kUsage =
     "  type      type text on the keys: type TEXT\n"
     "  tap       tap the screen: tap X Y [--hold MS]\n"
     "  screenshot  the screen as the user sees it: screenshot FILE.png\n"
+    "  radio     the radios: radio [phone|bluetooth|wifi on|off]\n"
+    "  sim       the SIM card: sim [unlock PIN]\n"
     "Every command has --help.\n";
 
 }  // namespace
@@ -84,7 +86,9 @@ int main(int argc, char** argv) {
                     {"key", emuctl::Key},
                     {"type", emuctl::Type},
                     {"tap", emuctl::Tap},
-                    {"screenshot", emuctl::Screenshot}};
+                    {"screenshot", emuctl::Screenshot},
+                    {"radio", emuctl::Radio},
+                    {"sim", emuctl::Sim}};
     auto it = commands.find(command);
     if (it == commands.end())
         return emuctl::Fail("unknown command '" + command + "' (see emuctl --help)");

@@ -114,4 +114,64 @@ std::optional<proto::WaveVolumeSet::Reply> Host::Handle(Connection& c, std::uint
     return proto::WaveVolumeSet::Reply{kOk};
 }
 
+namespace {
+
+constexpr std::uint32_t kRegSz = 1, kRegDword = 4;
+constexpr char16_t kVolumeKeyPath[] = u"ControlPanel\\Volume";
+constexpr char16_t kRingLevelKey[] = u"ControlPanel\\SoundCategories\\Ring";
+constexpr char16_t kShellOverrides[] = u"ControlPanel\\Notifications\\ShellOverrides";
+
+std::vector<std::uint8_t> DwordBytes(std::uint32_t v) {
+    return {std::uint8_t(v), std::uint8_t(v >> 8), std::uint8_t(v >> 16), std::uint8_t(v >> 24)};
+}
+
+std::vector<std::uint8_t> TextBytes(std::u16string_view text) {
+    std::vector<std::uint8_t> bytes;
+    for (char16_t ch : text) {
+        bytes.push_back(std::uint8_t(ch));
+        bytes.push_back(std::uint8_t(ch >> 8));
+    }
+    bytes.push_back(0);
+    bytes.push_back(0);
+    return bytes;
+}
+
+}  // namespace
+
+void Host::SeedSoundSettings() {
+    // A phone out of the box: normal ring mode, every volume at level 3 of 5.
+    if (ReadDeviceDword(RegRoot::CurrentUser, kVolumeKeyPath, u"Volume")) return;
+    constexpr std::uint32_t kLevel3 = 3 * 0x33333333u;
+    for (const char16_t* name : {u"Volume", u"Screen", u"Key", u"Ringer"})
+        WriteDeviceValue(RegRoot::CurrentUser, kVolumeKeyPath, name, kRegDword,
+                         DwordBytes(kLevel3));
+    WriteDeviceValue(RegRoot::CurrentUser, kRingLevelKey, u"InitVol", kRegDword, DwordBytes(3));
+    WriteDeviceValue(RegRoot::CurrentUser, u"ControlPanel\\Sounds\\RingTone0", u"Sound", kRegSz,
+                     TextBytes(u"\\Windows\\Default.wav"));
+    WriteDeviceValue(RegRoot::CurrentUser, kShellOverrides, u"Mode", kRegDword, DwordBytes(0));
+}
+
+std::optional<proto::AudioUpdate::Reply> Host::Handle(Connection& c, std::uint32_t,
+                                                      const proto::AudioUpdate&) {
+    std::uint32_t level =
+        ReadDeviceDword(RegRoot::CurrentUser, kRingLevelKey, u"InitVol").value_or(3);
+    std::uint32_t ringer =
+        ReadDeviceDword(RegRoot::CurrentUser, kVolumeKeyPath, u"Ringer").value_or(0);
+    std::uint32_t mode = ReadDeviceDword(RegRoot::CurrentUser, kShellOverrides, u"Mode").value_or(0);
+    db_->SetState("speaker.ring_level", std::to_string(level));
+    Log("sound.settings", "reloaded: ring level " + std::to_string(level) + ", ringer volume " +
+                              Hex(ringer) + ", wave volume " + Hex(StoredVolume(*db_)) + ", by " +
+                              Describe(c));
+    // The shell's ring mode follows the ring level: silent at level 0 (vibrate,
+    // which also rings at level 0, stays), normal again above it.
+    std::uint32_t next = level == 0 ? (mode == 0 ? 2 : mode) : 0;
+    if (next != mode) {
+        WriteDeviceValue(RegRoot::CurrentUser, kShellOverrides, u"Mode", kRegDword,
+                         DwordBytes(next));
+        Log("sound.mode", std::string("the shell shows ") +
+                              (next == 0 ? "normal" : next == 1 ? "vibrate" : "silent"));
+    }
+    return proto::AudioUpdate::Reply{kOk};
+}
+
 }  // namespace hw::host

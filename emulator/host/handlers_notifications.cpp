@@ -63,6 +63,7 @@ bool Host::StartNotificationsAndBoot(std::string& error) {
     ev.events = EPOLLIN;
     ev.data.u64 = kWakeTimerTag;
     ::epoll_ctl(epoll_, EPOLL_CTL_ADD, wakeTimer_->Fd(), &ev);
+    StartDeviceServices();
     RunStartUpPrograms();
     // Notifications that came due while the host was down fire on the first turn
     // of the loop.

@@ -96,6 +96,7 @@ void Host::Reboot(std::string_view why) {
     EndDevicePrograms();
     power_.Reset();
     Log("device.boot", "rebooted");
+    StartDeviceServices();
     RunStartUpPrograms();
 }
 

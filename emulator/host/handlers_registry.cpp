@@ -47,6 +47,34 @@ std::optional<RegistryValue> Read(RegistryStore& store, std::int64_t key,
 
 }  // namespace
 
+bool Host::WriteDeviceValue(RegRoot root, std::u16string_view keyPath, std::u16string_view name,
+                            std::uint32_t type, const std::vector<std::uint8_t>& data) {
+    std::int64_t key = 0;
+    bool created = false;
+    if (registry_->CreateKey(RegistryStore::RootKey(root), keyPath, key, created) != 0) return false;
+    std::u16string path = registry_->KeyPath(key);
+    std::u16string valueName(name);
+    std::optional<RegistryValue> before = Read(*registry_, key, valueName);
+    if (before && before->type == type && before->data == data) return true;  // unchanged
+    if (registry_->SetValue(key, valueName, type, data) != 0) return false;
+    Log("registry.set", Utf16ToUtf8(path) + "\\" + Utf16ToUtf8(valueName) + " = " +
+                            Render(type, data) + " by the device");
+    if (watch_.Watches(path))
+        Notify(watch_.Changed(path, valueName, before, RegistryValue{type, data}));
+    return true;
+}
+
+std::optional<std::uint32_t> Host::ReadDeviceDword(RegRoot root, std::u16string_view keyPath,
+                                                   std::u16string_view name) {
+    std::int64_t key = 0;
+    if (registry_->OpenKey(RegistryStore::RootKey(root), keyPath, key) != 0) return std::nullopt;
+    std::optional<RegistryValue> value = Read(*registry_, key, std::u16string(name));
+    if (!value || value->type != 4 || value->data.size() != 4) return std::nullopt;
+    const std::vector<std::uint8_t>& d = value->data;
+    return std::uint32_t(d[0]) | std::uint32_t(d[1]) << 8 | std::uint32_t(d[2]) << 16 |
+           std::uint32_t(d[3]) << 24;
+}
+
 void Host::Notify(const std::vector<RegistryWatch::Notice>& notices) {
     for (const RegistryWatch::Notice& n : notices) PostToWindow(n.hwnd, n.msg, n.wParam, n.lParam);
 }

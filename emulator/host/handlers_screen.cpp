@@ -37,6 +37,9 @@ ScreenInputs Host::ScreenNow() {
     // "YYYY-MM-DD HH:MM:SS.mmm": the bar shows hours and minutes.
     in.bar.clock = FormatLocalTime(clock_->NowMs()).substr(11, 5);
     in.bar.ringer = Ringer();
+    in.bar.phoneRadio = radios_->StateOf(kPhoneRadio);
+    in.bar.bluetooth = radios_->StateOf(kBluetoothRadio);
+    in.bar.wifi = radios_->StateOf(kWifiRadio);
     return in;
 }
 

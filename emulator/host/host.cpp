@@ -72,6 +72,8 @@ bool Host::Start(std::string& error) {
     }
     clock_ = std::make_unique<DeviceClock>(*page, *db_);
     screen_ = std::make_unique<Screen>(layout_, config_.screenWidth, config_.screenHeight);
+    radios_ = std::make_unique<Radios>(config_, *db_);
+    sim_ = std::make_unique<Sim>(config_, *db_);
 
     sigset_t mask;
     sigemptyset(&mask);
@@ -144,6 +146,7 @@ int Host::NextTimeoutMs() const {
     for (const auto& [id, send] : sends_)
         if (!next || send.deadline < *next) next = send.deadline;
     if (input_.Waiting() && (!next || hookDeadline_ < *next)) next = hookDeadline_;
+    if (auto radio = radios_->NextDue(); radio && (!next || *radio < *next)) next = radio;
     // At a rate other than real time the clock's offset is saved now and then, so
     // that a killed host resumes close to where the device was.
     if (nextClockSave_ && (!next || nextClockSave_ < *next)) next = nextClockSave_;
@@ -353,6 +356,7 @@ void Host::ExpireWaits() {
         input_.Skip();
         DriveInput();
     }
+    ApplyRadioSwitches();
     if (nextClockSave_ && nextClockSave_ <= now) {
         clock_->Save();
         nextClockSave_ = 0;

@@ -28,6 +28,7 @@
 #include "notification_service.h"
 #include "power_state.h"
 #include "process_table.h"
+#include "radios.h"
 #include "registry_store.h"
 #include "registry_watch.h"
 #include "screen.h"
@@ -102,6 +103,15 @@ public:
     // Appends to the device's event log (and prints it in the foreground).
     void Log(std::string_view kind, std::string_view text);
 
+    // Writes a value the device itself keeps in the registry (phone state and
+    // the like), creating its key, and tells the programs that watch it. An
+    // unchanged value is not written again.
+    bool WriteDeviceValue(RegRoot root, std::u16string_view keyPath, std::u16string_view name,
+                          std::uint32_t type, const std::vector<std::uint8_t>& data);
+    // A REG_DWORD the device reads; nothing when it is missing or of another type.
+    std::optional<std::uint32_t> ReadDeviceDword(RegRoot root, std::u16string_view keyPath,
+                                                 std::u16string_view name);
+
 private:
     struct ProcessWait {
         std::uint64_t connection;
@@ -153,10 +163,18 @@ private:
     std::uint32_t StartDeviceProgram(std::u16string_view application, std::u16string_view arguments,
                                      std::string_view why);
     void RunStartUpPrograms();
+    // The radios, the SIM and the sound settings as the device powers up; radio
+    // switches that are due.
+    void StartDeviceServices();
+    void ApplyRadioSwitches();
+    void PublishSimState();
+    // The sound settings a new device starts with.
+    void SeedSoundSettings();
     void SleepDevice(std::string_view why);
     void WakeDevice(std::string_view why);
     void Reboot(std::string_view why);
     void EndDevicePrograms();
+
 
     // The screen (handlers_screen.cpp).
     ScreenInputs ScreenNow();
@@ -185,6 +203,8 @@ private:
     Speaker speaker_;  // handlers_audio.cpp
     std::unique_ptr<Screen> screen_;
     std::set<std::uint32_t> waitCursors_;  // programs that show the wait cursor
+    std::unique_ptr<Radios> radios_;        // handlers_radio.cpp
+    std::unique_ptr<Sim> sim_;
 
     int epoll_ = -1;
     int listen_ = -1;

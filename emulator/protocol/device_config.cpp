@@ -58,6 +58,8 @@ std::string DeviceConfig::Serialize() const {
         << "bluetooth = " << (bluetooth ? "yes" : "no") << "\n"
         << "wifi = " << (wifi ? "yes" : "no") << "\n"
         << "sim-pin = " << simPin << "\n"
+        << "sim-pin-tries = " << simPinTries << "\n"
+        << "radio-delay-ms = " << radioDelayMs << "\n"
         << "storage-card = " << (storageCard ? "yes" : "no") << "\n"
         << "timezone = " << timeZone << "\n"
         << "system-ui = " << (systemUi ? "yes" : "no") << "\n";
@@ -110,6 +112,18 @@ bool DeviceConfig::Set(const std::string& key, const std::string& value, std::st
             return false;
         }
         simPin = value;
+    } else if (key == "sim-pin-tries") {
+        if (!ParseInt(value, 1, 10, n)) {
+            error = "sim-pin-tries must be 1 to 10";
+            return false;
+        }
+        simPinTries = int(n);
+    } else if (key == "radio-delay-ms") {
+        if (!ParseInt(value, 0, 60000, n)) {
+            error = "radio-delay-ms must be 0 to 60000 (milliseconds of device time)";
+            return false;
+        }
+        radioDelayMs = int(n);
     } else if (key == "timezone") {
         if (value.empty() || value.find("..") != std::string::npos || value[0] == '/' ||
             !std::filesystem::exists(std::filesystem::path("/usr/share/zoneinfo") / value)) {

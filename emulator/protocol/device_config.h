@@ -23,6 +23,8 @@ struct DeviceConfig {
     bool bluetooth = true;  // the phone radio is always present
     bool wifi = true;
     std::string simPin = "1234";  // empty: the SIM asks for no PIN
+    int simPinTries = 3;          // wrong PINs before the SIM is blocked
+    int radioDelayMs = 1500;      // device time a radio takes to switch
     bool storageCard = false;
     std::string timeZone = "Europe/Berlin";  // an IANA zone name
     // The phone's own system windows (home screen, phone window), started at

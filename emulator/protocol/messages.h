@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "messages_radio.h"
 #include "wire.h"
 
 namespace hw::proto {
@@ -1011,7 +1012,13 @@ struct CursorShow {
     X(WaveVolumeGet)                    \
     X(WaveVolumeSet)                    \
     /* the cursor */                    \
-    X(CursorShow)
+    X(CursorShow)                       \
+    /* radios and the SIM */            \
+    X(RadioList)                        \
+    X(RadioSet)                         \
+    X(SimStatus)                        \
+    X(SimUnlock)                        \
+    X(AudioUpdate)
 
 enum class Op : std::uint16_t {
 #define HW_OP_ENUM(name) name,

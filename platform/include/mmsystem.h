@@ -44,4 +44,7 @@ BOOL PlaySoundW(LPCWSTR sound, HMODULE module, DWORD flags);
 // left channel, the high word the right, 0xFFFF each at full volume. Kept by
 // the device across restarts.
 MMRESULT waveOutSetVolume(HWAVEOUT device, DWORD volume);
+// Makes the audio system reload the sound settings from the registry (the
+// volumes, the ring level); the shell's ring mode follows.
+void AudioUpdateFromRegistry();
 MMRESULT waveOutGetVolume(HWAVEOUT device, LPDWORD volume);

@@ -23,3 +23,22 @@ BOOL KernelIoControl(DWORD code, LPVOID in, DWORD inSize, LPVOID out, DWORD outS
 // PPN_UNATTENDEDMODE: data TRUE takes a hold on unattended mode, FALSE gives one
 // back. Other messages fail with ERROR_NOT_SUPPORTED.
 BOOL PowerPolicyNotify(DWORD message, DWORD data);
+
+// ---- database volumes of the object store ----------------------------------------------
+// The device's object store is one mounted volume, "\pim.vol" (the calendar and
+// contacts live there); flushing it writes everything pending to the device's
+// storage.
+struct CEGUID {
+    DWORD Data1;
+    DWORD Data2;
+    DWORD Data3;
+    DWORD Data4;
+};
+using PCEGUID = CEGUID*;
+inline void CREATE_INVALIDGUID(PCEGUID guid) {
+    guid->Data1 = guid->Data2 = guid->Data3 = guid->Data4 = 0xFFFFFFFFu;
+}
+// The volume after `guid` (start from the invalid id): its id into `guid` and
+// its name into `buffer`; FALSE with ERROR_NO_MORE_ITEMS after the last.
+BOOL CeEnumDBVolumes(PCEGUID guid, LPWSTR buffer, DWORD chars);
+BOOL CeFlushDBVol(PCEGUID guid);

@@ -6,6 +6,7 @@
 #include "mmsystem.h"
 #include "notify.h"
 #include "power.h"
+#include "radio.h"
 #include "registry.h"
 #include "rsrc.h"
 #include "shell.h"

@@ -60,6 +60,10 @@ MMRESULT waveOutGetVolume(HWAVEOUT device, LPDWORD volume) {
     return MMSYSERR_NOERROR;
 }
 
+void AudioUpdateFromRegistry() {
+    platform::CallHost(hw::proto::AudioUpdate{});
+}
+
 namespace {
 
 const bool g_exported = [] {
@@ -69,6 +73,8 @@ const bool g_exported = [] {
                                     {u"PlaySoundW", 0, ExportOf(&PlaySoundW)},
                                     {u"waveOutSetVolume", 0, ExportOf(&waveOutSetVolume)},
                                     {u"waveOutGetVolume", 0, ExportOf(&waveOutGetVolume)},
+                                    {u"AudioUpdateFromRegistry", 0,
+                                     ExportOf(&AudioUpdateFromRegistry)},
                                 });
     return true;
 }();
