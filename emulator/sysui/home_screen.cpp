@@ -257,6 +257,9 @@ LRESULT HomeProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             }
             if (wParam == kStartedTimer) BringStartedToFront(hwnd);
             return 0;
+        case kWmSimState:
+            OnSimState();
+            return 0;
         case kWmTimeChange:
             InvalidateRect(hwnd, nullptr, FALSE);
             UpdateWindow(hwnd);

@@ -57,6 +57,7 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPWSTR, int) {
     Windows().home = CreateHomeScreen(instance);
     if (!Windows().home || !Windows().phone) return 3;
     SetFocus(Windows().home);
+    WatchSim(Windows().home);
     MSG msg;
     while (GetMessageW(&msg, nullptr, 0, 0)) {
         TranslateMessage(&msg);

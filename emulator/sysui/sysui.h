@@ -57,4 +57,10 @@ HWND CreatePhoneWindow(HINSTANCE instance);
 // handed on as its first digit.
 void ShowPhone(WPARAM firstKey);
 
+// The SIM PIN dialog (pin_dialog.cpp). The home screen hears of the SIM's
+// state as kWmSimState and shows the dialog while the SIM asks for its PIN.
+inline constexpr UINT kWmSimState = WM_APP + 40;
+void WatchSim(HWND home);
+void OnSimState();
+
 }  // namespace sysui

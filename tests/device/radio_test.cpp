@@ -263,3 +263,80 @@ TEST_F(SimTest, WithoutAStoredPinTheProgramWarnsAndEnds) {
 }
 
 }  // namespace
+
+namespace {
+
+// The phone's own PIN dialog, shown by the system windows while the SIM asks.
+class SimDialogTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        hw::DeviceConfig config;
+        config.radioDelayMs = 2000;
+        config.simPin = "2580";
+        device = std::make_unique<TestDevice>(config, hw::test::SystemUi::On);
+        device->StartHost();
+        std::string out;
+        ASSERT_EQ(device->Emuctl({"time", "rate", "10"}, &out), 0) << out;
+        ASSERT_TRUE(LoadRadioLibrary());
+    }
+    void TearDown() override { UnloadRadioLibrary(); }
+
+    HWND WaitForPinDialog(bool shown) {
+        HWND dialog = nullptr;
+        for (int i = 0; i < 500; ++i, Sleep(10)) {
+            dialog = FindWindowW(u"Dialog", u"SIM PIN");
+            if ((dialog != nullptr) == shown) break;
+        }
+        return dialog;
+    }
+    bool SimReady() {
+        HSIM sim = nullptr;
+        DWORD state = 0;
+        if (SimInitialize(0, nullptr, 0, &sim) != S_OK) return false;
+        SimGetPhoneLockedState(sim, &state);
+        SimDeinitialize(sim);
+        return state == SIM_LOCKEDSTATE_READY;
+    }
+
+    std::unique_ptr<TestDevice> device;
+};
+
+TEST_F(SimDialogTest, FlightModeOffAndOnWithThePinTypedIntoThePhonesDialog) {
+    ASSERT_NE(WaitForPinDialog(true), nullptr) << "the SIM asks at boot";
+    // A wrong PIN typed by the user: the dialog stays and counts a try.
+    std::string out;
+    device->Emuctl({"type", "1111"}, &out);
+    device->Emuctl({"key", "action"}, &out);
+    EXPECT_TRUE(device->WaitForLog("sim.pin", "wrong PIN, 2 tries left"));
+    EXPECT_NE(WaitForPinDialog(true), nullptr);
+
+    SettingsBlock settings{};
+    settings.UnlockPIN = TRUE;
+    settings.PINcode = PinFormFromDigits(u"2580");
+    EXPECT_TRUE(EnterSimPin(true, settings, nullptr));
+    EXPECT_EQ(WaitForPinDialog(false), nullptr);
+    EXPECT_TRUE(SimReady());
+    EXPECT_TRUE(device->WaitForLog("sim.pin", "right PIN"));
+
+    // Flight mode on and off again: the SIM asks anew, and the PIN is typed again.
+    ASSERT_EQ(SetRadioState(kRadioPhone, false), 0);
+    ASSERT_TRUE(WaitForRadio(1, false, 50, 100));
+    EXPECT_EQ(WaitForPinDialog(false), nullptr) << "no PIN while the radio is off";
+    ASSERT_EQ(SetRadioState(kRadioPhone, true), 0);
+    EXPECT_TRUE(EnterSimPin(true, settings, nullptr));
+    EXPECT_EQ(WaitForPinDialog(false), nullptr);
+    EXPECT_TRUE(SimReady());
+}
+
+TEST_F(SimDialogTest, ThePinDialogLooksLikeThePhones) {
+    ASSERT_NE(WaitForPinDialog(true), nullptr);
+    HWND dialog = nullptr;
+    HWND field = FindPinWindow(&dialog);
+    ASSERT_NE(field, nullptr) << "it passes for the platform's PIN dialog";
+    EXPECT_EQ(dialog, WaitForPinDialog(true));
+    std::string out;
+    ASSERT_EQ(device->Emuctl({"sim", "unlock", "2580"}, &out), 0) << out;
+    EXPECT_EQ(WaitForPinDialog(false), nullptr) << "the dialog goes when the SIM no longer asks";
+}
+
+}  // namespace
