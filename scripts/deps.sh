@@ -4,7 +4,7 @@
 set -euo pipefail
 packages=(cmake g++ make pkg-config libsqlite3-dev libsodium-dev libgtest-dev libgmock-dev libbenchmark-dev
           libfreetype-dev libpng-dev fonts-dejavu-core fonts-wqy-microhei
-          libcpp-httplib-dev nlohmann-json3-dev espeak-ng)
+          libcpp-httplib-dev nlohmann-json3-dev espeak-ng libical-dev)
 # The test suite also drives the web console in a real browser.
 [ "${1:-}" = "--test" ] && packages+=(chromium)
 missing=()

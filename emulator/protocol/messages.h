@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "messages_calendar.h"
 #include "messages_radio.h"
 #include "wire.h"
 
@@ -1018,7 +1019,12 @@ struct CursorShow {
     X(RadioSet)                         \
     X(SimStatus)                        \
     X(SimUnlock)                        \
-    X(AudioUpdate)
+    X(AudioUpdate)                      \
+    /* the calendar */                  \
+    X(CalendarList)                     \
+    X(CalendarOccurrence)               \
+    X(CalendarAdd)                      \
+    X(CalendarImport)
 
 enum class Op : std::uint16_t {
 #define HW_OP_ENUM(name) name,

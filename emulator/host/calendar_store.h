@@ -1,0 +1,85 @@
+// The device's calendar: an iCalendar file in the device directory, read and
+// written with libical. The host parses the file once and keeps the parsed
+// calendar until the file changes (another inode, size or modification time),
+// so a program that scans the calendar every hour costs a stat, not a parse.
+//
+// Times handed out are local device times (see messages_calendar.h): a time
+// with a TZID is converted from its zone, a UTC time from UTC, and a floating
+// time or a date is taken as the device's own wall clock. The host process runs
+// in the device's zone, so the C library's local time is the device's.
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "messages_calendar.h"
+
+struct icalcomponent_impl;
+
+namespace hw::host {
+
+class CalendarStore {
+public:
+    explicit CalendarStore(std::filesystem::path file);
+    ~CalendarStore();
+    CalendarStore(const CalendarStore&) = delete;
+    CalendarStore& operator=(const CalendarStore&) = delete;
+
+    const std::filesystem::path& File() const { return file_; }
+
+    // The appointments as the file has them now; nullptr with a reason when the
+    // file cannot be read. A missing file is an empty calendar.
+    const std::vector<proto::CalendarItem>* Items(std::string& error);
+
+    struct Occurrence {
+        std::u16string subject;
+        std::int64_t startMs = 0;
+        std::int64_t endMs = 0;
+    };
+    // The occurrence of series `uid` that the rule starts at `startMs` (local,
+    // compared to the minute), with its exception applied; nothing when there is
+    // none or it was deleted.
+    std::optional<Occurrence> FindOccurrence(const std::string& uid, std::int64_t startMs);
+
+    // Adds an appointment; returns its UID, or nothing with a reason.
+    std::optional<std::string> Add(const std::u16string& subject, std::int64_t startMs,
+                                   std::int64_t endMs, const std::string& rule, std::string& error);
+    // Merges the appointments of an iCalendar text; returns how many, or nothing
+    // with a reason (the file is then unchanged).
+    std::optional<std::uint32_t> Import(const std::string& text, std::string& error);
+
+private:
+    struct Series;
+    struct Stamp {
+        ino_t inode = 0;
+        off_t size = -1;
+        std::int64_t mtimeNs = 0;
+        bool operator==(const Stamp&) const = default;
+    };
+    struct Free {
+        void operator()(icalcomponent_impl* c) const;
+    };
+    using Component = std::unique_ptr<icalcomponent_impl, Free>;
+
+    // Re-reads the file when it changed since the last read.
+    bool Refresh(std::string& error);
+    void Index();
+    // Writes `calendar` to the file through a temporary file and a rename.
+    bool Write(icalcomponent_impl* calendar, std::string& error);
+    // The calendar as it is on disk, or a new empty one.
+    Component Current(std::string& error);
+
+    std::filesystem::path file_;
+    std::optional<Stamp> stamp_;
+    Component calendar_;
+    std::vector<proto::CalendarItem> items_;
+    std::vector<Series> series_;  // parallel to items_
+};
+
+}  // namespace hw::host

@@ -1,0 +1,82 @@
+// The calendar: the appointments of the device's calendar.ics, read by the
+// platform's object model and changed by emuctl. Every change is in the event
+// log: "calendar.add" with the new appointment, "calendar.import" with the
+// count, "calendar.fail" with the reason a change was refused.
+#include <ctime>
+
+#include "host.h"
+#include "status_codes.h"
+#include "utf16.h"
+
+namespace hw::host {
+namespace {
+
+constexpr std::uint32_t kNoOccurrence = 1168;  // ERROR_NOT_FOUND
+
+// The device's wall-clock milliseconds as "YYYY-MM-DD HH:MM".
+std::string Wall(std::int64_t localMs) {
+    std::time_t seconds = std::time_t(localMs / 1000);
+    std::tm t{};
+    gmtime_r(&seconds, &t);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M", &t);
+    return text;
+}
+
+// The calendar is opened on first use: most devices never ask for it.
+CalendarStore& Open(std::unique_ptr<CalendarStore>& store, const DeviceLayout& layout) {
+    if (!store) store = std::make_unique<CalendarStore>(layout.dir / "calendar.ics");
+    return *store;
+}
+
+}  // namespace
+
+std::optional<proto::CalendarList::Reply> Host::Handle(Connection&, std::uint32_t,
+                                                       const proto::CalendarList&) {
+    CalendarStore& calendar = Open(calendar_, layout_);
+    std::string error;
+    const std::vector<proto::CalendarItem>* items = calendar.Items(error);
+    if (!items) {
+        Log("calendar.fail", error);
+        return proto::CalendarList::Reply{kInvalidData, {}};
+    }
+    return proto::CalendarList::Reply{kOk, *items};
+}
+
+std::optional<proto::CalendarOccurrence::Reply> Host::Handle(Connection&, std::uint32_t,
+                                                             const proto::CalendarOccurrence& r) {
+    CalendarStore& calendar = Open(calendar_, layout_);
+    std::optional<CalendarStore::Occurrence> found = calendar.FindOccurrence(r.uid, r.startMs);
+    if (!found) return proto::CalendarOccurrence::Reply{kNoOccurrence, u"", 0, 0};
+    return proto::CalendarOccurrence::Reply{kOk, found->subject, found->startMs, found->endMs};
+}
+
+std::optional<proto::CalendarAdd::Reply> Host::Handle(Connection& c, std::uint32_t,
+                                                      const proto::CalendarAdd& r) {
+    CalendarStore& calendar = Open(calendar_, layout_);
+    std::string error;
+    std::optional<std::string> uid = calendar.Add(r.subject, r.startMs, r.endMs, r.rule, error);
+    if (!uid) {
+        Log("calendar.fail", "add refused: " + error + ", by " + Describe(c));
+        return proto::CalendarAdd::Reply{kInvalidParameter, "", error};
+    }
+    Log("calendar.add", "\"" + Utf16ToUtf8(r.subject) + "\" " + Wall(r.startMs) + " to " +
+                            Wall(r.endMs) + (r.rule.empty() ? "" : ", repeats " + r.rule) +
+                            ", by " + Describe(c));
+    return proto::CalendarAdd::Reply{kOk, *uid, ""};
+}
+
+std::optional<proto::CalendarImport::Reply> Host::Handle(Connection& c, std::uint32_t,
+                                                         const proto::CalendarImport& r) {
+    CalendarStore& calendar = Open(calendar_, layout_);
+    std::string error;
+    std::optional<std::uint32_t> count = calendar.Import(r.text, error);
+    if (!count) {
+        Log("calendar.fail", "import refused: " + error + ", by " + Describe(c));
+        return proto::CalendarImport::Reply{kInvalidData, 0, error};
+    }
+    Log("calendar.import", std::to_string(*count) + " appointments, by " + Describe(c));
+    return proto::CalendarImport::Reply{kOk, *count, ""};
+}
+
+}  // namespace hw::host
