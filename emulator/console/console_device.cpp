@@ -1,9 +1,10 @@
 // The console's live screen, the phone's keys and taps, and the device panel's
-// values that live in the registry (ringer mode, volumes).
+// values that live in the registry (ringer mode, volumes) or in the calendar.
 #include <httplib.h>
 
 #include <cctype>
 #include <chrono>
+#include <ctime>
 #include <fstream>
 #include <iterator>
 #include <nlohmann/json.hpp>
@@ -49,6 +50,16 @@ std::optional<std::uint32_t> ReadDword(HostClient& host, const std::u16string& k
 
 json OrNull(const std::optional<std::uint32_t>& value) {
     return value ? json(*value) : json(nullptr);
+}
+
+// The device's wall-clock milliseconds (the calendar's times) as "YYYY-MM-DD HH:MM".
+std::string Wall(std::int64_t localMs) {
+    std::time_t seconds = std::time_t(localMs / 1000);
+    std::tm t{};
+    gmtime_r(&seconds, &t);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M", &t);
+    return text;
 }
 
 }  // namespace
@@ -151,6 +162,22 @@ void ConsoleServer::DeviceRoutes(const std::string& base) {
         std::ifstream in(*file, std::ios::binary);
         std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         res.set_content(std::move(bytes), "audio/wav");
+    });
+
+    // The device calendar's appointments: local start and end, subject, and the
+    // rule and the number of exceptions of a recurring one.
+    server_->Get(base + "/api/calendar", [this](const httplib::Request&, httplib::Response& res) {
+        auto reply = host_->Call(proto::CalendarList{});
+        if (!reply || reply->status != 0)
+            return Refuse(res, 503, "the device's calendar cannot be read");
+        json items = json::array();
+        for (const proto::CalendarItem& item : reply->items)
+            items.push_back({{"start", Wall(item.startMs)},
+                             {"end", Wall(item.endMs)},
+                             {"subject", Utf16ToUtf8(item.subject)},
+                             {"rule", item.rule},
+                             {"exceptions", item.exceptions.size()}});
+        res.set_content(items.dump(), "application/json");
     });
 
     // The sound settings as the shell keeps them in the registry; a value that

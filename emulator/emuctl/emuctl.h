@@ -35,6 +35,7 @@ int Key(const Context& c, const Args& args);
 int Type(const Context& c, const Args& args);
 int Tap(const Context& c, const Args& args);
 int Screenshot(const Context& c, const Args& args);
+int Calendar(const Context& c, const Args& args);
 int Radio(const Context& c, const Args& args);
 int Sim(const Context& c, const Args& args);
 

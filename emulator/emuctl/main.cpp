@@ -34,6 +34,7 @@ const char* kUsage =
     "  type      type text on the keys: type TEXT\n"
     "  tap       tap the screen: tap X Y [--hold MS]\n"
     "  screenshot  the screen as the user sees it: screenshot FILE.png\n"
+    "  calendar  add | import FILE.ics | list: the device's appointments\n"
     "  radio     the radios: radio [phone|bluetooth|wifi on|off]\n"
     "  sim       the SIM card: sim [unlock PIN]\n"
     "Every command has --help.\n";
@@ -87,6 +88,7 @@ int main(int argc, char** argv) {
                     {"type", emuctl::Type},
                     {"tap", emuctl::Tap},
                     {"screenshot", emuctl::Screenshot},
+                    {"calendar", emuctl::Calendar},
                     {"radio", emuctl::Radio},
                     {"sim", emuctl::Sim}};
     auto it = commands.find(command);

@@ -1,0 +1,153 @@
+// emuctl calendar: add, import and list the device's appointments.
+#include <cstdio>
+#include <ctime>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+#include "client/host_call.h"
+#include "emuctl.h"
+#include "utf16.h"
+
+namespace emuctl {
+namespace {
+
+const char* kUsage =
+    "usage: emuctl calendar add --subject S --start TIME --end TIME\n"
+    "                           [--daily | --weekly | --rrule RULE]\n"
+    "       emuctl calendar import FILE.ics\n"
+    "       emuctl calendar list\n"
+    "  add     adds an appointment; TIME is 'YYYY-MM-DD HH:MM' device local time.\n"
+    "          --daily and --weekly repeat it; --rrule takes an iCalendar rule\n"
+    "          such as FREQ=WEEKLY;BYDAY=MO,WE;COUNT=10\n"
+    "  import  merges the appointments of an iCalendar file (one with the UID of\n"
+    "          an appointment already there replaces it); a file with an error\n"
+    "          changes nothing\n"
+    "  list    one line per appointment: start, end, subject; recurring ones are\n"
+    "          marked with their rule, and their exceptions follow\n";
+
+// "YYYY-MM-DD HH:MM" as the device's wall-clock milliseconds.
+bool ParseWall(const std::string& text, std::int64_t& ms) {
+    int y, mo, d, h, mi;
+    char sep = 0, tail = 0;
+    if (std::sscanf(text.c_str(), "%d-%d-%d%c%d:%d%c", &y, &mo, &d, &sep, &h, &mi, &tail) != 6 ||
+        (sep != ' ' && sep != 'T'))
+        return false;
+    if (y < 1970 || y > 9999 || mo < 1 || mo > 12 || d < 1 || d > 31 || h < 0 || h > 23 || mi < 0 ||
+        mi > 59)
+        return false;
+    std::tm t{};
+    t.tm_year = y - 1900;
+    t.tm_mon = mo - 1;
+    t.tm_mday = d;
+    t.tm_hour = h;
+    t.tm_min = mi;
+    std::time_t seconds = timegm(&t);
+    if (t.tm_mday != d) return false;  // 31 April and the like
+    ms = std::int64_t(seconds) * 1000;
+    return true;
+}
+
+std::string Wall(std::int64_t ms) {
+    std::time_t seconds = std::time_t(ms / 1000);
+    std::tm t{};
+    gmtime_r(&seconds, &t);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M", &t);
+    return text;
+}
+
+int Add(const Args& args) {
+    std::string subject, start, end, rule;
+    bool haveSubject = false;
+    for (size_t i = 1; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (a == "--daily" || a == "--weekly") {
+            if (!rule.empty()) return Fail("calendar add: give one of --daily, --weekly, --rrule");
+            rule = a == "--daily" ? "FREQ=DAILY" : "FREQ=WEEKLY";
+            continue;
+        }
+        if (a != "--subject" && a != "--start" && a != "--end" && a != "--rrule")
+            return Fail("calendar add: unexpected argument '" + a +
+                        "' (see emuctl calendar --help)");
+        if (i + 1 >= args.size())
+            return Fail("calendar add: " + a + " needs a value (see emuctl calendar --help)");
+        const std::string& value = args[++i];
+        if (a == "--subject") {
+            subject = value;
+            haveSubject = true;
+        } else if (a == "--start") {
+            start = value;
+        } else if (a == "--end") {
+            end = value;
+        } else {
+            if (!rule.empty()) return Fail("calendar add: give one of --daily, --weekly, --rrule");
+            rule = value;
+        }
+    }
+    if (!haveSubject || start.empty() || end.empty())
+        return Fail("calendar add: expected --subject S --start TIME --end TIME");
+    std::int64_t startMs = 0, endMs = 0;
+    if (!ParseWall(start, startMs))
+        return Fail("calendar add: expected --start 'YYYY-MM-DD HH:MM', got '" + start + "'");
+    if (!ParseWall(end, endMs))
+        return Fail("calendar add: expected --end 'YYYY-MM-DD HH:MM', got '" + end + "'");
+    auto reply =
+        platform::CallHost(hw::proto::CalendarAdd{hw::Utf8ToUtf16(subject), startMs, endMs, rule});
+    if (!reply) return Fail("calendar add: the host did not answer");
+    if (reply->status != 0) return Fail("calendar add: " + reply->error);
+    std::printf("added %s\n", reply->uid.c_str());
+    return 0;
+}
+
+int Import(const std::string& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return Fail("calendar import: cannot read " + file);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    auto reply = platform::CallHost(hw::proto::CalendarImport{text});
+    if (!reply) return Fail("calendar import: the host did not answer");
+    if (reply->status != 0)
+        return Fail("calendar import: " + file + ": " + reply->error + " (nothing imported)");
+    std::printf("imported %u appointments\n", reply->count);
+    return 0;
+}
+
+int List() {
+    auto reply = platform::CallHost(hw::proto::CalendarList{});
+    if (!reply) return Fail("calendar list: the host did not answer");
+    if (reply->status != 0) return Fail("calendar list: the device's calendar.ics cannot be read");
+    for (const hw::proto::CalendarItem& item : reply->items) {
+        std::printf("%s  %s  %s%s\n", Wall(item.startMs).c_str(), Wall(item.endMs).c_str(),
+                    hw::Utf16ToUtf8(item.subject).c_str(),
+                    item.recurring ? ("  [repeats " + item.rule + "]").c_str() : "");
+        for (const hw::proto::CalendarException& e : item.exceptions) {
+            if (e.deleted)
+                std::printf("    except %s: deleted\n", Wall(e.originalMs).c_str());
+            else
+                std::printf("    except %s: %s  %s  %s\n", Wall(e.originalMs).c_str(),
+                            Wall(e.startMs).c_str(), Wall(e.endMs).c_str(),
+                            hw::Utf16ToUtf8(e.subject).c_str());
+        }
+    }
+    return 0;
+}
+
+}  // namespace
+
+int Calendar(const Context& c, const Args& args) {
+    if (WantsHelp(args, kUsage)) return 0;
+    if (args.empty())
+        return Fail("calendar: expected add, import or list (see emuctl calendar --help)");
+    const std::string& verb = args[0];
+    if (verb != "add" && verb != "import" && verb != "list")
+        return Fail("calendar: unknown '" + verb + "' (expected add, import or list)");
+    if (verb == "import" && args.size() != 2) return Fail("calendar import: expected one FILE.ics");
+    if (verb == "list" && args.size() != 1)
+        return Fail("calendar list: unexpected argument '" + args[1] + "'");
+    if (!ConnectDevice(c)) return 1;
+    if (verb == "add") return Add(args);
+    if (verb == "import") return Import(args[1]);
+    return List();
+}
+
+}  // namespace emuctl
