@@ -55,13 +55,21 @@ std::uint32_t StoredVolume(Database& db) {
 
 std::optional<proto::SoundPlay::Reply> Host::Handle(Connection& c, std::uint32_t,
                                                     const proto::SoundPlay& r) {
-    std::string asked = Utf16ToUtf8(r.devicePath);
+    std::uint32_t durationMs = 0;
+    std::uint32_t status = PlayDeviceSound(r.devicePath, r.flags, Describe(c), durationMs);
+    return proto::SoundPlay::Reply{status, durationMs};
+}
+
+std::uint32_t Host::PlayDeviceSound(const std::u16string& devicePath, std::uint32_t flags,
+                                    const std::string& by, std::uint32_t& durationMs) {
+    durationMs = 0;
+    std::string asked = Utf16ToUtf8(devicePath);
     auto fail = [&](std::uint32_t status, const std::string& why) {
-        Log("sound.fail", Quoted(asked) + " " + why + ", by " + Describe(c));
-        return proto::SoundPlay::Reply{status, 0};
+        Log("sound.fail", Quoted(asked) + " " + why + ", by " + by);
+        return status;
     };
     std::uint32_t error = 0;
-    auto host = ResolveDevicePath(layout_.Root(), r.devicePath, DevicePathUse::Existing, error);
+    auto host = ResolveDevicePath(layout_.Root(), devicePath, DevicePathUse::Existing, error);
     if (!host) return fail(error, "not found");
     std::error_code ec;
     if (!std::filesystem::is_regular_file(*host, ec)) return fail(kFileNotFound, "is not a file");
@@ -76,18 +84,19 @@ std::optional<proto::SoundPlay::Reply> Host::Handle(Connection& c, std::uint32_t
     if (!wav) return fail(kInvalidData, "cannot be played: " + why);
 
     std::int64_t now = clock_->NowMs();
-    if ((r.flags & kSndNoStop) && speaker_.Current(now))
+    if ((flags & kSndNoStop) && speaker_.Current(now))
         return fail(kBusy, "waits: another sound is playing");
-    std::string path = Utf16ToUtf8(HostToDevicePath(layout_.Root(), *host).value_or(r.devicePath));
+    std::string path = Utf16ToUtf8(HostToDevicePath(layout_.Root(), *host).value_or(devicePath));
     std::optional<Speaker::Playing> cut = speaker_.Start(path, now, wav->durationMs);
     if (cut)
         Log("sound.stop", Quoted(cut->path) + " cut off after " +
                               std::to_string(now - cut->startMs) + " ms by the next sound");
     std::uint32_t volume = StoredVolume(*db_);
     Log("sound.play", Quoted(path) + " " + std::to_string(wav->durationMs) + " ms, volume " +
-                          Hex(volume) + ", " + ((r.flags & kSndAsync) ? "async" : "sync") +
-                          ", by " + Describe(c));
-    return proto::SoundPlay::Reply{kOk, wav->durationMs};
+                          Hex(volume) + ", " + ((flags & kSndAsync) ? "async" : "sync") +
+                          ", by " + by);
+    durationMs = wav->durationMs;
+    return kOk;
 }
 
 std::optional<proto::SoundStop::Reply> Host::Handle(Connection& c, std::uint32_t,

@@ -108,10 +108,12 @@ void Host::FireDueNotifications() {
         // A classic user notification names its owner, which is not started.
         if (!r.application.empty() && r.type != kCntClassicTime)
             StartDeviceProgram(r.application, r.arguments, why);
-        if (r.hasUserNotification)
+        if (r.hasUserNotification) {
             Log("notification.alarm", "handle " + std::to_string(r.handle) + " title " +
                                           Quoted(r.title) + " text " + Quoted(r.text) + " sound " +
                                           Quoted(r.sound));
+            RaiseAlarm(r);
+        }
     }
     ArmWakeTimer();
 }

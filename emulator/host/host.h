@@ -18,7 +18,6 @@
 #include <unordered_map>
 #include <vector>
 
-#include "calendar_store.h"
 #include "database.h"
 #include "device_clock.h"
 #include "device_config.h"
@@ -171,6 +170,13 @@ private:
     void PublishSimState();
     // The sound settings a new device starts with.
     void SeedSoundSettings();
+    // Plays a WAV file of the device on the speaker (see handlers_audio.cpp);
+    // `by` names who asked, for the event log.
+    std::uint32_t PlayDeviceSound(const std::u16string& devicePath, std::uint32_t flags,
+                                  const std::string& by, std::uint32_t& durationMs);
+    // Raises a user notification that came due: its sound, its vibration, and
+    // its alarm box, which the system windows show (handlers_alarms.cpp).
+    void RaiseAlarm(const proto::NotificationRecord& r);
     void SleepDevice(std::string_view why);
     void WakeDevice(std::string_view why);
     void Reboot(std::string_view why);
@@ -204,9 +210,9 @@ private:
     Speaker speaker_;  // handlers_audio.cpp
     std::unique_ptr<Screen> screen_;
     std::set<std::uint32_t> waitCursors_;  // programs that show the wait cursor
-    std::unique_ptr<CalendarStore> calendar_;  // handlers_calendar.cpp, opened on first use
     std::unique_ptr<Radios> radios_;        // handlers_radio.cpp
     std::unique_ptr<Sim> sim_;
+    std::vector<proto::AlarmBox> alarms_;  // alarm boxes that are up, handlers_alarms.cpp
 
     int epoll_ = -1;
     int listen_ = -1;

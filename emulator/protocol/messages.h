@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "messages_calendar.h"
 #include "messages_radio.h"
 #include "wire.h"
 
@@ -1020,11 +1019,8 @@ struct CursorShow {
     X(SimStatus)                        \
     X(SimUnlock)                        \
     X(AudioUpdate)                      \
-    /* the calendar */                  \
-    X(CalendarList)                     \
-    X(CalendarOccurrence)               \
-    X(CalendarAdd)                      \
-    X(CalendarImport)
+    X(AlarmList)                        \
+    X(AlarmDismiss)
 
 enum class Op : std::uint16_t {
 #define HW_OP_ENUM(name) name,

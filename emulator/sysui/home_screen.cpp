@@ -8,6 +8,7 @@
 
 #include "clock_text.h"
 #include "device_config.h"
+#include "messages.h"
 #include "start_menu.h"
 #include "system_windows.h"
 #include "sysui.h"
@@ -259,6 +260,9 @@ LRESULT HomeProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             return 0;
         case kWmSimState:
             OnSimState();
+            return 0;
+        case hw::proto::kWmAlarmRaised:
+            ShowAlarms();
             return 0;
         case kWmTimeChange:
             InvalidateRect(hwnd, nullptr, FALSE);

@@ -63,4 +63,8 @@ inline constexpr UINT kWmSimState = WM_APP + 40;
 void WatchSim(HWND home);
 void OnSimState();
 
+// The alarm boxes (alarm_box.cpp): shown one after another when the device
+// tells the home screen of an alarm (hw::proto::kWmAlarmRaised).
+void ShowAlarms();
+
 }  // namespace sysui
