@@ -78,6 +78,17 @@ const char16_t* RingerText() {
     return mode == 1 ? u"Vibrate" : mode == 2 ? u"Silent" : u"Ringer on";
 }
 
+// The phone radio's state, for the status line.
+const char16_t* PhoneText() {
+    RDD* radios = nullptr;
+    if (GetWirelessDevices(&radios, 0) != S_OK) return u"No phone service";
+    const char16_t* text = u"No phone service";
+    for (RDD* r = radios; r; r = r->pNext)
+        if (r->DeviceType == RADIODEVICES_PHONE) text = r->dwState ? u"Phone on" : u"Flight mode";
+    FreeDeviceList(radios);
+    return text;
+}
+
 // Whether the home screen may draw now: not while the phone window or one of
 // our message boxes is in front of it in the shared framebuffer.
 bool MayPaint() {
@@ -87,7 +98,7 @@ bool MayPaint() {
 // Everything the panel shows that changes by itself; the clock's check
 // repaints when it differs from what was painted.
 std::u16string PanelContent(const SYSTEMTIME& now) {
-    return ClockText(now) + u"\n" + DateText(now) + u"\n" + RingerText();
+    return ClockText(now) + u"\n" + DateText(now) + u"\n" + PhoneText() + RingerText();
 }
 
 std::u16string PanelContentNow() {
@@ -124,7 +135,7 @@ void Paint(HWND hwnd) {
     }
     {
         ScopedFont font(dc, Scaled(11), false);
-        std::u16string status = std::u16string(u"No phone service \u00b7 ") + RingerText();
+        std::u16string status = std::u16string(PhoneText()) + u" \u00b7 " + RingerText();
         DrawLine(dc, status, RECT{0, l.bar + Scaled(78), l.width, l.bar + Scaled(94)}, kPanelDim,
                  DT_CENTER | DT_VCENTER);
     }

@@ -17,6 +17,14 @@
 
 namespace {
 
+// A SIM without a PIN: a SIM with one asks for it at boot, and its dialog
+// would stand in front of the home screen.
+hw::DeviceConfig WithoutSimPin() {
+    hw::DeviceConfig config;
+    config.simPin = "";
+    return config;
+}
+
 using hw::test::SystemUi;
 using hw::test::TestDevice;
 
@@ -119,7 +127,7 @@ void FillStartMenu(TestDevice& device) {
 }
 
 TEST(SystemWindows, StartsAtBootWithTheHomeScreenInFrontAndThePhoneHidden) {
-    TestDevice device(hw::DeviceConfig{}, SystemUi::On);
+    TestDevice device(WithoutSimPin(), SystemUi::On);
     Booted b = Boot(device);
     ASSERT_TRUE(b.home) << "no home screen";
     ASSERT_TRUE(b.phone) << "no phone window";
@@ -177,7 +185,7 @@ TEST(SystemWindows, TheConfigKeyTakesYesOrNo) {
 }
 
 TEST(SystemWindows, TheActionKeyStartsTheHighlightedProgram) {
-    TestDevice device(hw::DeviceConfig{}, SystemUi::On);
+    TestDevice device(WithoutSimPin(), SystemUi::On);
     FillStartMenu(device);
     Booted b = Boot(device);
     ASSERT_TRUE(InFront(b.home));
@@ -202,7 +210,7 @@ TEST(SystemWindows, TheActionKeyStartsTheHighlightedProgram) {
 }
 
 TEST(SystemWindows, AStartedProgramComesToTheFrontWithItsFirstWindow) {
-    TestDevice device(hw::DeviceConfig{}, SystemUi::On);
+    TestDevice device(WithoutSimPin(), SystemUi::On);
     // The probe shows a window without asking for the front itself.
     device.Install("probe", "\\Windows\\probe.exe");
     WriteDeviceFile(device, "\\Windows\\Start Menu\\Quiet.lnk",
@@ -217,7 +225,7 @@ TEST(SystemWindows, AStartedProgramComesToTheFrontWithItsFirstWindow) {
 }
 
 TEST(SystemWindows, AShortcutToAMissingProgramIsReportedNotStarted) {
-    TestDevice device(hw::DeviceConfig{}, SystemUi::On);
+    TestDevice device(WithoutSimPin(), SystemUi::On);
     FillStartMenu(device);
     Booted b = Boot(device);
     ASSERT_TRUE(InFront(b.home));
@@ -242,7 +250,7 @@ TEST(SystemWindows, AShortcutToAMissingProgramIsReportedNotStarted) {
 }
 
 TEST(SystemWindows, ThePhoneWindowKeepsTheDigitsHandedToIt) {
-    TestDevice device(hw::DeviceConfig{}, SystemUi::On);
+    TestDevice device(WithoutSimPin(), SystemUi::On);
     Booted b = Boot(device);
     ASSERT_TRUE(b.phone);
     ASSERT_TRUE(InFront(b.home));
@@ -283,7 +291,7 @@ class HomeScreen : public ::testing::TestWithParam<HomeCase> {};
 
 TEST_P(HomeScreen, ShowsTheTimeTheDateAndTheStartMenu) {
     const HomeCase& c = GetParam();
-    hw::DeviceConfig config;
+    hw::DeviceConfig config = WithoutSimPin();
     config.screenWidth = c.width;
     config.screenHeight = c.height;
     TestDevice device(config, SystemUi::On);
@@ -306,7 +314,7 @@ INSTANTIATE_TEST_SUITE_P(Sizes, HomeScreen,
                          [](const auto& info) { return std::string(info.param.golden); });
 
 TEST(SystemWindows, ARebootStartsItOnceMore) {
-    TestDevice device(hw::DeviceConfig{}, SystemUi::On);
+    TestDevice device(WithoutSimPin(), SystemUi::On);
     device.Install("keypad", "\\Windows\\StartUp\\keypad.exe");
     Booted b = Boot(device);
     ASSERT_TRUE(b.home);
