@@ -35,6 +35,8 @@ int Key(const Context& c, const Args& args);
 int Type(const Context& c, const Args& args);
 int Tap(const Context& c, const Args& args);
 int Screenshot(const Context& c, const Args& args);
+int Call(const Context& c, const Args& args);
+int Sms(const Context& c, const Args& args);
 int Calendar(const Context& c, const Args& args);
 int Radio(const Context& c, const Args& args);
 int Sim(const Context& c, const Args& args);

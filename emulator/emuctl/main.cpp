@@ -34,6 +34,8 @@ const char* kUsage =
     "  type      type text on the keys: type TEXT\n"
     "  tap       tap the screen: tap X Y [--hold MS]\n"
     "  screenshot  the screen as the user sees it: screenshot FILE.png\n"
+    "  call      the phone call: call [incoming NUMBER [--name NAME] | end]\n"
+    "  sms       the text messages the device has sent\n"
     "  calendar  add | import FILE.ics | list: the device's appointments\n"
     "  radio     the radios: radio [phone|bluetooth|wifi on|off]\n"
     "  sim       the SIM card: sim [unlock PIN]\n"
@@ -88,6 +90,8 @@ int main(int argc, char** argv) {
                     {"type", emuctl::Type},
                     {"tap", emuctl::Tap},
                     {"screenshot", emuctl::Screenshot},
+                    {"call", emuctl::Call},
+                    {"sms", emuctl::Sms},
                     {"calendar", emuctl::Calendar},
                     {"radio", emuctl::Radio},
                     {"sim", emuctl::Sim}};

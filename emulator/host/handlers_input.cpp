@@ -59,6 +59,8 @@ std::optional<proto::KeyInput::Reply> Host::Handle(Connection&, std::uint32_t,
         Log("key.ignored", "key " + std::to_string(r.vk) + ": the keyboard is switched off");
         return proto::KeyInput::Reply{kOk};
     }
+    // The phone hears the End key whatever program gets it: it rejects a ringing call.
+    if (r.vk == kVkEnd && r.down && r.repeat == 0) OnEndKey();
     input_.Push(Key{r.vk, r.down, r.repeat});
     DriveInput();
     return proto::KeyInput::Reply{kOk};

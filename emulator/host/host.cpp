@@ -62,6 +62,9 @@ bool Host::Start(std::string& error) {
     db_ = Database::Open(layout_.Database(), error);
     if (!db_) return false;
     registry_ = std::make_unique<RegistryStore>(*db_);
+    // No call outlives the host: state values left by one that was killed go.
+    phone_ = PhoneLine(ParseLineNames(config_.phoneLines));
+    ClearCallState();
     log_ = std::make_unique<EventLog>(*db_);
     secrets_ = UserSecrets::Load(layout_.UserKey(), error);
     if (!secrets_) return false;

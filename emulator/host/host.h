@@ -26,6 +26,7 @@
 #include "input_router.h"
 #include "mutex_table.h"
 #include "notification_service.h"
+#include "phone_line.h"
 #include "power_state.h"
 #include "process_table.h"
 #include "radios.h"
@@ -183,6 +184,14 @@ private:
     void EndDevicePrograms();
 
 
+    // The phone line and calls (handlers_phone.cpp). WritePhoneValue sets (or,
+    // with nullopt, deletes) one of the phone's state values and notifies its
+    // watchers.
+    bool WritePhoneValue(std::u16string_view name, std::optional<RegistryValue> value);
+    std::u16string ForwardNumber();
+    void ClearCallState();
+    void OnEndKey();
+
     // The screen (handlers_screen.cpp).
     ScreenInputs ScreenNow();
     RingerMode Ringer();
@@ -210,6 +219,7 @@ private:
     Speaker speaker_;  // handlers_audio.cpp
     std::unique_ptr<Screen> screen_;
     std::set<std::uint32_t> waitCursors_;  // programs that show the wait cursor
+    PhoneLine phone_;                       // handlers_phone.cpp
     std::unique_ptr<Radios> radios_;        // handlers_radio.cpp
     std::unique_ptr<Sim> sim_;
     std::vector<proto::AlarmBox> alarms_;  // alarm boxes that are up, handlers_alarms.cpp

@@ -62,7 +62,8 @@ std::string DeviceConfig::Serialize() const {
         << "radio-delay-ms = " << radioDelayMs << "\n"
         << "storage-card = " << (storageCard ? "yes" : "no") << "\n"
         << "timezone = " << timeZone << "\n"
-        << "system-ui = " << (systemUi ? "yes" : "no") << "\n";
+        << "system-ui = " << (systemUi ? "yes" : "no") << "\n"
+        << "phone-lines = " << phoneLines << "\n";
     return out.str();
 }
 
@@ -124,6 +125,13 @@ bool DeviceConfig::Set(const std::string& key, const std::string& value, std::st
             return false;
         }
         radioDelayMs = int(n);
+    } else if (key == "phone-lines") {
+        if (value.empty() || value.front() == ',' || value.back() == ',' ||
+            value.find(",,") != std::string::npos) {
+            error = "phone-lines must be line names separated by commas";
+            return false;
+        }
+        phoneLines = value;
     } else if (key == "timezone") {
         if (value.empty() || value.find("..") != std::string::npos || value[0] == '/' ||
             !std::filesystem::exists(std::filesystem::path("/usr/share/zoneinfo") / value)) {

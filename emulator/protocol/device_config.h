@@ -31,6 +31,9 @@ struct DeviceConfig {
     // every boot before the StartUp folder. Tests that want an empty desktop
     // turn them off.
     bool systemUi = true;
+    // The phone's line devices, by name, separated by commas; a test may give a
+    // device two lines of the same name.
+    std::string phoneLines = "Cellular Line";
 
     std::string Serialize() const;
     // Parses a config text; on error returns nullopt and says why in `error`.

@@ -12,6 +12,7 @@
 
 #include "messages_radio.h"
 #include "wire.h"
+#include "messages_phone.h"
 
 namespace hw::proto {
 
@@ -1020,7 +1021,15 @@ struct CursorShow {
     X(SimUnlock)                        \
     X(AudioUpdate)                      \
     X(AlarmList)                        \
-    X(AlarmDismiss)
+    X(AlarmDismiss)                     \
+    /* the phone line, calls and SMS */ \
+    X(LineList)                         \
+    X(LineForwardSet)                   \
+    X(CallState)                        \
+    X(CallIncoming)                     \
+    X(CallEnd)                          \
+    X(SmsSend)                          \
+    X(SmsOutbox)
 
 enum class Op : std::uint16_t {
 #define HW_OP_ENUM(name) name,

@@ -1,0 +1,100 @@
+// emuctl call and sms: the phone line as the network sees it.
+#include <cstdio>
+
+#include "client/host_call.h"
+#include "emuctl.h"
+#include "utf16.h"
+#include "windows.h"
+
+namespace emuctl {
+namespace {
+
+std::string Show(const std::u16string& text) {
+    return hw::Utf16ToUtf8(text);
+}
+
+int ShowCall() {
+    auto reply = platform::CallHost(hw::proto::CallState{});
+    if (!reply) return Fail("call: the device did not answer");
+    if (reply->state == hw::proto::kCallRinging)
+        std::printf("ringing: %s%s\n", Show(reply->number).c_str(),
+                    reply->name.empty() ? "" : (" \"" + Show(reply->name) + "\"").c_str());
+    else
+        std::printf("no call\n");
+    if (reply->forwardTo.empty())
+        std::printf("forwarding: off\n");
+    else
+        std::printf("forwarding: every call to %s\n", Show(reply->forwardTo).c_str());
+    return 0;
+}
+
+}  // namespace
+
+int Call(const Context& c, const Args& args) {
+    static const char* usage =
+        "usage: emuctl call [incoming NUMBER [--name NAME] | end]\n"
+        "  (nothing)  the call that rings, if any, and the forwarding\n"
+        "  incoming   a call comes in from NUMBER; --name is the caller's contact name.\n"
+        "             While forwarding is on the call is forwarded and never rings.\n"
+        "  end        the caller hangs up\n";
+    if (WantsHelp(args, usage)) return 0;
+    if (!args.empty() && args[0] != "incoming" && args[0] != "end")
+        return Fail("call: expected incoming or end (see emuctl call --help)");
+    if (!args.empty() && args[0] == "end" && args.size() != 1)
+        return Fail("call end: unexpected argument '" + args[1] + "'");
+    std::u16string number, name;
+    if (!args.empty() && args[0] == "incoming") {
+        if (args.size() < 2) return Fail("call incoming: expected the caller's NUMBER");
+        number = hw::Utf8ToUtf16(args[1]);
+        for (size_t i = 2; i < args.size(); ++i) {
+            if (args[i] == "--name" && i + 1 < args.size())
+                name = hw::Utf8ToUtf16(args[++i]);
+            else
+                return Fail("call incoming: unexpected argument '" + args[i] + "'");
+        }
+    }
+    if (!ConnectDevice(c)) return 1;
+    if (args.empty()) return ShowCall();
+    if (args[0] == "end") {
+        auto reply = platform::CallHost(hw::proto::CallEnd{});
+        if (!reply) return Fail("call end: the device did not answer");
+        if (reply->status != 0) return Fail("call end: no call is ringing");
+        return 0;
+    }
+    auto reply = platform::CallHost(hw::proto::CallIncoming{number, name});
+    if (!reply) return Fail("call incoming: the device did not answer");
+    if (reply->status == 170)
+        return Fail("call incoming: a call is already ringing (end it first)");
+    if (reply->status != 0)
+        return Fail("call incoming: the device refused the call (error " +
+                    std::to_string(reply->status) + ")");
+    std::printf(reply->forwarded ? "forwarded\n" : "ringing\n");
+    return 0;
+}
+
+int Sms(const Context& c, const Args& args) {
+    static const char* usage =
+        "usage: emuctl sms\n"
+        "  The text messages the device has sent, oldest first: id, time, address, text.\n";
+    if (WantsHelp(args, usage)) return 0;
+    if (!args.empty()) return Fail("sms: unexpected argument '" + args[0] + "'");
+    if (!ConnectDevice(c)) return 1;
+    auto reply = platform::CallHost(hw::proto::SmsOutbox{});
+    if (!reply) return Fail("sms: the device did not answer");
+    for (const hw::proto::SmsMessage& m : reply->messages) {
+        SYSTEMTIME t{};
+        FILETIME utc{}, local{};
+        // Device milliseconds since 1970 as a FILETIME (100 ns since 1601).
+        ULONGLONG ticks = ULONGLONG(m.deviceTimeMs) * 10000 + 116444736000000000ULL;
+        utc.dwLowDateTime = DWORD(ticks);
+        utc.dwHighDateTime = DWORD(ticks >> 32);
+        FileTimeToLocalFileTime(&utc, &local);
+        FileTimeToSystemTime(&local, &t);
+        std::printf("%u  %04u-%02u-%02u %02u:%02u:%02u  %s  \"%s\"\n", m.id, t.wYear, t.wMonth,
+                    t.wDay, t.wHour, t.wMinute, t.wSecond, Show(m.address).c_str(),
+                    Show(m.text).c_str());
+    }
+    return 0;
+}
+
+}  // namespace emuctl
