@@ -3,6 +3,7 @@
 
 #include "kernel.h"
 #include "keyboard.h"
+#include "messaging.h"
 #include "mmsystem.h"
 #include "notify.h"
 #include "power.h"
@@ -10,6 +11,7 @@
 #include "registry.h"
 #include "rsrc.h"
 #include "shell.h"
+#include "telephony.h"
 #include "wingdi.h"
 #include "winerror.h"
 #include "wintypes.h"
