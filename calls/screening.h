@@ -1,0 +1,24 @@
+// Call screening: what the main window does when the phone publishes an
+// incoming caller's number (WM_CALLER_NUMBER).
+#pragma once
+
+#include "screening_rules.h"
+#include "windows.h"
+
+// Watches the phone's "Incoming Caller Number" for `hwnd`, which then gets
+// WM_CALLER_NUMBER at every change. Does nothing when `*notify` is already
+// held; a failure leaves it null.
+void SubscribeCallerNumber(HWND hwnd, HREGNOTIFY* notify);
+// Closes the watch, if held.
+void UnsubscribeCallerNumber(HREGNOTIFY* notify);
+
+// The rule of `rules` that rejects a call from `number`, or null. The first
+// rule that matches decides.
+const ScreeningRule* FindScreeningRule(const ScreeningRuleList& rules, LPCWSTR number);
+
+// The screening step: reads the caller's number, and when a rule matches
+// rejects the call with the End key and sends the rule's SMS reply.
+void ScreenIncomingCall(const ScreeningRuleList& rules);
+
+// Sends `text` to `number` as a text message. Returns whether it was sent.
+bool SendSmsReply(LPCWSTR text, LPCWSTR number);
