@@ -105,6 +105,7 @@ void ConsoleServer::Routes() {
         res.set_content(kConsolePage, "text/html; charset=utf-8");
     });
     DeviceRoutes(base);
+    PhoneRoutes(base);
     server_->Get(base + "/api/status", [this](const httplib::Request&, httplib::Response& res) {
         auto s = host_->Call(proto::HostStatus{});
         if (!s) return Refuse(res, 503, "the device host does not answer");
@@ -118,7 +119,7 @@ void ConsoleServer::Routes() {
             body["unattendedHolds"] = p->unattendedHolds;
         }
         // Services that this device does not have yet are reported as absent.
-        body["absent"] = json::array({"radios", "sim", "calls", "sms", "forwarding"});
+        body["absent"] = json::array({"radios", "sim"});
         Reply(res, body);
     });
     server_->Get(base + "/api/log", [this](const httplib::Request& req, httplib::Response& res) {

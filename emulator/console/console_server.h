@@ -39,6 +39,8 @@ private:
     void Routes();
     // The screen, keys, taps and sound settings (console_device.cpp).
     void DeviceRoutes(const std::string& base);
+    // The phone panel (console_phone.cpp).
+    void PhoneRoutes(const std::string& base);
 
     DeviceLayout layout_;
     std::unique_ptr<httplib::Server> server_;
