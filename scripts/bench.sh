@@ -8,7 +8,7 @@ set -uo pipefail
 
 build=${1:-build}
 bin="$build/bin"
-benches=(registry_bench process_start_bench idle_host_bench notification_bench messages_bench gdi_bench screen_bench report_bench schedule_bench wakelaunch_bench dialog_bench calendar_bench)
+benches=(registry_bench process_start_bench idle_host_bench notification_bench messages_bench gdi_bench screen_bench report_bench schedule_bench wakelaunch_bench dialog_bench calendar_bench phone_bench)
 
 missing=()
 for b in "${benches[@]}"; do
@@ -58,6 +58,7 @@ run dialog_bench 50
 run report_bench --benchmark_min_time=0.2
 run schedule_bench
 run wakelaunch_bench 200
+run phone_bench 100
 run calendar_bench --benchmark_min_time=0.5
 
 # value NAME: a measured figure, empty when the benchmark gave none.
@@ -99,10 +100,12 @@ goal "compose screen + PNG 480x640 <= 10 ms" screen_compose_png_median_ms le 10 
 goal "console key to repaint shown <= 50 ms" console_key_repaint_median_ms le 50 ms
 goal "dialog of 40 controls built+painted <= 5 ms" dialog_40_controls_median_ms le 5 ms
 goal "combo of 200 entries opened <= 2 ms" combo_200_open_median_ms le 2 ms
+goal "caller against 200 patterns <= 20 us" screen_match_200_median_us le 20 us
+goal "incoming call to rejected <= 150 ms (50 key)" call_to_rejected_median_ms le 150 ms
 goal "calendar scan, 500 appointments <= 20 ms" calendar_scan_500_median_ms le 20 ms
 for extra in process_start_p90_ms process_start_max_ms process_start_host_cpu_ms idle_wakeups \
   notify_start_p90_ms notify_start_max_ms notify_pairs \
-  idle_after_load_cpu_ms rss_peak_mb report_rules_max_us calendar_first_scan_ms; do
+  idle_after_load_cpu_ms rss_peak_mb report_rules_max_us calendar_first_scan_ms call_to_caller_message_median_ms; do
   v=$(value "$extra")
   [ -n "$v" ] && printf '  %-44s %s\n' "($extra)" "$v"
 done
