@@ -18,6 +18,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "calendar_store.h"
 #include "database.h"
 #include "device_clock.h"
 #include "device_config.h"
@@ -219,6 +220,7 @@ private:
     Speaker speaker_;  // handlers_audio.cpp
     std::unique_ptr<Screen> screen_;
     std::set<std::uint32_t> waitCursors_;  // programs that show the wait cursor
+    std::unique_ptr<CalendarStore> calendar_;  // handlers_calendar.cpp, opened on first use
     PhoneLine phone_;                       // handlers_phone.cpp
     std::unique_ptr<Radios> radios_;        // handlers_radio.cpp
     std::unique_ptr<Sim> sim_;

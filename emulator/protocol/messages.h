@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "messages_calendar.h"
 #include "messages_radio.h"
 #include "wire.h"
 #include "messages_phone.h"
@@ -1029,7 +1030,12 @@ struct CursorShow {
     X(CallIncoming)                     \
     X(CallEnd)                          \
     X(SmsSend)                          \
-    X(SmsOutbox)
+    X(SmsOutbox)                        \
+    /* the calendar */                  \
+    X(CalendarList)                     \
+    X(CalendarOccurrence)               \
+    X(CalendarAdd)                      \
+    X(CalendarImport)
 
 enum class Op : std::uint16_t {
 #define HW_OP_ENUM(name) name,
