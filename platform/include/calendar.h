@@ -146,8 +146,8 @@ protected:
 struct ICalendarApp : IDispatch {
     // `window` is the parent for any logon dialog; the device shows none.
     virtual HRESULT Logon(LONG window) = 0;
-    virtual HRESULT GetDefaultFolder(int folder, ICalendarFolder** result) = 0;
     virtual HRESULT Logoff() = 0;
+    virtual HRESULT GetDefaultFolder(int folder, ICalendarFolder** result) = 0;
 
 protected:
     ~ICalendarApp() = default;

@@ -225,6 +225,11 @@ public:
         loggedOn_ = true;
         return S_OK;
     }
+    HRESULT Logoff() override {
+        if (!loggedOn_) return E_FAIL;
+        loggedOn_ = false;
+        return S_OK;
+    }
     HRESULT GetDefaultFolder(int folder, ICalendarFolder** result) override {
         if (!result) return E_POINTER;
         *result = nullptr;
@@ -232,11 +237,6 @@ public:
         // The device keeps a calendar only: contacts, tasks and the rest are not there.
         if (folder != olFolderCalendar) return E_INVALIDARG;
         *result = Make<Folder>();
-        return S_OK;
-    }
-    HRESULT Logoff() override {
-        if (!loggedOn_) return E_FAIL;
-        loggedOn_ = false;
         return S_OK;
     }
 
