@@ -118,8 +118,26 @@ void ConsoleServer::Routes() {
             body["power"] = p->on ? "on" : "asleep";
             body["unattendedHolds"] = p->unattendedHolds;
         }
-        // Services that this device does not have yet are reported as absent.
-        body["absent"] = json::array({"radios", "sim"});
+        // The radios (a switch under way shows where it goes) and the SIM.
+        json services = json::array();
+        if (auto radios = host_->Call(proto::RadioList{})) {
+            for (const proto::RadioInfo& r : radios->radios) {
+                std::string state = r.state ? "on" : "off";
+                if (r.desired != r.state) state += r.desired ? ", switching on" : ", switching off";
+                services.push_back({{"service", hw::Utf16ToUtf8(r.displayName) + " radio"},
+                                    {"state", state}});
+            }
+        }
+        if (auto sim = host_->Call(proto::SimStatus{})) {
+            std::string state = sim->blocked       ? "blocked"
+                                : sim->pinRequired ? "asks for its PIN"
+                                                   : "ready";
+            state += sim->pinEnabled ? ", PIN lock on, " + std::to_string(sim->triesLeft) +
+                                           " tries left"
+                                     : ", no PIN lock";
+            services.push_back({{"service", "SIM card"}, {"state", state}});
+        }
+        body["services"] = services;
         Reply(res, body);
     });
     server_->Get(base + "/api/log", [this](const httplib::Request& req, httplib::Response& res) {

@@ -51,7 +51,8 @@ try {
   const ringer = await page.locator("#ringer").textContent();
   if (ringer !== "normal") fail("the ringer shows '" + ringer + "', expected 'normal'");
   const services = await page.locator("#services").textContent();
-  if (!services.includes("not on this device yet")) fail("absent phone services are not shown as absent");
+  if (!services.includes("Phone radio") || !services.includes("SIM card"))
+    fail("the radios and the SIM are not shown: " + services);
 
   if (errors.length) fail("page errors: " + errors.join("; "));
   if (!process.exitCode) console.log("PASS: console key and tap repaint the live screen");

@@ -60,7 +60,12 @@ TEST_F(ConsoleTest, AnswersWithTheTokenOnlyAndShowsTheDevice) {
     json s = json::parse(status->body);
     EXPECT_EQ(s["rate"], 1.0);
     EXPECT_EQ(s["power"], "on");
-    EXPECT_TRUE(s["absent"].is_array()) << "services that do not exist yet are said to be absent";
+    ASSERT_TRUE(s["services"].is_array());
+    ASSERT_FALSE(s["services"].empty());
+    EXPECT_EQ(s["services"][0]["service"], "Phone radio");
+    EXPECT_EQ(s["services"][0]["state"], "on");
+    EXPECT_EQ(s["services"].back()["service"], "SIM card");
+    EXPECT_EQ(s["services"].back()["state"], "asks for its PIN, PIN lock on, 3 tries left");
 
     auto set = client.Post((base + "api/time").c_str(),
                            R"({"set": "2027-05-01 08:30", "rate": 60})", "application/json");
