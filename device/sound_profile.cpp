@@ -91,7 +91,8 @@ void PushAudioSettings(DWORD waveVolume, DWORD ringerVolume) {
     }
     if (HMODULE core = LoadLibraryW(u"coredll.dll")) {
         using Update = void (*)();
-        if (auto update = reinterpret_cast<Update>(GetProcAddressW(core, u"AudioUpdateFromRegistry")))
+        if (auto update =
+                reinterpret_cast<Update>(GetProcAddressW(core, u"AudioUpdateFromRegistry")))
             update();
         FreeLibrary(core);
     }

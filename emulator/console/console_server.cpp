@@ -124,17 +124,17 @@ void ConsoleServer::Routes() {
             for (const proto::RadioInfo& r : radios->radios) {
                 std::string state = r.state ? "on" : "off";
                 if (r.desired != r.state) state += r.desired ? ", switching on" : ", switching off";
-                services.push_back({{"service", hw::Utf16ToUtf8(r.displayName) + " radio"},
-                                    {"state", state}});
+                services.push_back(
+                    {{"service", hw::Utf16ToUtf8(r.displayName) + " radio"}, {"state", state}});
             }
         }
         if (auto sim = host_->Call(proto::SimStatus{})) {
             std::string state = sim->blocked       ? "blocked"
                                 : sim->pinRequired ? "asks for its PIN"
                                                    : "ready";
-            state += sim->pinEnabled ? ", PIN lock on, " + std::to_string(sim->triesLeft) +
-                                           " tries left"
-                                     : ", no PIN lock";
+            state += sim->pinEnabled
+                         ? ", PIN lock on, " + std::to_string(sim->triesLeft) + " tries left"
+                         : ", no PIN lock";
             services.push_back({{"service", "SIM card"}, {"state", state}});
         }
         body["services"] = services;

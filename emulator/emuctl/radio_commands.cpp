@@ -32,7 +32,8 @@ int Radio(const Context& c, const Args& args) {
         "  for the switch, which takes effect after the device's radio delay.\n";
     if (WantsHelp(args, usage)) return 0;
     if (args.size() != 0 && args.size() != 2)
-        return Fail("radio: expected no arguments, or a radio and on|off (see emuctl radio --help)");
+        return Fail(
+            "radio: expected no arguments, or a radio and on|off (see emuctl radio --help)");
     std::uint32_t type = 0, state = 0;
     if (args.size() == 2) {
         for (const RadioName& r : kRadios)
@@ -75,9 +76,9 @@ int Sim(const Context& c, const Args& args) {
         if (!reply) return Fail("sim: the host did not answer");
         if (reply->status == 0) return 0;
         if (reply->status == 1) return Fail("sim: the SIM does not ask for its PIN now");
-        return Fail(reply->triesLeft ? "sim: wrong PIN, " + std::to_string(reply->triesLeft) +
-                                           " tries left"
-                                     : std::string("sim: wrong PIN, the SIM is blocked"));
+        return Fail(reply->triesLeft
+                        ? "sim: wrong PIN, " + std::to_string(reply->triesLeft) + " tries left"
+                        : std::string("sim: wrong PIN, the SIM is blocked"));
     }
     auto reply = platform::CallHost(proto::SimStatus{});
     if (!reply || reply->status != 0) return Fail("sim: the host did not answer");

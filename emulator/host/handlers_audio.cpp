@@ -93,8 +93,8 @@ std::uint32_t Host::PlayDeviceSound(const std::u16string& devicePath, std::uint3
                               std::to_string(now - cut->startMs) + " ms by the next sound");
     std::uint32_t volume = StoredVolume(*db_);
     Log("sound.play", Quoted(path) + " " + std::to_string(wav->durationMs) + " ms, volume " +
-                          Hex(volume) + ", " + ((flags & kSndAsync) ? "async" : "sync") +
-                          ", by " + by);
+                          Hex(volume) + ", " + ((flags & kSndAsync) ? "async" : "sync") + ", by " +
+                          by);
     durationMs = wav->durationMs;
     return kOk;
 }
@@ -166,7 +166,8 @@ std::optional<proto::AudioUpdate::Reply> Host::Handle(Connection& c, std::uint32
         ReadDeviceDword(RegRoot::CurrentUser, kRingLevelKey, u"InitVol").value_or(3);
     std::uint32_t ringer =
         ReadDeviceDword(RegRoot::CurrentUser, kVolumeKeyPath, u"Ringer").value_or(0);
-    std::uint32_t mode = ReadDeviceDword(RegRoot::CurrentUser, kShellOverrides, u"Mode").value_or(0);
+    std::uint32_t mode =
+        ReadDeviceDword(RegRoot::CurrentUser, kShellOverrides, u"Mode").value_or(0);
     db_->SetState("speaker.ring_level", std::to_string(level));
     Log("sound.settings", "reloaded: ring level " + std::to_string(level) + ", ringer volume " +
                               Hex(ringer) + ", wave volume " + Hex(StoredVolume(*db_)) + ", by " +
@@ -177,8 +178,9 @@ std::optional<proto::AudioUpdate::Reply> Host::Handle(Connection& c, std::uint32
     if (next != mode) {
         WriteDeviceValue(RegRoot::CurrentUser, kShellOverrides, u"Mode", kRegDword,
                          DwordBytes(next));
-        Log("sound.mode", std::string("the shell shows ") +
-                              (next == 0 ? "normal" : next == 1 ? "vibrate" : "silent"));
+        Log("sound.mode", std::string("the shell shows ") + (next == 0   ? "normal"
+                                                             : next == 1 ? "vibrate"
+                                                                         : "silent"));
     }
     return proto::AudioUpdate::Reply{kOk};
 }

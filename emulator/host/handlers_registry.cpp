@@ -51,7 +51,8 @@ bool Host::WriteDeviceValue(RegRoot root, std::u16string_view keyPath, std::u16s
                             std::uint32_t type, const std::vector<std::uint8_t>& data) {
     std::int64_t key = 0;
     bool created = false;
-    if (registry_->CreateKey(RegistryStore::RootKey(root), keyPath, key, created) != 0) return false;
+    if (registry_->CreateKey(RegistryStore::RootKey(root), keyPath, key, created) != 0)
+        return false;
     std::u16string path = registry_->KeyPath(key);
     std::u16string valueName(name);
     std::optional<RegistryValue> before = Read(*registry_, key, valueName);

@@ -23,8 +23,8 @@
 #include "device_clock.h"
 #include "device_config.h"
 #include "event_log.h"
-#include "messages.h"
 #include "input_router.h"
+#include "messages.h"
 #include "mutex_table.h"
 #include "notification_service.h"
 #include "phone_line.h"
@@ -184,7 +184,6 @@ private:
     void Reboot(std::string_view why);
     void EndDevicePrograms();
 
-
     // The phone line and calls (handlers_phone.cpp). WritePhoneValue sets (or,
     // with nullopt, deletes) one of the phone's state values and notifies its
     // watchers.
@@ -219,10 +218,10 @@ private:
     PowerState power_;
     Speaker speaker_;  // handlers_audio.cpp
     std::unique_ptr<Screen> screen_;
-    std::set<std::uint32_t> waitCursors_;  // programs that show the wait cursor
+    std::set<std::uint32_t> waitCursors_;      // programs that show the wait cursor
     std::unique_ptr<CalendarStore> calendar_;  // handlers_calendar.cpp, opened on first use
-    PhoneLine phone_;                       // handlers_phone.cpp
-    std::unique_ptr<Radios> radios_;        // handlers_radio.cpp
+    PhoneLine phone_;                          // handlers_phone.cpp
+    std::unique_ptr<Radios> radios_;           // handlers_radio.cpp
     std::unique_ptr<Sim> sim_;
     std::vector<proto::AlarmBox> alarms_;  // alarm boxes that are up, handlers_alarms.cpp
 

@@ -83,8 +83,8 @@ Sim::Sim(const DeviceConfig& config, Database& db)
 }
 
 proto::SimStatus::Reply Sim::Status() const {
-    return proto::SimStatus::Reply{kOk,          true,           !pin_.empty(), pinRequired_,
-                                   triesLeft_ == 0, triesLeft_};
+    return proto::SimStatus::Reply{kOk,       true, !pin_.empty(), pinRequired_, triesLeft_ == 0,
+                                   triesLeft_};
 }
 
 void Sim::OnPhoneRadio(bool on) {

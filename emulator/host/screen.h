@@ -18,8 +18,8 @@ namespace hw::host {
 
 // What the screen shows at a moment.
 struct ScreenInputs {
-    std::uint32_t pid = 0;  // the foreground program, 0 for none
-    bool dark = false;      // the device is asleep
+    std::uint32_t pid = 0;    // the foreground program, 0 for none
+    bool dark = false;        // the device is asleep
     bool waitCursor = false;  // the foreground program shows the wait cursor
     StatusBarState bar;
 };

@@ -54,9 +54,9 @@ struct SimStatus {
     struct Reply {
         std::uint32_t status;
         bool present;
-        bool pinEnabled;    // the SIM's PIN lock is on
-        bool pinRequired;   // the radio is on and the PIN has not been given yet
-        bool blocked;       // no tries left
+        bool pinEnabled;   // the SIM's PIN lock is on
+        bool pinRequired;  // the radio is on and the PIN has not been given yet
+        bool blocked;      // no tries left
         std::uint32_t triesLeft;
         HW_FIELDS(status, present, pinEnabled, pinRequired, blocked, triesLeft)
     };

@@ -14,8 +14,8 @@ namespace {
 constexpr WORD kFrameTemplate = 100;
 enum : int { kPrompt = 100, kTries = 101, kField = 102 };
 
-HWND g_dialog = nullptr;           // the PIN dialog while it is up
-HREGNOTIFY g_watch = nullptr;      // the notification of the SIM's state
+HWND g_dialog = nullptr;       // the PIN dialog while it is up
+HREGNOTIFY g_watch = nullptr;  // the notification of the SIM's state
 
 bool SimAsksForPin() {
     DWORD asks = 0;
@@ -80,9 +80,9 @@ INT_PTR PinProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM) {
             Make(dialog, u"static", u"Enter the PIN of your SIM card:", 0, Scaled(12), row,
                  kPrompt);
             Make(dialog, u"static", u"", 0, Scaled(12) + row, row, kTries);
-            HWND field = Make(dialog, u"Edit", u"",
-                              WS_BORDER | WS_TABSTOP | ES_PASSWORD | ES_NUMBER, Scaled(16) + 2 * row,
-                              row, kField);
+            HWND field =
+                Make(dialog, u"Edit", u"", WS_BORDER | WS_TABSTOP | ES_PASSWORD | ES_NUMBER,
+                     Scaled(16) + 2 * row, row, kField);
             SendMessageW(field, EM_LIMITTEXT, 8, 0);
             ShowTries(dialog, u"");
             g_dialog = dialog;

@@ -2,11 +2,12 @@
 // minute, when the task ran 11 s early), the clock's registry entry and the
 // sound's copy are written, and at its time the phone shows the alarm box,
 // plays the sound and vibrates; the soft key dismisses the box.
+#include "clock_alarm.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "clock_alarm.h"
 #include "sound_test_support.h"
 #include "test_device.h"
 #include "windows.h"
@@ -48,7 +49,8 @@ TEST(ClockAlarm, ShowsItsBoxWithTheSoundAtTheSetMinute) {
     EXPECT_EQ(std::u16string(sound), u"Alarm4");
     BYTE handle[28] = {};
     size = sizeof handle;
-    EXPECT_EQ(RegQueryValueExW(key, u"AlarmHandle", nullptr, nullptr, handle, &size), ERROR_SUCCESS);
+    EXPECT_EQ(RegQueryValueExW(key, u"AlarmHandle", nullptr, nullptr, handle, &size),
+              ERROR_SUCCESS);
     EXPECT_EQ(size, 28u);
     RegCloseKey(key);
     EXPECT_NE(GetFileAttributesW(u"\\Windows\\Alarm4.wav"), INVALID_FILE_ATTRIBUTES);
@@ -81,8 +83,8 @@ TEST(ClockAlarm, SlotsMapToAlarmNumbersAndATaskWithoutTextUsesTheDefault) {
     EXPECT_EQ(AlarmNumber(22), 26);
     TaskRecord task{};
     task.kind = 10;
-    HMODULE language = LoadLibraryExW(u"\\Windows\\Hushwarden.exe.0409.mui", nullptr,
-                                      LOAD_LIBRARY_AS_DATAFILE);
+    HMODULE language =
+        LoadLibraryExW(u"\\Windows\\Hushwarden.exe.0409.mui", nullptr, LOAD_LIBRARY_AS_DATAFILE);
     SetClockAlarm(22, task, nullptr, language);
     HKEY key = nullptr;
     EXPECT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Microsoft\\Clock\\26", 0, 0, &key),

@@ -2,11 +2,12 @@
 // bring the program back, and with a stored PIN and a PIN-locked SIM the
 // phone radio goes off first and comes back on after the restart with the
 // PIN typed for the user.
+#include "device_reset.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "device_reset.h"
 #include "radios.h"
 #include "settings.h"
 #include "test_device.h"

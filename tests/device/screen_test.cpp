@@ -128,8 +128,8 @@ TEST(WaitCursor, ShowsOverTheBusyProgramUntilItIsPutAway) {
     wc.hbrBackground = GetSysColorBrush(COLOR_WINDOW);
     wc.lpszClassName = u"Busy";
     ASSERT_NE(RegisterClassW(&wc), 0);
-    HWND window = CreateWindowExW(0, u"Busy", u"Busy", WS_VISIBLE, 0, 0, 240, 320, nullptr,
-                                  nullptr, nullptr, nullptr);
+    HWND window = CreateWindowExW(0, u"Busy", u"Busy", WS_VISIBLE, 0, 0, 240, 320, nullptr, nullptr,
+                                  nullptr, nullptr);
     SetForegroundWindow(window);
     UpdateWindow(window);
     std::uint32_t plain = TopDotPixel(device);

@@ -1,12 +1,13 @@
 // The sound profile of silent and vibrate tasks: what is saved and zeroed at
 // the beginning, what comes back at the end, and the shell's ring mode, which
 // follows the ring level the audio system reloads.
+#include "sound_profile.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "ids.h"
-#include "sound_profile.h"
 #include "test_device.h"
 #include "windows.h"
 
@@ -114,8 +115,8 @@ TEST_F(SoundProfileTest, VibrateFromNormalBecomesVibrateOnceTheShellShowsSilent)
     };
     wc.lpszClassName = u"RingMain";
     ASSERT_NE(RegisterClassW(&wc), 0);
-    HWND main = CreateWindowExW(0, u"RingMain", u"", 0, 0, 0, 1, 1, nullptr, nullptr, nullptr,
-                                nullptr);
+    HWND main =
+        CreateWindowExW(0, u"RingMain", u"", 0, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
     ApplyRingProfile(kRingVibrate, true, main);
     EXPECT_EQ(GetRingMode(), kRingSilent) << "the shell shows silent first";
     MSG msg;

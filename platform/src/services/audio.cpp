@@ -68,14 +68,13 @@ namespace {
 
 const bool g_exported = [] {
     using platform::ExportOf;
-    platform::AddBuiltinExports(u"coredll.dll",
-                                {
-                                    {u"PlaySoundW", 0, ExportOf(&PlaySoundW)},
-                                    {u"waveOutSetVolume", 0, ExportOf(&waveOutSetVolume)},
-                                    {u"waveOutGetVolume", 0, ExportOf(&waveOutGetVolume)},
-                                    {u"AudioUpdateFromRegistry", 0,
-                                     ExportOf(&AudioUpdateFromRegistry)},
-                                });
+    platform::AddBuiltinExports(
+        u"coredll.dll", {
+                            {u"PlaySoundW", 0, ExportOf(&PlaySoundW)},
+                            {u"waveOutSetVolume", 0, ExportOf(&waveOutSetVolume)},
+                            {u"waveOutGetVolume", 0, ExportOf(&waveOutGetVolume)},
+                            {u"AudioUpdateFromRegistry", 0, ExportOf(&AudioUpdateFromRegistry)},
+                        });
     return true;
 }();
 

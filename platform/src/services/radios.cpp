@@ -26,8 +26,8 @@ RDD* NewRecord(const proto::RadioInfo& info) {
     auto* names = reinterpret_cast<WCHAR*>(record + 1);
     std::memcpy(names, info.name.c_str(), nameChars * sizeof(WCHAR));
     std::memcpy(names + nameChars, info.displayName.c_str(), displayChars * sizeof(WCHAR));
-    *record = RDD{names, names + nameChars, info.state, info.desired, RADIODEVTYPE(info.type),
-                  nullptr};
+    *record =
+        RDD{names, names + nameChars, info.state, info.desired, RADIODEVTYPE(info.type), nullptr};
     return record;
 }
 
