@@ -131,12 +131,7 @@ void Paint(HWND hwnd, const PickerState& s) {
     GetClientRect(hwnd, &r);
     bool enabled = IsWindowEnabled(hwnd), focused = GetFocus() == hwnd;
     FillRect(dc, &r, GetSysColorBrush(enabled ? COLOR_WINDOW : COLOR_BTNFACE));
-    HBRUSH frame = GetSysColorBrush(focused ? COLOR_HIGHLIGHT : COLOR_BTNSHADOW);
-    RECT edges[] = {{r.left, r.top, r.right, r.top + 1},
-                    {r.left, r.bottom - 1, r.right, r.bottom},
-                    {r.left, r.top, r.left + 1, r.bottom},
-                    {r.right - 1, r.top, r.right, r.bottom}};
-    for (const RECT& e : edges) FillRect(dc, &e, frame);
+    DrawFieldFrame(dc, r, focused);
 
     HGDIOBJ oldFont = SelectObject(dc, ControlFont(hwnd));
     Layout l = LayOut(hwnd, s, dc);

@@ -42,6 +42,10 @@ void Frame(HDC dc, const RECT& r, COLORREF color) {
 
 }  // namespace
 
+void DrawFieldFrame(HDC dc, const RECT& rect, bool focused) {
+    Frame(dc, rect, GetSysColor(focused ? COLOR_HIGHLIGHT : COLOR_BTNSHADOW));
+}
+
 void DrawButtonFace(HDC dc, const RECT& rect, bool focused, bool pressed) {
     int face = focused ? COLOR_HIGHLIGHT : COLOR_BTNFACE;
     FillRect(dc, &rect, GetSysColorBrush(face));

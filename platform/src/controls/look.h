@@ -33,6 +33,10 @@ int DrawCheckSquare(HDC dc, const RECT& rect, bool checked, bool enabled);
 // A group box's frame with room for its title at the top left.
 void DrawGroupFrame(HDC dc, const RECT& rect, int titleHeight, int titleLeft, int titleRight);
 
+// The one-pixel frame of a field the user types into: the highlight colour
+// while it has the focus.
+void DrawFieldFrame(HDC dc, const RECT& rect, bool focused);
+
 // The rectangle a focused control marks with the highlight colour.
 void FillHighlight(HDC dc, const RECT& rect);
 
