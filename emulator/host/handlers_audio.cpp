@@ -61,7 +61,8 @@ std::optional<proto::SoundPlay::Reply> Host::Handle(Connection& c, std::uint32_t
 }
 
 std::uint32_t Host::PlayDeviceSound(const std::u16string& devicePath, std::uint32_t flags,
-                                    const std::string& by, std::uint32_t& durationMs) {
+                                    const std::string& by, std::uint32_t& durationMs,
+                                    std::optional<std::uint32_t> volume) {
     durationMs = 0;
     std::string asked = Utf16ToUtf8(devicePath);
     auto fail = [&](std::uint32_t status, const std::string& why) {
@@ -91,10 +92,10 @@ std::uint32_t Host::PlayDeviceSound(const std::u16string& devicePath, std::uint3
     if (cut)
         Log("sound.stop", Quoted(cut->path) + " cut off after " +
                               std::to_string(now - cut->startMs) + " ms by the next sound");
-    std::uint32_t volume = StoredVolume(*db_);
+    std::uint32_t volumeUsed = volume.value_or(StoredVolume(*db_));
     Log("sound.play", Quoted(path) + " " + std::to_string(wav->durationMs) + " ms, volume " +
-                          Hex(volume) + ", " + ((flags & kSndAsync) ? "async" : "sync") + ", by " +
-                          by);
+                          Hex(volumeUsed) + ", " + ((flags & kSndAsync) ? "async" : "sync") +
+                          ", by " + by);
     durationMs = wav->durationMs;
     return kOk;
 }
@@ -183,6 +184,45 @@ std::optional<proto::AudioUpdate::Reply> Host::Handle(Connection& c, std::uint32
                                                                          : "silent"));
     }
     return proto::AudioUpdate::Reply{kOk};
+}
+
+void Host::RingPhone() {
+    std::uint32_t mode =
+        ReadDeviceDword(RegRoot::CurrentUser, kShellOverrides, u"Mode").value_or(0);
+    std::uint32_t level =
+        ReadDeviceDword(RegRoot::CurrentUser, kRingLevelKey, u"InitVol").value_or(3);
+    std::u16string tone;
+    {
+        std::int64_t key = 0;
+        std::uint32_t type = 0;
+        std::vector<std::uint8_t> data;
+        if (registry_->OpenKey(RegistryStore::RootKey(RegRoot::CurrentUser),
+                               u"ControlPanel\\Sounds\\RingTone0", key) == 0 &&
+            registry_->QueryValue(key, u"Sound", type, data) == 0 && type == kRegSz)
+            for (size_t i = 0; i + 1 < data.size() && (data[i] || data[i + 1]); i += 2)
+                tone.push_back(char16_t(data[i] | data[i + 1] << 8));
+    }
+    if (mode == 1 || tone == u"*vibrate*") {
+        Log("call.ring", "vibrates");
+        return;
+    }
+    if (mode == 2 || tone == u"*none*" || tone.empty() || level == 0) {
+        Log("call.ring", "silent");
+        return;
+    }
+    std::uint32_t ringer = ReadDeviceDword(RegRoot::CurrentUser, kVolumeKeyPath, u"Ringer")
+                               .value_or(level * 0x33333333u);
+    std::uint32_t durationMs = 0;
+    ringing_ = PlayDeviceSound(tone, kSndAsync, "the ringing phone", durationMs, ringer) == kOk;
+}
+
+void Host::StopRing() {
+    if (!ringing_) return;
+    ringing_ = false;
+    std::int64_t now = clock_->NowMs();
+    if (std::optional<Speaker::Playing> stopped = speaker_.Stop(now))
+        Log("sound.stop", Quoted(stopped->path) + " stopped after " +
+                              std::to_string(now - stopped->startMs) + " ms: the call ended");
 }
 
 }  // namespace hw::host

@@ -117,6 +117,7 @@ void Host::OnEndKey() {
 }
 
 void Host::ClearCallState() {
+    StopRing();
     WritePhoneValue(kCallerNumberValue, std::nullopt);
     WritePhoneValue(kCallerNameValue, std::nullopt);
     WritePhoneValue(kPhoneStatusValue, RegistryValue{kRegDword, DwordBytes(0)});
@@ -178,6 +179,7 @@ std::optional<proto::CallIncoming::Reply> Host::Handle(Connection&, std::uint32_
         RegistryValue{kRegDword, DwordBytes(kPhoneStatusIncomingCall | kPhoneStatusCallActive)});
     WritePhoneValue(kLastCallerNumberValue, RegistryValue{kRegSz, TextBytes(r.number)});
     WritePhoneValue(kCallerNumberValue, RegistryValue{kRegSz, TextBytes(r.number)});
+    RingPhone();
     return proto::CallIncoming::Reply{kOk, false};
 }
 

@@ -175,7 +175,12 @@ private:
     // Plays a WAV file of the device on the speaker (see handlers_audio.cpp);
     // `by` names who asked, for the event log.
     std::uint32_t PlayDeviceSound(const std::u16string& devicePath, std::uint32_t flags,
-                                  const std::string& by, std::uint32_t& durationMs);
+                                  const std::string& by, std::uint32_t& durationMs,
+                                  std::optional<std::uint32_t> volume = std::nullopt);
+    // An incoming call rings as the sound settings say: the ring tone at the
+    // ringer volume, a vibration, or nothing; StopRing ends the ring tone.
+    void RingPhone();
+    void StopRing();
     // Raises a user notification that came due: its sound, its vibration, and
     // its alarm box, which the system windows show (handlers_alarms.cpp).
     void RaiseAlarm(const proto::NotificationRecord& r);
@@ -223,6 +228,7 @@ private:
     PhoneLine phone_;                          // handlers_phone.cpp
     std::unique_ptr<Radios> radios_;           // handlers_radio.cpp
     std::unique_ptr<Sim> sim_;
+    bool ringing_ = false;                 // the speaker plays the ring tone
     std::vector<proto::AlarmBox> alarms_;  // alarm boxes that are up, handlers_alarms.cpp
 
     int epoll_ = -1;

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "ids.h"
+#include "sound_test_support.h"
 #include "test_device.h"
 #include "windows.h"
 
@@ -153,6 +154,36 @@ TEST_F(SoundProfileTest, AMuteWithoutAnyRingerVolumeSavesTheDefaultLevel) {
     RegCloseKey(key);
     ApplyRingProfile(kRingSilent, true, nullptr);
     EXPECT_EQ(Dword(kShell, u"SavedRingerVolume"), kFallbackRingerVolume);
+}
+
+}  // namespace
+
+namespace {
+
+// An incoming call rings as the sound profile says.
+TEST_F(SoundProfileTest, ACallRingsAtTheRingerVolumeAndNotWhenMuted) {
+    hw::test::WriteWav(device.Layout().Root(), "\\Windows\\Default.wav", 3000);
+    std::string out;
+    auto ringOnce = [&] {
+        EXPECT_EQ(device.Emuctl({"call", "incoming", "+49 171 5551234"}, &out), 0) << out;
+        EXPECT_EQ(device.Emuctl({"call", "end"}, &out), 0) << out;
+    };
+    ringOnce();
+    EXPECT_TRUE(device.WaitForLog("sound.play", "Default.wav\" 3000 ms, volume 0x99999999"))
+        << "the ring tone at the ringer volume";
+    EXPECT_TRUE(device.WaitForLog("sound.stop", "the call ended"));
+
+    ApplyRingProfile(kRingSilent, true, nullptr);
+    ringOnce();
+    EXPECT_TRUE(device.WaitForLog("call.ring", "silent"));
+
+    SetDword(kShell, u"Mode", 1);
+    ringOnce();
+    EXPECT_TRUE(device.WaitForLog("call.ring", "vibrates"));
+    int rings = 0;
+    for (const auto& e : device.Log())
+        if (e.kind == "sound.play" && e.text.find("Default.wav") != std::string::npos) ++rings;
+    EXPECT_EQ(rings, 1) << "only the call in normal mode rang aloud";
 }
 
 }  // namespace
