@@ -126,25 +126,10 @@ std::optional<proto::WaveVolumeSet::Reply> Host::Handle(Connection& c, std::uint
 
 namespace {
 
-constexpr std::uint32_t kRegSz = 1, kRegDword = 4;
+constexpr std::uint32_t kRegSz = 1;
 constexpr char16_t kVolumeKeyPath[] = u"ControlPanel\\Volume";
 constexpr char16_t kRingLevelKey[] = u"ControlPanel\\SoundCategories\\Ring";
 constexpr char16_t kShellOverrides[] = u"ControlPanel\\Notifications\\ShellOverrides";
-
-std::vector<std::uint8_t> DwordBytes(std::uint32_t v) {
-    return {std::uint8_t(v), std::uint8_t(v >> 8), std::uint8_t(v >> 16), std::uint8_t(v >> 24)};
-}
-
-std::vector<std::uint8_t> TextBytes(std::u16string_view text) {
-    std::vector<std::uint8_t> bytes;
-    for (char16_t ch : text) {
-        bytes.push_back(std::uint8_t(ch));
-        bytes.push_back(std::uint8_t(ch >> 8));
-    }
-    bytes.push_back(0);
-    bytes.push_back(0);
-    return bytes;
-}
 
 }  // namespace
 
@@ -153,12 +138,11 @@ void Host::SeedSoundSettings() {
     if (ReadDeviceDword(RegRoot::CurrentUser, kVolumeKeyPath, u"Volume")) return;
     constexpr std::uint32_t kLevel3 = 3 * 0x33333333u;
     for (const char16_t* name : {u"Volume", u"Screen", u"Key", u"Ringer"})
-        WriteDeviceValue(RegRoot::CurrentUser, kVolumeKeyPath, name, kRegDword,
-                         DwordBytes(kLevel3));
-    WriteDeviceValue(RegRoot::CurrentUser, kRingLevelKey, u"InitVol", kRegDword, DwordBytes(3));
-    WriteDeviceValue(RegRoot::CurrentUser, u"ControlPanel\\Sounds\\RingTone0", u"Sound", kRegSz,
-                     TextBytes(u"\\Windows\\Default.wav"));
-    WriteDeviceValue(RegRoot::CurrentUser, kShellOverrides, u"Mode", kRegDword, DwordBytes(0));
+        WriteDeviceValue(RegRoot::CurrentUser, kVolumeKeyPath, name, DwordValue(kLevel3));
+    WriteDeviceValue(RegRoot::CurrentUser, kRingLevelKey, u"InitVol", DwordValue(3));
+    WriteDeviceValue(RegRoot::CurrentUser, u"ControlPanel\\Sounds\\RingTone0", u"Sound",
+                     TextValue(u"\\Windows\\Default.wav"));
+    WriteDeviceValue(RegRoot::CurrentUser, kShellOverrides, u"Mode", DwordValue(0));
 }
 
 std::optional<proto::AudioUpdate::Reply> Host::Handle(Connection& c, std::uint32_t,
@@ -177,8 +161,7 @@ std::optional<proto::AudioUpdate::Reply> Host::Handle(Connection& c, std::uint32
     // which also rings at level 0, stays), normal again above it.
     std::uint32_t next = level == 0 ? (mode == 0 ? 2 : mode) : 0;
     if (next != mode) {
-        WriteDeviceValue(RegRoot::CurrentUser, kShellOverrides, u"Mode", kRegDword,
-                         DwordBytes(next));
+        WriteDeviceValue(RegRoot::CurrentUser, kShellOverrides, u"Mode", DwordValue(next));
         Log("sound.mode", std::string("the shell shows ") + (next == 0   ? "normal"
                                                              : next == 1 ? "vibrate"
                                                                          : "silent"));

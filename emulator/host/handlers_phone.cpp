@@ -28,7 +28,6 @@ constexpr const char* kOutboxPrefix = "sms.outbox.";
 constexpr const char* kOutboxNextKey = "sms.next_id";
 constexpr std::uint32_t kBusy = 170;     // ERROR_BUSY
 constexpr std::uint32_t kNoCall = 1168;  // ERROR_NOT_FOUND: no call to end
-constexpr std::uint32_t kRegSz = 1, kRegDword = 4;
 // The longest number the network takes, in characters.
 constexpr size_t kMaxNumber = 255;
 // A text message is at most this many UTF-16 characters (a long message is
@@ -37,22 +36,6 @@ constexpr size_t kMaxSmsText = 4000;
 
 std::string Quoted(std::u16string_view text) {
     return "\"" + Utf16ToUtf8(text) + "\"";
-}
-
-std::vector<std::uint8_t> TextBytes(std::u16string_view text) {
-    std::vector<std::uint8_t> bytes;
-    for (char16_t ch : text) {
-        bytes.push_back(std::uint8_t(ch & 0xFF));
-        bytes.push_back(std::uint8_t(ch >> 8));
-    }
-    bytes.push_back(0);
-    bytes.push_back(0);
-    return bytes;
-}
-
-std::vector<std::uint8_t> DwordBytes(std::uint32_t value) {
-    return {std::uint8_t(value), std::uint8_t(value >> 8), std::uint8_t(value >> 16),
-            std::uint8_t(value >> 24)};
 }
 
 // An outbox entry is kept as one state row: "time\ttype\taddress\ttext".
@@ -82,28 +65,6 @@ bool ValidNumber(std::u16string_view number) {
 
 }  // namespace
 
-bool Host::WritePhoneValue(std::u16string_view name, std::optional<RegistryValue> value) {
-    std::int64_t key = 0;
-    bool created = false;
-    if (registry_->CreateKey(RegistryStore::RootKey(RegRoot::LocalMachine), kPhoneStateKey, key,
-                             created) != 0)
-        return false;
-    std::u16string path = registry_->KeyPath(key);
-    std::u16string valueName(name);
-    std::optional<RegistryValue> before;
-    RegistryValue old;
-    if (registry_->QueryValue(key, valueName, old.type, old.data) == 0) before = old;
-    if (!before && !value) return true;
-    if (before && value && before->type == value->type && before->data == value->data) return true;
-    Transaction transaction(*db_);
-    long status = value ? registry_->SetValue(key, valueName, value->type, value->data)
-                        : registry_->DeleteValue(key, valueName);
-    if (status != 0) return false;
-    if (transaction.Ok() && transaction.Commit() != SQLITE_OK) return false;
-    if (watch_.Watches(path)) Notify(watch_.Changed(path, valueName, before, value));
-    return true;
-}
-
 std::u16string Host::ForwardNumber() {
     return Utf8ToUtf16(db_->GetState(kForwardKey).value_or(""));
 }
@@ -118,9 +79,9 @@ void Host::OnEndKey() {
 
 void Host::ClearCallState() {
     StopRing();
-    WritePhoneValue(kCallerNumberValue, std::nullopt);
-    WritePhoneValue(kCallerNameValue, std::nullopt);
-    WritePhoneValue(kPhoneStatusValue, RegistryValue{kRegDword, DwordBytes(0)});
+    WriteDeviceValue(RegRoot::LocalMachine, kPhoneStateKey, kCallerNumberValue, std::nullopt);
+    WriteDeviceValue(RegRoot::LocalMachine, kPhoneStateKey, kCallerNameValue, std::nullopt);
+    WriteDeviceValue(RegRoot::LocalMachine, kPhoneStateKey, kPhoneStatusValue, DwordValue(0));
 }
 
 std::optional<proto::LineList::Reply> Host::Handle(Connection&, std::uint32_t,
@@ -171,14 +132,16 @@ std::optional<proto::CallIncoming::Reply> Host::Handle(Connection&, std::uint32_
     // The name and the status first: a program woken by the number finds the
     // rest of the call's state already in place.
     if (r.name.empty())
-        WritePhoneValue(kCallerNameValue, std::nullopt);
+        WriteDeviceValue(RegRoot::LocalMachine, kPhoneStateKey, kCallerNameValue, std::nullopt);
     else
-        WritePhoneValue(kCallerNameValue, RegistryValue{kRegSz, TextBytes(r.name)});
-    WritePhoneValue(
-        kPhoneStatusValue,
-        RegistryValue{kRegDword, DwordBytes(kPhoneStatusIncomingCall | kPhoneStatusCallActive)});
-    WritePhoneValue(kLastCallerNumberValue, RegistryValue{kRegSz, TextBytes(r.number)});
-    WritePhoneValue(kCallerNumberValue, RegistryValue{kRegSz, TextBytes(r.number)});
+        WriteDeviceValue(RegRoot::LocalMachine, kPhoneStateKey, kCallerNameValue,
+                         TextValue(r.name));
+    WriteDeviceValue(RegRoot::LocalMachine, kPhoneStateKey, kPhoneStatusValue,
+                     DwordValue(kPhoneStatusIncomingCall | kPhoneStatusCallActive));
+    WriteDeviceValue(RegRoot::LocalMachine, kPhoneStateKey, kLastCallerNumberValue,
+                     TextValue(r.number));
+    WriteDeviceValue(RegRoot::LocalMachine, kPhoneStateKey, kCallerNumberValue,
+                     TextValue(r.number));
     RingPhone();
     return proto::CallIncoming::Reply{kOk, false};
 }

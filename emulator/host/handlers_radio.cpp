@@ -2,17 +2,11 @@
 // delay), the state the shell and the status bar see, and the SIM's PIN, which
 // the phone asks for each time the phone radio comes on.
 #include "host.h"
+#include "phone_line.h"
 #include "status_codes.h"
 
 namespace hw::host {
 namespace {
-
-constexpr std::uint32_t kRegDword = 4;
-constexpr char16_t kPhoneState[] = u"System\\State\\Phone";
-
-std::vector<std::uint8_t> Dword(std::uint32_t v) {
-    return {std::uint8_t(v), std::uint8_t(v >> 8), std::uint8_t(v >> 16), std::uint8_t(v >> 24)};
-}
 
 std::string RadioName(const proto::RadioInfo& r) {
     return std::string(r.displayName.begin(), r.displayName.end());
@@ -32,8 +26,8 @@ void Host::StartDeviceServices() {
 
 void Host::PublishSimState() {
     // The shell shows its PIN dialog while this value is 1.
-    WriteDeviceValue(RegRoot::LocalMachine, kPhoneState, u"SIM PIN Required", kRegDword,
-                     Dword(sim_->PinRequired() ? 1 : 0));
+    WriteDeviceValue(RegRoot::LocalMachine, kPhoneStateKey, u"SIM PIN Required",
+                     DwordValue(sim_->PinRequired() ? 1 : 0));
 }
 
 void Host::ApplyRadioSwitches() {

@@ -48,7 +48,7 @@ std::optional<RegistryValue> Read(RegistryStore& store, std::int64_t key,
 }  // namespace
 
 bool Host::WriteDeviceValue(RegRoot root, std::u16string_view keyPath, std::u16string_view name,
-                            std::uint32_t type, const std::vector<std::uint8_t>& data) {
+                            std::optional<RegistryValue> value) {
     std::int64_t key = 0;
     bool created = false;
     if (registry_->CreateKey(RegistryStore::RootKey(root), keyPath, key, created) != 0)
@@ -56,12 +56,20 @@ bool Host::WriteDeviceValue(RegRoot root, std::u16string_view keyPath, std::u16s
     std::u16string path = registry_->KeyPath(key);
     std::u16string valueName(name);
     std::optional<RegistryValue> before = Read(*registry_, key, valueName);
-    if (before && before->type == type && before->data == data) return true;  // unchanged
-    if (registry_->SetValue(key, valueName, type, data) != 0) return false;
-    Log("registry.set", Utf16ToUtf8(path) + "\\" + Utf16ToUtf8(valueName) + " = " +
-                            Render(type, data) + " by the device");
-    if (watch_.Watches(path))
-        Notify(watch_.Changed(path, valueName, before, RegistryValue{type, data}));
+    if (!before && !value) return true;
+    if (before && value && before->type == value->type && before->data == value->data)
+        return true;  // unchanged
+    Transaction transaction(*db_);
+    long status = value ? registry_->SetValue(key, valueName, value->type, value->data)
+                        : registry_->DeleteValue(key, valueName);
+    if (status != 0) return false;
+    std::string where = Utf16ToUtf8(path) + "\\" + Utf16ToUtf8(valueName);
+    if (value)
+        Log("registry.set", where + " = " + Render(value->type, value->data) + " by the device");
+    else
+        Log("registry.delete", where + " by the device");
+    if (transaction.Ok() && transaction.Commit() != SQLITE_OK) return false;
+    if (watch_.Watches(path)) Notify(watch_.Changed(path, valueName, before, value));
     return true;
 }
 

@@ -105,11 +105,11 @@ public:
     // Appends to the device's event log (and prints it in the foreground).
     void Log(std::string_view kind, std::string_view text);
 
-    // Writes a value the device itself keeps in the registry (phone state and
-    // the like), creating its key, and tells the programs that watch it. An
-    // unchanged value is not written again.
+    // Writes (or, with nullopt, deletes) a value the device itself keeps in the
+    // registry (phone state and the like), creating its key, and tells the
+    // programs that watch it. An unchanged value is not written again.
     bool WriteDeviceValue(RegRoot root, std::u16string_view keyPath, std::u16string_view name,
-                          std::uint32_t type, const std::vector<std::uint8_t>& data);
+                          std::optional<RegistryValue> value);
     // A REG_DWORD the device reads; nothing when it is missing or of another type.
     std::optional<std::uint32_t> ReadDeviceDword(RegRoot root, std::u16string_view keyPath,
                                                  std::u16string_view name);
@@ -189,10 +189,7 @@ private:
     void Reboot(std::string_view why);
     void EndDevicePrograms();
 
-    // The phone line and calls (handlers_phone.cpp). WritePhoneValue sets (or,
-    // with nullopt, deletes) one of the phone's state values and notifies its
-    // watchers.
-    bool WritePhoneValue(std::u16string_view name, std::optional<RegistryValue> value);
+    // The phone line and calls (handlers_phone.cpp).
     std::u16string ForwardNumber();
     void ClearCallState();
     void OnEndKey();

@@ -8,6 +8,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace hw::host {
@@ -16,6 +17,21 @@ struct RegistryValue {
     std::uint32_t type = 0;
     std::vector<std::uint8_t> data;
 };
+
+// A REG_DWORD value, and a REG_SZ value (UTF-16LE with its terminating zero).
+inline RegistryValue DwordValue(std::uint32_t v) {
+    return {4,
+            {std::uint8_t(v), std::uint8_t(v >> 8), std::uint8_t(v >> 16), std::uint8_t(v >> 24)}};
+}
+inline RegistryValue TextValue(std::u16string_view text) {
+    RegistryValue value{1, {}};
+    for (char16_t ch : text) {
+        value.data.push_back(std::uint8_t(ch & 0xFF));
+        value.data.push_back(std::uint8_t(ch >> 8));
+    }
+    value.data.insert(value.data.end(), {0, 0});
+    return value;
+}
 
 struct WatchCondition {
     std::uint32_t comparison = 0;  // REG_CT_*
