@@ -3,6 +3,7 @@
 #include <httplib.h>
 #include <sys/random.h>
 
+#include <chrono>
 #include <cstdio>
 #include <ctime>
 #include <nlohmann/json.hpp>
@@ -80,14 +81,22 @@ bool ConsoleServer::Start(int port, std::string& error) {
         return false;
     }
     address_ = "http://127.0.0.1:" + std::to_string(bound) + "/" + token_ + "/";
-    thread_ = std::thread([this] { server_->listen_after_bind(); });
+    thread_ = std::thread([this] {
+        server_->listen_after_bind();
+        listenEnded_ = true;
+    });
     return true;
 }
 
 void ConsoleServer::Stop() {
     if (!thread_.joinable()) return;
     stopping_ = true;
-    server_->stop();
+    // The server only takes a stop once its thread has begun listening; a stop
+    // that comes sooner (a host ended right after its start) is said again.
+    while (!listenEnded_) {
+        server_->stop();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     thread_.join();
 }
 

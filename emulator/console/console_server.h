@@ -47,6 +47,7 @@ private:
     std::unique_ptr<HostClient> host_;
     std::thread thread_;
     std::atomic<bool> stopping_{false};  // ends waiting requests at once
+    std::atomic<bool> listenEnded_{false};
     std::string token_;
     std::string address_;
 };
