@@ -3,11 +3,15 @@
 #include <algorithm>
 #include <optional>
 
-#include "shortcut.h"
+#include "shell/shortcut.h"
 #include "sysui.h"
 
 namespace sysui {
 namespace {
+
+using platform::ParseShortcut;
+using platform::ShortcutTarget;
+using platform::ShortcutText;
 
 constexpr const WCHAR* kFolders[] = {u"\\Windows\\Start Menu", u"\\Windows\\Start Menu\\Programs"};
 // A shortcut is one short line; anything longer is not one.

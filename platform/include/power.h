@@ -7,6 +7,7 @@
 #define POWER_STATE_OFF 0x00020000u
 #define POWER_STATE_SUSPEND 0x00200000u  // the same as off here
 #define POWER_STATE_RESET 0x00800000u    // reboot
+#define POWER_FORCE 0x00001000u          // options: without asking the programs
 
 #define IOCTL_HAL_REBOOT 0x0101003Cu
 

@@ -88,3 +88,32 @@ using PSHACTIVATEINFO = SHACTIVATEINFO*;
 BOOL SHHandleWMActivate(HWND hwnd, WPARAM wParam, LPARAM lParam, PSHACTIVATEINFO info,
                         DWORD flags);
 BOOL SHHandleWMSettingChange(HWND hwnd, WPARAM wParam, LPARAM lParam, PSHACTIVATEINFO info);
+
+// ---- opening files ------------------------------------------------------------------
+// ShellExecuteEx "open": a program (.exe) is started with lpParameters as its
+// command line; a shortcut (.lnk) starts what it names; any other file is a
+// document, which the device shows as opened. hInstApp is above 32 on success.
+struct SHELLEXECUTEINFO {
+    DWORD cbSize;
+    ULONG fMask;
+    HWND hwnd;
+    LPCWSTR lpVerb;  // "open" or null
+    LPCWSTR lpFile;
+    LPCWSTR lpParameters;
+    LPCWSTR lpDirectory;
+    int nShow;
+    HINSTANCE hInstApp;
+    void* lpIDList;
+    LPCWSTR lpClass;
+    HKEY hkeyClass;
+    DWORD dwHotKey;
+    HANDLE hIcon;
+    HANDLE hProcess;
+};
+using LPSHELLEXECUTEINFO = SHELLEXECUTEINFO*;
+using SHELLEXECUTEINFOW = SHELLEXECUTEINFO;
+#define SEE_MASK_NOCLOSEPROCESS 0x00000040
+BOOL ShellExecuteEx(LPSHELLEXECUTEINFO info);
+inline BOOL ShellExecuteExW(LPSHELLEXECUTEINFO info) {
+    return ShellExecuteEx(info);
+}

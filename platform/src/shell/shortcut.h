@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace sysui {
+namespace platform {
 
 struct ShortcutTarget {
     std::u16string program;    // the device path, without quotes
@@ -24,4 +24,4 @@ std::optional<ShortcutTarget> ParseShortcut(std::u16string_view text);
 // mark, otherwise UTF-8 (which covers the ASCII files phones write).
 std::u16string ShortcutText(std::string_view bytes);
 
-}  // namespace sysui
+}  // namespace platform

@@ -1,6 +1,6 @@
 #include "shortcut.h"
 
-namespace sysui {
+namespace platform {
 namespace {
 
 bool IsSpace(char16_t c) {
@@ -84,4 +84,4 @@ std::u16string ShortcutText(std::string_view bytes) {
     return text;
 }
 
-}  // namespace sysui
+}  // namespace platform

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace sysui {
+namespace platform {
 namespace {
 
 TEST(ParseShortcutTest, FindsTheProgramAndItsArguments) {
@@ -50,4 +50,4 @@ TEST(ShortcutTextTest, ReadsUtf8AndUtf16Files) {
 }
 
 }  // namespace
-}  // namespace sysui
+}  // namespace platform
