@@ -1,6 +1,7 @@
 // Keyboard input: keys from the device's keys and from keybd_event, low-level
 // hooks, hot keys and the way to the foreground program.
 #include "host.h"
+#include "keypad_lock.h"
 #include "status_codes.h"
 
 namespace hw::host {
@@ -61,6 +62,8 @@ std::optional<proto::KeyInput::Reply> Host::Handle(Connection&, std::uint32_t,
     }
     // The phone hears the End key whatever program gets it: it rejects a ringing call.
     if (r.vk == kVkEnd && r.down && r.repeat == 0) OnEndKey();
+    // The key-lock key locks and unlocks the keypad, whoever gets the key itself.
+    if (r.vk == kVkKeyLock && r.down && r.repeat == 0) PressKeyLockKey(*this);
     input_.Push(Key{r.vk, r.down, r.repeat});
     DriveInput();
     return proto::KeyInput::Reply{kOk};
