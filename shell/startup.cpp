@@ -1,5 +1,7 @@
 #include "startup.h"
 
+#include <initializer_list>
+
 #include "ids.h"
 #include "library_binding.h"
 #include "main_window.h"
