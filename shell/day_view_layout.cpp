@@ -1,0 +1,114 @@
+#include "day_view_layout.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+DayViewLayout DayViewLayoutFor(int screenHeight, bool wide) {
+    DayViewLayout layout{};
+    layout.rowHeight = wide ? 20 : 19;
+    if (screenHeight == 800)
+        layout.rowsPerPage = 24;
+    else if (screenHeight == 480)
+        layout.rowsPerPage = 20;
+    else if (screenHeight == 400)
+        layout.rowsPerPage = 16;
+    else if (wide && screenHeight > 240)
+        layout.rowsPerPage = 12;
+    else
+        layout.rowsPerPage = 8;
+    // Pages follow from the rows: one for 24, two for 20, 16 and 12, three for 8.
+    layout.lastPage = (kTaskTableSlots + layout.rowsPerPage - 1) / layout.rowsPerPage - 1;
+    return layout;
+}
+
+int ClampedPage(const DayViewLayout& layout, int page) {
+    return std::clamp(page, 0, layout.lastPage);
+}
+
+int FirstSlot(const DayViewLayout& layout, int page) {
+    return ClampedPage(layout, page) * layout.rowsPerPage;
+}
+
+int RowsOnPage(const DayViewLayout& layout, int page) {
+    return std::min(layout.rowsPerPage, kTaskTableSlots - FirstSlot(layout, page));
+}
+
+int LastSelectableRow(const DayViewLayout& layout, int page) {
+    int rows = RowsOnPage(layout, page);
+    return FirstSlot(layout, page) + rows == kTaskTableSlots ? rows - 1 : rows;
+}
+
+bool HasCalendarRow(const DayViewLayout& layout, int page) {
+    return layout.lastPage > 0 && ClampedPage(layout, page) == layout.lastPage;
+}
+
+int RowAt(const DayViewLayout& layout, int y) {
+    return (y - 1) / layout.rowHeight;
+}
+
+int SteppedSelection(int selection, int step, int last) {
+    if (last < 1) return 0;
+    int next = selection + step;
+    if (next > last) return step > 0 ? 1 : last;
+    if (next < 1) return last;
+    return next;
+}
+
+DayViewColumns DayViewColumnsFor(int screenWidth, bool wide, int timeWidth, int yearWidth) {
+    DayViewColumns c{};
+    c.x0 = 9 * (wide ? 1 : 0) + 14;
+    c.c1 = timeWidth + 18;
+    // The smallest screens give the date a fixed width; the weekday marks
+    // (seven at a 7-pixel pitch) fit it.
+    c.c3 = screenWidth == 176 ? 53 : 2 * (yearWidth + 1);
+    c.k = screenWidth - c.x0 - c.c1 - c.c3;
+    return c;
+}
+
+StylusStroke ClassifyStroke(int anchorX, int anchorY, int x, int y) {
+    int dy = std::abs(y - anchorY), dx = x - anchorX;
+    // A stroke to the right brings the previous page back, one to the left
+    // shows the next, like turning a sheet.
+    if (dy < 10 && dx > 10) return StylusStroke::PreviousPage;
+    if (dy < 10 && dx < -10) return StylusStroke::NextPage;
+    if (dy < 2 && std::abs(dx) < 2) return StylusStroke::Tap;
+    return StylusStroke::None;
+}
+
+RowPictures PicturesFor(const TaskRecord& task, bool bluetoothPresent, bool wifiPresent) {
+    auto startAndEnd = [](int start, int end) {
+        return RowPictures{RowLook::Task, start, end, MiddleText::None};
+    };
+    switch (task.kind) {
+        case 0:
+            return startAndEnd(0, -1);
+        case 1:
+            return startAndEnd(2, 1);
+        case 2:
+            return startAndEnd(4, 3);
+        case 4:
+        case 5: {
+            // The end shows the profile the window returns to. The editor
+            // always sets one; a value outside the icons shows no end at all.
+            int end = task.endKind + 2;
+            return startAndEnd(int(task.kind) + 2, end >= 0 && end <= 20 ? end : -1);
+        }
+        case 8:
+            return startAndEnd(10, -1);
+        case 9:
+            return startAndEnd(11, 13);
+        case 10:
+            return RowPictures{RowLook::Task, 12, -1, MiddleText::Text2};
+        case 11:
+            return RowPictures{RowLook::Task, 14, -1, MiddleText::Text1};
+        case 12:
+            return bluetoothPresent ? startAndEnd(16, 15) : startAndEnd(19, -1);
+        case 13:
+            return wifiPresent ? startAndEnd(18, 17) : startAndEnd(19, -1);
+        case 14:
+            return startAndEnd(20, 19);
+        case TaskKindEmpty:
+            return RowPictures{RowLook::Empty, -1, -1, MiddleText::None};
+    }
+    return RowPictures{};
+}
