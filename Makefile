@@ -17,13 +17,13 @@ $(BUILD)/CMakeCache.txt:
 build: deps $(BUILD)/CMakeCache.txt
 	@cmake --build $(BUILD) -j $(JOBS)
 
-# What running a device needs; the tests and benchmarks are built by `make test`.
-RUN_TARGETS = devicehost emuctl
+# What running a device with Hushwarden needs; the tests and benchmarks are built by `make test`.
+RUN_TARGETS = devicehost emuctl sysui Hushwarden wakelaunch Dialogs report report_data Keysnare \
+              hushwarden_0409
 
 run: deps $(BUILD)/CMakeCache.txt
 	@cmake --build $(BUILD) -j $(JOBS) --target $(RUN_TARGETS)
-	@test -d $(DEVICE) || $(BUILD)/bin/emuctl --device $(DEVICE) init
-	@$(BUILD)/bin/devicehost --device $(DEVICE) --foreground
+	@scripts/run.sh $(BUILD) $(DEVICE)
 
 test: build
 	@scripts/deps.sh --test

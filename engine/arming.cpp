@@ -48,7 +48,8 @@ FILETIME FromTicks(ULONGLONG ticks) {
 // device fires it.
 ULONGLONG Instant(const SYSTEMTIME& local) {
     FILETIME localFile{}, universal{};
-    if (!SystemTimeToFileTime(&local, &localFile) || !LocalFileTimeToFileTime(&localFile, &universal))
+    if (!SystemTimeToFileTime(&local, &localFile) ||
+        !LocalFileTimeToFileTime(&localFile, &universal))
         return 0;
     return Ticks(universal);
 }
@@ -125,7 +126,8 @@ bool NextEventMoment(const TaskRecord& task, int event, int counter, const SYSTE
         // Where the clocks went back, a time of the repeated hour was already
         // due in its first occurrence; it waits for tomorrow so that the task
         // runs once a day.
-        if (Instant(candidate) <= Ticks(nowUniversal)) candidate = FromDate(date + 1, t.wMilliseconds);
+        if (Instant(candidate) <= Ticks(nowUniversal))
+            candidate = FromDate(date + 1, t.wMilliseconds);
         t = candidate;
     } else if (next == 0) {
         int year = now.wYear, month = now.wMonth;

@@ -91,9 +91,9 @@ TEST_F(ArmingTest, DailyTimesLookOnlyForward) {
     const Case cases[] = {
         {0, At(2026, 12, 16, 12, 0, 30), "2026-12-16 23:00:00.020"},
         {1, At(2026, 12, 16, 12, 0, 30), "2026-12-17 07:00:00.020"},
-        {0, At(2026, 12, 16, 23, 0, 5), "2026-12-17 23:00:00.020"},    // its own minute has passed
+        {0, At(2026, 12, 16, 23, 0, 5), "2026-12-17 23:00:00.020"},  // its own minute has passed
         {0, At(2026, 12, 31, 23, 30), "2027-01-01 23:00:00.020"},
-        {44, At(2026, 12, 16, 7, 0, 30), "2026-12-16 23:00:00.460"},   // slot 22: 460 ms
+        {44, At(2026, 12, 16, 7, 0, 30), "2026-12-16 23:00:00.460"},  // slot 22: 460 ms
     };
     for (const Case& c : cases) EXPECT_EQ(Next(flight, c.event, 0, c.now), c.next) << c.event;
     TaskRecord morning = Task(3, kRuleDaily, 7, 0, 8, 0);

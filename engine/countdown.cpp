@@ -115,8 +115,8 @@ INT_PTR CALLBACK CountdownProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM) {
 }
 
 LPCDLGTEMPLATEW CountdownTemplate() {
-    HRSRC found = FindResourceW(g_instance, MAKEINTRESOURCEW(kCountdownTemplate),
-                                MAKEINTRESOURCEW(5));
+    HRSRC found =
+        FindResourceW(g_instance, MAKEINTRESOURCEW(kCountdownTemplate), MAKEINTRESOURCEW(5));
     return found ? static_cast<LPCDLGTEMPLATEW>(LockResource(LoadResource(g_instance, found)))
                  : nullptr;
 }

@@ -90,7 +90,8 @@ int FindAnnouncementTask(const TaskTable& table, const SYSTEMTIME& now) {
         int first = task.startTime >> 8;
         int last = task.endHour;
         int hour = now.wHour;
-        bool inside = first <= last ? (first <= hour && hour <= last) : (hour >= first || hour <= last);
+        bool inside =
+            first <= last ? (first <= hour && hour <= last) : (hour >= first || hour <= last);
         if (inside) return slot;
     }
     return -1;

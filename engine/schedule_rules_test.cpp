@@ -64,10 +64,10 @@ TEST(ScheduleRulesTest, DateRulesMatchTheirDays) {
         bool matches;
     };
     const Case cases[] = {
-        {kRuleDaily, At(2027, 3, 1, 0, 0), true},      {kRuleMonthly, At(2027, 3, 16, 0, 0), true},
-        {kRuleMonthly, At(2027, 3, 15, 0, 0), false},  {kRuleYearly, At(2027, 12, 16, 0, 0), true},
-        {kRuleYearly, At(2027, 11, 16, 0, 0), false},  {kRuleOnce, At(2026, 12, 16, 0, 0), true},
-        {kRuleOnce, At(2027, 12, 16, 0, 0), false},    {0, At(2026, 12, 16, 0, 0), false},
+        {kRuleDaily, At(2027, 3, 1, 0, 0), true},     {kRuleMonthly, At(2027, 3, 16, 0, 0), true},
+        {kRuleMonthly, At(2027, 3, 15, 0, 0), false}, {kRuleYearly, At(2027, 12, 16, 0, 0), true},
+        {kRuleYearly, At(2027, 11, 16, 0, 0), false}, {kRuleOnce, At(2026, 12, 16, 0, 0), true},
+        {kRuleOnce, At(2027, 12, 16, 0, 0), false},   {0, At(2026, 12, 16, 0, 0), false},
     };
     for (const Case& c : cases) {
         task.flags = c.rule;
@@ -81,9 +81,9 @@ TEST(ScheduleRulesTest, WindowsTakeTheEndMinuteAndNotTheStart) {
         bool inside;
     };
     const Case cases[] = {
-        {22, 0, 7, 0, 23, 0, true},   {22, 0, 7, 0, 14, 0, false}, {22, 0, 7, 0, 22, 0, false},
-        {22, 0, 7, 0, 7, 0, true},    {22, 0, 7, 0, 7, 1, false},  {8, 0, 17, 0, 12, 30, true},
-        {8, 0, 8, 0, 8, 0, false},    {8, 0, 8, 0, 20, 0, false},  {23, 59, 0, 1, 0, 0, true},
+        {22, 0, 7, 0, 23, 0, true}, {22, 0, 7, 0, 14, 0, false}, {22, 0, 7, 0, 22, 0, false},
+        {22, 0, 7, 0, 7, 0, true},  {22, 0, 7, 0, 7, 1, false},  {8, 0, 17, 0, 12, 30, true},
+        {8, 0, 8, 0, 8, 0, false},  {8, 0, 8, 0, 20, 0, false},  {23, 59, 0, 1, 0, 0, true},
     };
     for (const Case& c : cases) {
         TaskRecord task = Task(kRuleDaily, c.sh, c.sm, c.eh, c.em);
@@ -120,10 +120,10 @@ TEST(ScheduleRulesTest, TheAnnouncementTaskCoversWholeHours) {
         int slot;
     };
     const Case cases[] = {
-        {At(2026, 12, 16, 22, 0), 2},   // the start hour counts whole
-        {At(2026, 12, 16, 6, 59), 2},   // and so does the end hour
-        {At(2026, 12, 16, 7, 0), -1},   // Wednesday: slot 5 does not run
-        {At(2026, 12, 14, 12, 0), 5},   // Monday
+        {At(2026, 12, 16, 22, 0), 2},  // the start hour counts whole
+        {At(2026, 12, 16, 6, 59), 2},  // and so does the end hour
+        {At(2026, 12, 16, 7, 0), -1},  // Wednesday: slot 5 does not run
+        {At(2026, 12, 14, 12, 0), 5},  // Monday
         {At(2026, 12, 14, 18, 0), -1},
     };
     for (const Case& c : cases) EXPECT_EQ(FindAnnouncementTask(table, c.now), c.slot);

@@ -110,9 +110,9 @@ int RunProgram(HINSTANCE instance, LPCWSTR commandLine, int show) {
     windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
     windowClass.lpszClassName = kMainWindowClass;
     if (!RegisterClassW(&windowClass)) return 0;
-    HWND hwnd = CreateWindowExW(0, kMainWindowClass, u" ", WS_CLIPCHILDREN, CW_USEDEFAULT,
-                                CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr,
-                                instance, nullptr);
+    HWND hwnd =
+        CreateWindowExW(0, kMainWindowClass, u" ", WS_CLIPCHILDREN, CW_USEDEFAULT, CW_USEDEFAULT,
+                        CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, instance, nullptr);
     if (!hwnd) return 0;
     ShowWindow(hwnd, show);
     UpdateWindow(hwnd);

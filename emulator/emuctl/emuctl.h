@@ -40,6 +40,8 @@ int Sms(const Context& c, const Args& args);
 int Calendar(const Context& c, const Args& args);
 int Radio(const Context& c, const Args& args);
 int Sim(const Context& c, const Args& args);
+int Install(const Context& c, const Args& args);
+int Uninstall(const Context& c, const Args& args);
 
 // Prints "emuctl: MESSAGE" to stderr and returns 1.
 int Fail(const std::string& message);

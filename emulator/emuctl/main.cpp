@@ -39,6 +39,8 @@ const char* kUsage =
     "  calendar  add | import FILE.ics | list: the device's appointments\n"
     "  radio     the radios: radio [phone|bluetooth|wifi on|off]\n"
     "  sim       the SIM card: sim [unlock PIN]\n"
+    "  install   install a package: install [--build DIR] PACKAGE.pkg\n"
+    "  uninstall remove an installed package: uninstall NAME\n"
     "Every command has --help.\n";
 
 }  // namespace
@@ -94,7 +96,9 @@ int main(int argc, char** argv) {
                     {"sms", emuctl::Sms},
                     {"calendar", emuctl::Calendar},
                     {"radio", emuctl::Radio},
-                    {"sim", emuctl::Sim}};
+                    {"sim", emuctl::Sim},
+                    {"install", emuctl::Install},
+                    {"uninstall", emuctl::Uninstall}};
     auto it = commands.find(command);
     if (it == commands.end())
         return emuctl::Fail("unknown command '" + command + "' (see emuctl --help)");

@@ -20,8 +20,8 @@ bool EndsWithNoCase(std::u16string_view text, std::u16string_view end) {
 }
 
 std::optional<std::string> ReadSmallFile(LPCWSTR path) {
-    HANDLE file = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0,
-                              nullptr);
+    HANDLE file =
+        CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
     if (file == INVALID_HANDLE_VALUE) return std::nullopt;
     std::string bytes(kMaxShortcutBytes, '\0');
     DWORD read = 0;
@@ -75,8 +75,8 @@ BOOL ShellExecuteEx(LPSHELLEXECUTEINFO info) {
         if (!target) return Fail(info, ERROR_BAD_FORMAT);
         started = Start(info, target->program, target->arguments);
     } else {
-        auto reply =
-            platform::CallHost(hw::proto::LogEvent{"shell.open", "\"" + hw::Utf16ToUtf8(file) + "\""});
+        auto reply = platform::CallHost(
+            hw::proto::LogEvent{"shell.open", "\"" + hw::Utf16ToUtf8(file) + "\""});
         started = reply && reply->status == 0;
         if (!started) SetLastError(ERROR_NOT_SUPPORTED);
     }
