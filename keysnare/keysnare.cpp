@@ -78,9 +78,10 @@ BOOL DllMain(HANDLE module, DWORD reason, LPVOID) {
     if (reason != DLL_PROCESS_ATTACH) return TRUE;
     SnareState& s = g_snare;
     s.instance = static_cast<HINSTANCE>(module);
-    // coredll.dll is part of every program; the platform lists a built-in
-    // library as loaded only once somebody asked for it, so this library asks
-    // when it is not listed yet and keeps that reference for its own life.
+    // coredll.dll is part of every program, but the platform lists a built-in
+    // library as loaded only once somebody has asked for it; this library asks
+    // when it is not listed yet. The reference is never given back: the entry
+    // does nothing when the library goes, and the built-in library stays anyway.
     HMODULE core = GetModuleHandleW(u"coredll.dll");
     if (!core) core = LoadLibraryW(u"coredll.dll");
     if (core) {
