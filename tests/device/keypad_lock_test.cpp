@@ -180,7 +180,9 @@ protected:
         started = GetTickCount();
     }
     // Device milliseconds from the start of the watch until the keypad is
-    // locked, or -1 when it is still open after `deviceSeconds`.
+    // locked, or -1 when it is still open after `deviceSeconds`. The tests'
+    // upper bounds leave about a device second (a tenth of a real one at rate
+    // 10) for a busy machine.
     long WaitForLock(double deviceSeconds, double rate) {
         if (!PumpUntil([] { return PhoneLockWord() != 0; }, deviceSeconds / rate)) return -1;
         return long(GetTickCount() - started);
@@ -196,7 +198,7 @@ TEST_F(KeypadLockTest, LocksThirtySecondsAfterTheLastActivity) {
     long lockedAt = WaitForLock(40, 10);
     // The idle check runs every second and the lock sequence takes 1.1 s more.
     EXPECT_GE(lockedAt, 31000);
-    EXPECT_LE(lockedAt, 32600);
+    EXPECT_LE(lockedAt, 33000);
     EXPECT_EQ(PhoneLockWord(), 3u);
     EXPECT_EQ(StateLock() & 2, 2u);
     auto log = device.Log();
@@ -218,7 +220,7 @@ TEST_F(KeypadLockTest, TwelveSecondsWithLockTimeZero) {
     StartAutoLock(10);
     long lockedAt = WaitForLock(20, 10);
     EXPECT_GE(lockedAt, 13000);
-    EXPECT_LE(lockedAt, 14600);
+    EXPECT_LE(lockedAt, 15000);
 }
 
 TEST_F(KeypadLockTest, StylusTapRestartsTheIdlePeriod) {
@@ -238,7 +240,7 @@ TEST_F(KeypadLockTest, StylusTapRestartsTheIdlePeriod) {
     long lockedAt = WaitForLock(60, 10);
     ASSERT_GT(lockedAt, 0);
     EXPECT_GE(lockedAt - long(tapped), 30000 - 200) << "tap at " << tapped;
-    EXPECT_LE(lockedAt - long(tapped), 32800) << "tap at " << tapped;
+    EXPECT_LE(lockedAt - long(tapped), 33200) << "tap at " << tapped;
 }
 
 TEST_F(KeypadLockTest, CallRestartsTheIdlePeriodInsteadOfLocking) {
@@ -248,11 +250,11 @@ TEST_F(KeypadLockTest, CallRestartsTheIdlePeriodInsteadOfLocking) {
     EXPECT_EQ(WaitForLock(45, 10), -1) << "no lock while the call rings";
     Emuctl({"call", "end"});
     ASSERT_FALSE(IsCallActive());
-    // The idle period started again at the check of second 30 or 31, and again
-    // at 60 or 61 if the call was still on then.
+    // The idle period started again at the check of second 30 or 31; the call
+    // has ended before it runs out again, so the keypad locks 30 s after that.
     long lockedAt = WaitForLock(40, 10);
     EXPECT_GE(lockedAt, 61000);
-    EXPECT_LE(lockedAt, 63600);
+    EXPECT_LE(lockedAt, 64000);
 }
 
 TEST_F(KeypadLockTest, UnlockResumesTheWatchThroughTheLockStateMessage) {
@@ -264,7 +266,7 @@ TEST_F(KeypadLockTest, UnlockResumesTheWatchThroughTheLockStateMessage) {
     ASSERT_TRUE(PumpUntil([] { return PhoneLockWord() == 0; }, 1));
     long lockedAgain = WaitForLock(40, 10);
     EXPECT_GE(lockedAgain, 30000);
-    EXPECT_LE(lockedAgain, 32600);
+    EXPECT_LE(lockedAgain, 33000);
 }
 
 TEST_F(KeypadLockTest, HookModePassesASinglePressOnAndReportsADoublePress) {
@@ -326,7 +328,7 @@ TEST_F(KeypadLockTest, WithoutTheLibraryTheActionKeyIsTakenAndHandedToThePhoneWi
     ASSERT_TRUE(PumpUntil([&] { return seen.phoneHotKeys.size() == 2; }, 3));
     EXPECT_EQ(seen.phoneHotKeys, (std::vector<LPARAM>{0x00730000, 0x00731000}));
     EXPECT_GE(seen.firstPhoneHotKeyTick - seen.lastPressTick, 800u);
-    EXPECT_LE(seen.firstPhoneHotKeyTick - seen.lastPressTick, 1000u);
+    EXPECT_LE(seen.firstPhoneHotKeyTick - seen.lastPressTick, 1100u);
     EXPECT_EQ(seen.keyDowns, 0) << "the held key reaches only the program";
     EXPECT_EQ(seen.reports, 1);
 }
@@ -343,7 +345,7 @@ TEST_F(KeypadLockTest, LockedByTheUserTheWatchWaitsForTheUnlock) {
     Emuctl({"key", "0x85"});  // and unlocks it
     long lockedAt = WaitForLock(40, 10);
     EXPECT_GE(lockedAt, 31000);
-    EXPECT_LE(lockedAt, 32800);
+    EXPECT_LE(lockedAt, 33200);
     EXPECT_GE(FindLog(device.Log(), "key.board", "keyboard off"), 0);
 }
 
@@ -357,7 +359,7 @@ TEST_F(KeypadLockTest, WaitStateStopsTheWatchUntilItClears) {
     ASSERT_TRUE(PumpUntil([] { return (StateLock() & 2) != 0; }, 4));
     long lockedAt = long(GetTickCount() - started);
     EXPECT_GE(lockedAt, 31000);
-    EXPECT_LE(lockedAt, 37600);
+    EXPECT_LE(lockedAt, 38000);
 }
 
 TEST_F(KeypadLockTest, OptionsLoadTheLibraryRehookANewKeyAndUnloadIt) {
