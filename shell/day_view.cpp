@@ -65,6 +65,9 @@ struct Painter {
     int yearWidth;  // w("0000")
     int twoWidth;   // w("00")
     SYSTEMTIME now;
+    // The date's fields, in the window's font or a narrower cut of it.
+    HFONT dateFont = nullptr;
+    int dateYearWidth = 0, dateTwoWidth = 0;
     HDC memory = nullptr;
     HGDIOBJ memoryDefault = nullptr;
     HBITMAP pictures[kPictureCount] = {};
@@ -76,6 +79,38 @@ struct Painter {
         }
         for (HBITMAP bitmap : pictures)
             if (bitmap) DeleteObject(bitmap);
+        if (dateFont) DeleteObject(dateFont);
+    }
+
+    // The smallest screens give the date a fixed 53 pixels, which the phone's
+    // own small font filled. Where the window's font is wider, the date's
+    // fields are drawn in a narrower cut of it, so that year, month and day
+    // stay inside their column instead of running off the screen.
+    void FitDateFont() {
+        dateYearWidth = yearWidth;
+        dateTwoWidth = twoWidth;
+        const int room = columns.c3 - 2, needed = yearWidth + 2 * twoWidth;
+        if (needed <= room) return;
+        LOGFONTW lf{};
+        TEXTMETRICW tm{};
+        if (!GetObjectW(GetCurrentObject(dc, OBJ_FONT), sizeof lf, &lf) ||
+            !GetTextMetricsW(dc, &tm))
+            return;
+        for (int width = tm.tmAveCharWidth * room / needed; width > 0; --width) {
+            lf.lfWidth = width;
+            HFONT font = CreateFontIndirectW(&lf);
+            if (!font) return;
+            HGDIOBJ previous = SelectObject(dc, font);
+            int year = TextWidth(dc, u"0000"), two = TextWidth(dc, u"00");
+            SelectObject(dc, previous);
+            if (year + 2 * two <= room || width == 1) {
+                dateFont = font;
+                dateYearWidth = year;
+                dateTwoWidth = two;
+                return;
+            }
+            DeleteObject(font);
+        }
     }
 
     // Pictures are drawn in magenta on white: inverting the black background
@@ -168,12 +203,14 @@ struct Painter {
             Text(dc, text, x, y, cellWidth, layout.rowHeight, DT_CENTER);
             x += cellWidth;
         };
+        HGDIOBJ previousFont = dateFont ? SelectObject(dc, dateFont) : nullptr;
         wsprintfW(text, u"%d", int(task.year));
-        field(once, yearWidth);
+        field(once, dateYearWidth);
         wsprintfW(text, u"%02d", int(task.month));
-        field(rule != kRuleMonthly, twoWidth);
+        field(rule != kRuleMonthly, dateTwoWidth);
         wsprintfW(text, u"%02d", int(task.day));
-        field(true, twoWidth);
+        field(true, dateTwoWidth);
+        if (previousFont) SelectObject(dc, previousFont);
         SetTextColor(dc, rowColor);
     }
 
@@ -294,6 +331,7 @@ void PaintDayView(HWND hwnd, DayView& view, const DayViewContext& context) {
                   TextWidth(dc, u"00"),
                   {}};
         p.columns = DayViewColumnsFor(screen.width, context.wide, p.timeWidth, p.yearWidth);
+        p.FitDateFont();
         GetLocalTime(&p.now);
         if (headerFont) p.Header(headerFont);
         p.Grid(view.page);
