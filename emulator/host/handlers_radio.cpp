@@ -22,6 +22,8 @@ void Host::StartDeviceServices() {
         states += (states.empty() ? "" : ", ") + RadioName(r) + (r.state ? " on" : " off");
     Log("radio.state", states);
     PublishSimState();
+    // No call survives a start of the device: the phone is idle.
+    WriteDeviceValue(RegRoot::LocalMachine, kPhoneStateKey, kPhoneStatusValue, DwordValue(0));
 }
 
 void Host::PublishSimState() {

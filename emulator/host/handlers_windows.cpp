@@ -82,12 +82,14 @@ std::optional<proto::WindowCreate::Reply> Host::Handle(Connection& c, std::uint3
     w.style = r.style & ~kWsVisible;  // shown by the owner once WM_CREATE has agreed
     w.exStyle = r.exStyle;
     w.id = r.id;
-    // A top-level window with default placement fills the screen.
+    // A top-level window with default placement takes the work area: the screen
+    // below the status bar (a menu bar made for it later takes its bottom).
     bool defaultSize = r.width == kUseDefault || r.height == kUseDefault;
+    int statusBar = w.parent ? 0 : BarHeight(config_.screenWidth, config_.screenHeight);
     w.x = r.x == kUseDefault ? 0 : r.x;
-    w.y = r.y == kUseDefault ? 0 : r.y;
+    w.y = r.y == kUseDefault ? statusBar : r.y;
     w.width = defaultSize ? (w.parent ? 0 : config_.screenWidth) : r.width;
-    w.height = defaultSize ? (w.parent ? 0 : config_.screenHeight) : r.height;
+    w.height = defaultSize ? (w.parent ? 0 : config_.screenHeight - w.y) : r.height;
     const WindowRecord& made = windows_.Create(std::move(w));
     return proto::WindowCreate::Reply{kOk, windows_.Info(made)};
 }

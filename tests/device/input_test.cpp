@@ -67,8 +67,9 @@ protected:
         wc.lpszClassName = u"Keys";
         UnregisterClassW(u"Keys", nullptr);
         ASSERT_NE(RegisterClassW(&wc), 0);
-        top = CreateWindowExW(0, u"Keys", u"Top", WS_VISIBLE, CW_USEDEFAULT, CW_USEDEFAULT,
-                              CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, nullptr, nullptr);
+        // The whole screen, so that tap coordinates are the window's own.
+        top = CreateWindowExW(0, u"Keys", u"Top", WS_VISIBLE, 0, 0, GetSystemMetrics(SM_CXSCREEN),
+                              GetSystemMetrics(SM_CYSCREEN), nullptr, nullptr, nullptr, nullptr);
         child = CreateWindowExW(0, u"Keys", u"Child", WS_CHILD | WS_VISIBLE, 0, 0, 10, 10, top,
                                 reinterpret_cast<HMENU>(1), nullptr, nullptr);
         ASSERT_TRUE(SetForegroundWindow(top));

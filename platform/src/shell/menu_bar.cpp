@@ -376,6 +376,15 @@ BOOL SHCreateMenuBar(PSHMENUBARINFO info) {
         return FALSE;
     }
     bar->hwnd = hwnd;
+    // A top-level owner that reaches into the bar's place ends above it, as the
+    // shell makes room for a program's soft keys.
+    if (!GetParent(info->hwndParent)) {
+        RECT owner{};
+        if (GetWindowRect(info->hwndParent, &owner) && owner.bottom > height - barHeight &&
+            owner.top < height - barHeight)
+            MoveWindow(info->hwndParent, owner.left, owner.top, owner.right - owner.left,
+                       height - barHeight - owner.top, TRUE);
+    }
     {
         std::lock_guard lock(g_lock);
         Bars()[WireHandle(hwnd)] = bar;

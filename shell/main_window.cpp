@@ -1,0 +1,296 @@
+#include "main_window.h"
+
+#include <cstdint>
+#include <cstdlib>
+
+#include "arming.h"
+#include "calendar_tags.h"
+#include "day_view.h"
+#include "device_reset.h"
+#include "ids.h"
+#include "keyboard_watch.h"
+#include "language_ui.h"
+#include "library_binding.h"
+#include "prefixed_files.h"
+#include "radios.h"
+#include "schedule_rules.h"
+#include "screening.h"
+#include "shell_state.h"
+#include "sound_profile.h"
+
+namespace {
+
+constexpr UINT kMainMenuBar = 101;
+constexpr UINT kTextWindowTitle = 40048;
+constexpr DWORD kLevelStep = 0x33333333;
+
+HWND g_menuBar = nullptr;
+SHACTIVATEINFO g_activation{};
+HREGNOTIFY g_callerNotify = nullptr;
+DayView g_dayView;
+
+bool g_hotkeyFirstPress = false;
+DWORD g_savedVolume = 0;
+
+DayViewContext ViewContext() {
+    return DayViewContext{&g_tasks,      g_wideScreen, g_russianUi, g_bluetoothPresent,
+                          g_wifiPresent, g_instance,   g_language};
+}
+
+void StartAnnouncement(DWORD options) {
+    if (!g_timeReport) return;
+    HANDLE thread = CreateThread(nullptr, 0, reinterpret_cast<LPTHREAD_START_ROUTINE>(g_timeReport),
+                                 reinterpret_cast<LPVOID>(std::uintptr_t(options)), 0, nullptr);
+    if (thread) CloseHandle(thread);
+}
+
+// IDM_SPEAK_NOW and the double press of the action key.
+void AnnounceNow() {
+    StartAnnouncement(g_settings.HotTimer12 ? 3 : 2);
+}
+
+// IDM_TIMED_ANNOUNCE: the hourly trigger; lParam 1 marks the 24th.
+void TimedAnnouncement(LPARAM lParam) {
+    if (g_engine.settlePending || !g_timeReport) return;
+    if (g_engine.wokenFlag) TakeUnattendedHold();
+    g_engine.rearmHourly = lParam == 1;
+    SYSTEMTIME now{};
+    GetLocalTime(&now);
+    int slot = FindAnnouncementTask(g_tasks, now);
+    if (slot >= 0 && GetRingMode() != 3) slot = -1;
+    if (slot >= 0 && AnnouncementNeedsRadio(g_tasks.slots[slot]) && !GetRadioState(1)) slot = -1;
+    DWORD options = 4;
+    g_savedVolume = 0;
+    if (slot >= 0) {
+        const TaskRecord& task = g_tasks.slots[slot];
+        DWORD volume = 0;
+        if (AnnouncementVolume(AnnouncementOptionNumber(task), volume)) {
+            DWORD previous = 0;
+            waveOutGetVolume(nullptr, &previous);
+            waveOutSetVolume(nullptr, volume);
+            g_savedVolume = previous;
+        }
+        options = TimedAnnouncementOptions(g_settings.HotTimer12, AnnouncementSpeaksTime(task));
+        WCHAR prelude[MAX_PATH] = {};
+        if (!task.text1 || !ResolvePrefixedFile(task.text1, prelude))
+            wcscpy(prelude, u"\\Windows\\Default.wav");
+        if (g_setPreludePath) g_setPreludePath(prelude);
+    }
+    StartAnnouncement(options);
+}
+
+void ReportDone() {
+    if (g_engine.rearmHourly) {
+        g_engine.rearmHourly = false;
+        ArmHourlyTriggers();
+    }
+    if (g_savedVolume != 0 && GetRingMode() == 3) waveOutSetVolume(nullptr, g_savedVolume);
+    RefreshCalendarTask(g_tasks, ArmEvent);
+    if (g_engine.unattendedHolds > 0) ReleaseUnattendedHold();
+}
+
+void OpenHelp() {
+    if (!g_settings.FilePath) return;
+    WCHAR path[MAX_PATH];
+    if (wcslen(g_settings.FilePath) + 11 >= MAX_PATH) return;
+    wsprintfW(path, u"%s\\help%d.htm", g_settings.FilePath, g_wideScreen ? 1 : 0);
+    OpenDocument(path);
+}
+
+void ActionKey() {
+    if (!g_hotkeyFirstPress) {
+        SetTimer(g_mainWindow, IDT_HOTKEY_SECOND, 800, nullptr);
+        g_hotkeyFirstPress = true;
+        return;
+    }
+    KillTimer(g_mainWindow, IDT_HOTKEY_SECOND);
+    AnnounceNow();
+    g_hotkeyFirstPress = false;
+}
+
+int Create(HWND hwnd) {
+    g_mainWindow = hwnd;
+    g_dayView = DayView{};
+    g_menuBar = CreateLanguageMenuBar(hwnd, kMainMenuBar);
+    if (!PrepareThroughDialogs()) return -1;
+    if (!BindReport(hwnd)) return -1;
+    g_activation = SHACTIVATEINFO{};
+    g_activation.cbSize = 12;
+    ClearOwnNotifications();
+    ArmAtStartup();
+    g_phoneWindow = FindWindowW(u"MSCprog", nullptr);
+    SetTextFromLanguage(hwnd, kTextWindowTitle);
+    if (g_settings.Reset) SetTimer(hwnd, IDT_RESET_FOLLOWUP, 10000, nullptr);
+    LoadRadioLibrary();
+    RadioPresence radios = DetectRadios();
+    g_bluetoothPresent = radios.bluetooth;
+    g_wifiPresent = radios.wifi;
+    StartKeyboardFeatures();
+    SubscribeCallerNumber(hwnd, &g_callerNotify);
+    return 0;
+}
+
+void Shutdown() {
+    StopKeyboardFeaturesAtExit();
+    UnsubscribeCallerNumber(&g_callerNotify);
+    DestroyWindow(g_mainWindow);
+}
+
+void Destroy() {
+    UnbindReport();
+    ClearEventNotifications();
+    for (TaskRecord& task : g_tasks.slots) ReleaseTaskTexts(task);
+    if (g_menuBar) DestroyWindow(g_menuBar);
+    g_menuBar = nullptr;
+    GiveActionKeyBackAtDestroy();
+    free(g_settings.FilePath);
+    free(g_settings.Schedule);
+    g_settings.FilePath = nullptr;
+    g_settings.Schedule = nullptr;
+    UnloadRadioLibrary();
+    ClearScreeningRules(g_screeningRules);
+    PostQuitMessage(0);
+}
+
+bool Command(HWND hwnd, WPARAM id, LPARAM lParam) {
+    switch (id) {
+        case IDM_REPORT_DONE:
+            ReportDone();
+            return true;
+        case IDM_HIDE:
+            ShowWindow(hwnd, SW_HIDE);
+            if (lParam != 0) ArmLockOnHide();
+            return true;
+        case IDM_EXIT:
+            Shutdown();
+            return true;
+        case IDM_EDIT_TASK:
+            RunLibraryDialog(kDialogTaskEditor, SelectedTask(g_dayView, ViewContext()));
+            InvalidateRect(hwnd, nullptr, TRUE);
+            return true;
+        case IDM_RUN_EVENT:
+            OnRunEvent(EventCode(lParam));
+            return true;
+        case IDM_TIMED_EVENT:
+            PostMessageW(hwnd, WM_COMMAND, IDM_RUN_EVENT, lParam);
+            return true;
+        case IDM_TIMED_ANNOUNCE:
+            TimedAnnouncement(lParam);
+            return true;
+        case IDM_TIME_CHANGED:
+            if (!g_engine.wokenFlag) {
+                g_engine.settlePending = true;
+                SetTimer(hwnd, IDT_SETTLE, 5000, nullptr);
+            }
+            return true;
+        case IDM_ABOUT:
+            RunLibraryDialog(kDialogAbout, 0);
+            return true;
+        case IDM_OPTIONS:
+            RunLibraryDialog(kDialogOptions, 0);
+            return true;
+        case IDM_HELP:
+            OpenHelp();
+            return true;
+        case IDM_RESET_DEVICE:
+            ResetDevice(g_settings, hwnd, RunLauncherLater);
+            return true;
+        case IDM_SPEAK_NOW:
+            AnnounceNow();
+            return true;
+        case IDM_UNATTENDED:
+            g_engine.wokenFlag = true;
+            g_engine.unattendedHolds = 0;
+            return true;
+        default:
+            return false;
+    }
+}
+
+void Timer(HWND hwnd, UINT_PTR id) {
+    switch (id) {
+        case IDT_HOTKEY_SECOND:
+            KillTimer(hwnd, IDT_HOTKEY_SECOND);
+            PassActionKeyOn();
+            g_hotkeyFirstPress = false;
+            break;
+        case IDT_RESET_FOLLOWUP:
+            FinishResetFollowup(g_settings, hwnd);
+            break;
+        case IDT_SETTLE:
+            KillTimer(hwnd, IDT_SETTLE);
+            if (!g_engine.wokenFlag) RearmAll();
+            g_engine.settlePending = false;
+            break;
+        case IDT_RING_MODE_WAIT:
+            if (ForceVibrateIfSilent()) KillTimer(hwnd, IDT_RING_MODE_WAIT);
+            break;
+        default:
+            KeyboardTimer(id);
+            break;
+    }
+}
+
+}  // namespace
+
+bool AnnouncementVolume(int number, DWORD& volume) {
+    int digit = number % 100 / 10;
+    if (digit == 0) return false;
+    volume = digit <= 5 ? DWORD(digit) * kLevelStep : 3 * kLevelStep;
+    return true;
+}
+
+DWORD TimedAnnouncementOptions(bool hour12, bool speaksTime) {
+    return 8 + (hour12 ? 1 : 0) + (speaksTime ? 2 : 0);
+}
+
+LRESULT CALLBACK MainWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    switch (msg) {
+        case WM_CREATE:
+            return Create(hwnd);
+        case WM_DESTROY:
+            Destroy();
+            return 1;
+        case WM_ACTIVATE:
+            SHHandleWMActivate(hwnd, wParam, lParam, &g_activation, 0);
+            return 1;
+        case WM_PAINT:
+            PaintDayView(hwnd, g_dayView, ViewContext());
+            return 1;
+        case WM_CLOSE:
+            return 1;  // the program ends only through IDM_EXIT
+        case WM_KEYDOWN:
+            if (wParam >= VK_LEFT && wParam <= VK_DOWN)
+                DayViewKey(hwnd, g_dayView, ViewContext(), wParam);
+            return 1;
+        case WM_LBUTTONDOWN:
+            DayViewStylusDown(g_dayView, lParam);
+            return 1;
+        case WM_LBUTTONUP:
+            DayViewStylusUp(hwnd, g_dayView, ViewContext(), lParam);
+            return 1;
+        case WM_LBUTTONDBLCLK:
+            if (DayViewDoubleTap(g_dayView, ViewContext(), lParam)) {
+                RunLibraryDialog(kDialogTaskEditor, SelectedTask(g_dayView, ViewContext()));
+                InvalidateRect(hwnd, nullptr, TRUE);
+            }
+            return 1;
+        case WM_COMMAND:
+            if (Command(hwnd, wParam, lParam)) return 1;  // ids are compared whole
+            return DefWindowProcW(hwnd, msg, wParam, lParam);
+        case WM_TIMER:
+            Timer(hwnd, wParam);
+            return 1;
+        case WM_HOTKEY:
+            if (wParam == HOTKEY_ID_ACTION) ActionKey();
+            return 1;
+        case WM_LOCK_STATE:
+            OnLockState();
+            return 1;
+        case WM_CALLER_NUMBER:
+            ScreenIncomingCall(g_screeningRules);
+            return 1;
+        default:
+            return DefWindowProcW(hwnd, msg, wParam, lParam);
+    }
+}
