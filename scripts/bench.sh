@@ -8,7 +8,7 @@ set -uo pipefail
 
 build=${1:-build}
 bin="$build/bin"
-benches=(registry_bench process_start_bench idle_host_bench notification_bench messages_bench gdi_bench screen_bench report_bench schedule_bench wakelaunch_bench dialog_bench calendar_bench phone_bench)
+benches=(registry_bench process_start_bench idle_host_bench notification_bench messages_bench gdi_bench screen_bench report_bench schedule_bench wakelaunch_bench dialog_bench calendar_bench phone_bench day_view_bench)
 
 missing=()
 for b in "${benches[@]}"; do
@@ -60,6 +60,7 @@ run schedule_bench
 run wakelaunch_bench 200
 run phone_bench 100
 run calendar_bench --benchmark_min_time=0.5
+run day_view_bench 200
 
 # value NAME: a measured figure, empty when the benchmark gave none.
 value() { awk -v n="$1" '$1 == "result" && $2 == n { print $3; exit }' "$results"; }
@@ -103,6 +104,7 @@ goal "combo of 200 entries opened <= 2 ms" combo_200_open_median_ms le 2 ms
 goal "caller against 200 patterns <= 20 us" screen_match_200_median_us le 20 us
 goal "incoming call to rejected <= 150 ms (50 key)" call_to_rejected_median_ms le 150 ms
 goal "calendar scan, 500 appointments <= 20 ms" calendar_scan_500_median_ms le 20 ms
+goal "day view paint 480x800 <= 2 ms" dayview_paint_480x800_median_ms le 2 ms
 for extra in process_start_p90_ms process_start_max_ms process_start_host_cpu_ms idle_wakeups \
   notify_start_p90_ms notify_start_max_ms notify_pairs \
   idle_after_load_cpu_ms rss_peak_mb report_rules_max_us calendar_first_scan_ms call_to_caller_message_median_ms; do
