@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -417,6 +418,10 @@ struct GoldenCase {
     Screen screen;
     int pages;
 };
+
+void PrintTo(const GoldenCase& c, std::ostream* out) {
+    *out << SizeName(c.screen) << ", " << c.pages << " pages";
+}
 
 class DayViewGolden : public DayViewTest, public ::testing::WithParamInterface<GoldenCase> {};
 
