@@ -114,9 +114,9 @@ struct Painter {
     }
 
     // Pictures are drawn in magenta on white: inverting the black background
-    // to white and then XOR-ing the picture in leaves white paper black and
-    // magenta lines green, on whatever the row shows. A picture the module
-    // lacks leaves its place untouched.
+    // to white and then XOR-ing the picture in leaves the white paper black
+    // and the magenta lines green. A picture the module lacks leaves its
+    // place untouched rather than a white block.
     void Picture(int id, int x, int y, int w, int h) {
         HBITMAP& bitmap = pictures[id - IDB_TASK_ICON_FIRST];
         if (!bitmap) bitmap = LoadBitmapW(context.pictures, MAKEINTRESOURCEW(id));

@@ -446,6 +446,32 @@ INSTANTIATE_TEST_SUITE_P(Sizes, DayViewGolden,
                                            GoldenCase{{480, 800}, 1}),
                          [](const auto& info) { return SizeName(info.param.screen); });
 
+// The menu's popup stands over the rows; when it closes, the rows it covered
+// are painted again and the view is whole, pictures and highlight included.
+TEST_F(DayViewTest, TheViewIsWholeAgainAfterTheMenuCloses) {
+    Start({240, 320});
+    Key("down");
+    Key("down");
+    ExpectState(0, 2, "two rows down");
+    ASSERT_TRUE(LooksLike("dayview_240x320_p0"));
+    std::thread user([&] {
+        std::string out;
+        device_->Emuctl({"key", "soft2"}, &out);
+        for (int i = 0; i < 100 && !FindWindowW(u"menu_popup", nullptr); ++i) Sleep(10);
+        device_->Emuctl({"key", "back"}, &out);
+    });
+    bool opened = false;
+    WaitUntil(
+        [&] {
+            return (opened = opened || FindWindowW(u"menu_popup", nullptr)) &&
+                   !FindWindowW(u"menu_popup", nullptr);
+        },
+        5);
+    user.join();
+    EXPECT_TRUE(opened);
+    EXPECT_TRUE(LooksLike("dayview_240x320_p0"));
+}
+
 // Without Bluetooth and Wi-Fi their tasks show the handset and no end.
 TEST_F(DayViewTest, WithoutTheRadios) {
     Start({240, 320}, false);
