@@ -166,13 +166,11 @@ protected:
         wc.lpszClassName = u"DayViewTest";
         UnregisterClassW(u"DayViewTest", nullptr);
         ASSERT_NE(RegisterClassW(&wc), 0);
-        // Placed where the phone puts a program's main window: below the
-        // status bar and above the soft-key bar. (The device gives a window of
-        // default placement the whole screen, the status bar's rows included.)
-        int barHeight = hw::BarHeight(screen.width, screen.height);
+        // Made as the main window is: default placement puts it in the work
+        // area below the status bar, and its menu bar takes the bottom.
         hwnd_ =
-            CreateWindowExW(0, u"DayViewTest", u" ", WS_CLIPCHILDREN, 0, barHeight, screen.width,
-                            screen.height - 2 * barHeight, nullptr, nullptr, nullptr, nullptr);
+            CreateWindowExW(0, u"DayViewTest", u" ", WS_CLIPCHILDREN, CW_USEDEFAULT, CW_USEDEFAULT,
+                            CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, nullptr, nullptr);
         ASSERT_NE(hwnd_, nullptr);
         SHMENUBARINFO bar{};
         bar.cbSize = sizeof bar;
