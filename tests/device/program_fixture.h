@@ -1,0 +1,141 @@
+// Hushwarden installed on a throwaway device from its own package, with a
+// schedule written for the test, the device clock set and the program started
+// as a user (or the launcher) would start it.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "test_device.h"
+#include "windows.h"
+
+namespace hw::test {
+
+// One schedule record as the schedule file holds it.
+struct ScheduleTask {
+    int slot = 0;
+    int kind = 3;
+    int endKind = 0;
+    int startHour = 0, startMinute = 0;
+    int endHour = 0, endMinute = 0;
+    int weekdays = 0;
+    int flags = 1;  // every day
+    int year = 0, month = 0, day = 0;
+    unsigned extra = 0;
+    std::string text1, text2;
+};
+
+inline DeviceConfig WithoutSimPinConfig() {
+    DeviceConfig config;
+    config.simPin = "";
+    return config;
+}
+
+class ProgramTest : public ::testing::Test {
+protected:
+    explicit ProgramTest(const DeviceConfig& config = WithoutSimPinConfig())
+        : device(config, SystemUi::On) {}
+
+    void SetUp() override {
+        device.StartHost();
+        std::string out;
+        std::string build = BinDir().parent_path().string();
+        std::string package = std::string(HW_FIXTURE_DIR) + "/../../package/hushwarden.pkg";
+        ASSERT_EQ(device.Emuctl({"install", "--build", build, package}, &out), 0) << out;
+    }
+
+    // A failed story shows the end of the device's log, which says what happened.
+    void TearDown() override {
+        if (!HasFailure()) return;
+        auto log = device.Log();
+        size_t from = log.size() > 60 ? log.size() - 60 : 0;
+        for (size_t i = from; i < log.size(); ++i)
+            std::printf("  log: %s %s\n", log[i].kind.c_str(), log[i].text.c_str());
+    }
+
+    // Writes `tasks` as the schedule file `name` in \My Documents\Hushwarden and
+    // makes it the active one.
+    void WriteSchedule(const std::vector<ScheduleTask>& tasks, const std::string& name = "Test.set",
+                       bool activate = true) {
+        std::vector<std::string> lines{"@v510"};
+        for (const ScheduleTask& t : tasks) {
+            lines.push_back("|->");
+            for (long n : {long(t.slot), long(t.kind), long(t.endKind),
+                           long(t.startHour * 256 + t.startMinute), long(t.endHour),
+                           long(t.endMinute), long(t.weekdays), long(t.flags), long(t.year),
+                           long(t.month), long(t.day), long(t.extra)})
+                lines.push_back(std::to_string(n));
+            bool hasText1 =
+                t.kind == 2 || t.kind == 9 || t.kind == 10 || t.kind == 11 || t.kind == 14;
+            bool hasText2 = t.kind == 2 || t.kind == 9 || t.kind == 10 || t.kind == 14;
+            if (hasText1) lines.push_back(t.text1);
+            if (hasText2) lines.push_back(t.text2);
+        }
+        lines.push_back("->|");
+        std::filesystem::path file = device.Layout().Root() / "My Documents" / "Hushwarden" / name;
+        std::filesystem::create_directories(file.parent_path());
+        std::ofstream out(file, std::ios::binary | std::ios::trunc);
+        for (const std::string& line : lines)
+            for (char c : line + "\r\n") out.put(c).put('\0');  // the tests' texts are ASCII
+        out.close();
+        if (activate)
+            Emuctl(
+                {"reg", "set", "HKCU\\Software\\Tallowmere\\Hushwarden", "Schedule", "sz", name});
+    }
+
+    void SetDword(const std::string& name, unsigned value) {
+        Emuctl({"reg", "set", "HKCU\\Software\\Tallowmere\\Hushwarden", name, "dword",
+                std::to_string(value)});
+    }
+
+    void SetTime(const std::string& when) { Emuctl({"time", "set", when}); }
+    void SetRate(const std::string& rate) { Emuctl({"time", "rate", rate}); }
+
+    // Starts the program as the user does and waits until its window is shown,
+    // which it is once its creation (arming, subscriptions) is complete.
+    void StartProgram(const std::string& argument = "") {
+        std::vector<std::string> args{"run", "\\Program Files\\Hushwarden\\Hushwarden.exe"};
+        if (!argument.empty()) args.push_back(argument);
+        Emuctl(args);
+        ASSERT_TRUE(WaitFor([] {
+            HWND main = FindWindowW(u"Hushwarden", nullptr);
+            return main && IsWindowVisible(main);
+        })) << "the main window did not appear";
+    }
+
+    std::string Emuctl(const std::vector<std::string>& args) {
+        std::string out;
+        EXPECT_EQ(device.Emuctl(args, &out), 0) << out;
+        return out;
+    }
+
+    // Waits for `done` for up to `seconds` of real time.
+    template <class F>
+    static bool WaitFor(F done, double seconds = 10) {
+        auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        while (std::chrono::steady_clock::now() < end) {
+            if (done()) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return done();
+    }
+
+    // The log entries of `kind` containing `text`, as "time text" lines.
+    std::vector<std::string> Entries(const std::string& kind, const std::string& text = "") {
+        std::vector<std::string> found;
+        for (const auto& e : device.Log())
+            if (e.kind == kind && e.text.find(text) != std::string::npos) found.push_back(e.text);
+        return found;
+    }
+
+    TestDevice device;
+};
+
+}  // namespace hw::test

@@ -1,0 +1,195 @@
+// Whole-device stories of the schedule: Hushwarden installed from its package,
+// a schedule file written for the story, the device clock set close to the
+// task's time and sped up, and the outcome read from the device's event log.
+#include <algorithm>
+
+#include "program_fixture.h"
+
+namespace {
+
+using hw::test::ProgramTest;
+using hw::test::ScheduleTask;
+
+class ScheduleStory : public ProgramTest {
+protected:
+    // A notification registered for `code` at the local time starting `at`.
+    bool Notified(const std::string& code, const std::string& at, double seconds = 10) {
+        return WaitFor(
+            [&] {
+                for (const std::string& e : Entries("notification.set", "\"" + code + "\""))
+                    if (e.find(" at " + at) != std::string::npos) return true;
+                return false;
+            },
+            seconds);
+    }
+    // Whether a radio reached `state` ("Bluetooth on") after the device started.
+    bool Switched(const std::string& state) {
+        for (const auto& e : device.Log())
+            if (e.kind == "radio.state" && e.text == state) return true;
+        return false;
+    }
+    bool Logged(const std::string& kind, const std::string& text, double seconds = 15) {
+        return device.WaitForLog(kind, text, seconds);
+    }
+};
+
+ScheduleTask Task(int slot, int kind, int startHour, int startMinute, int endHour = 0,
+                  int endMinute = 0) {
+    ScheduleTask t;
+    t.slot = slot;
+    t.kind = kind;
+    t.startHour = startHour;
+    t.startMinute = startMinute;
+    t.endHour = endHour;
+    t.endMinute = endMinute;
+    return t;
+}
+
+TEST_F(ScheduleStory, FlightModeGoesOnAtNightAndOffInTheMorning) {
+    WriteSchedule({Task(0, 1, 23, 0, 7, 0)});
+    SetTime("2026-12-16 22:59:40");
+    StartProgram();
+    EXPECT_TRUE(Notified("1", "2026-12-16 23:00:00.020"));
+    EXPECT_TRUE(Notified("17", "2026-12-17 07:00:00.020"));
+    SetRate("20");
+    // The countdown's five seconds, then the radio goes off and the event is re-armed.
+    ASSERT_TRUE(Logged("radio.state", "Phone off"));
+    EXPECT_TRUE(Notified("1", "2026-12-17 23:00:00.020"));
+    // The morning: a jump of the clock (which re-arms everything once it has
+    // settled), then the end event switches the radio on again.
+    SetRate("1");
+    SetTime("2026-12-17 06:59:45");
+    SetRate("20");
+    ASSERT_TRUE(Logged("radio.state", "Phone on"));
+    EXPECT_TRUE(Notified("17", "2026-12-18 07:00:00.020"));
+}
+
+TEST_F(ScheduleStory, TwoTasksInOneMinuteRunOneAfterTheOther) {
+    WriteSchedule({Task(0, 3, 23, 0, 23, 30), Task(1, 3, 23, 0, 23, 30)});
+    SetTime("2026-12-16 22:59:55");
+    StartProgram();
+    SetRate("10");
+    // The second to arrive finds the first counting down: it is tried again
+    // 21.6 s later (slot 1 normally, being 20 ms later; on a busy machine the
+    // launchers may hand them over the other way round), and then runs and
+    // arms tomorrow's.
+    EXPECT_TRUE(Notified("35", "2026-12-17 23:00:00.040", 20));
+    EXPECT_TRUE(Notified("3", "2026-12-17 23:00:00.020"));
+    EXPECT_TRUE(Notified("35", "2026-12-16 23:00:2", 0) || Notified("3", "2026-12-16 23:00:2", 0));
+}
+
+TEST_F(ScheduleStory, AnEventDuringTheSettlePeriodIsDroppedAndReArmed) {
+    Emuctl({"radio", "bluetooth", "off"});
+    WriteSchedule({Task(0, 12, 23, 0, 23, 30)});
+    SetTime("2026-12-16 22:50:00");
+    StartProgram();
+    ASSERT_TRUE(WaitFor([&] { return Switched("Bluetooth off"); }));
+    // The clock is set 3 s before the task: the settle period covers 23:00.
+    SetTime("2026-12-16 22:59:57");
+    SetRate("5");
+    EXPECT_TRUE(Notified("12", "2026-12-17 23:00:00.020", 20));
+    std::this_thread::sleep_for(std::chrono::seconds(2));  // 10 s of device time
+    EXPECT_FALSE(Switched("Bluetooth on"));
+}
+
+TEST_F(ScheduleStory, AWeeklyTaskDoesNothingOnADayNotChosen) {
+    Emuctl({"radio", "bluetooth", "off"});
+    ScheduleTask monday = Task(0, 12, 23, 0, 23, 30);
+    monday.flags = 2;
+    monday.weekdays = 0x40;
+    WriteSchedule({monday});
+    SetTime("2026-12-16 22:59:50");  // a Wednesday
+    StartProgram();
+    SetRate("10");
+    // Armed every day; on a Wednesday the event only arms the next one.
+    EXPECT_TRUE(Notified("12", "2026-12-17 23:00:00.020"));
+    EXPECT_FALSE(Switched("Bluetooth on"));
+}
+
+TEST_F(ScheduleStory, ARepetitionRunsItsThreeOccurrencesAndStartsAgainTomorrow) {
+    std::filesystem::path notes = device.Layout().Root() / "Windows" / "Start Menu" / "notes.txt";
+    std::filesystem::create_directories(notes.parent_path());
+    std::ofstream(notes) << "notes\n";
+    ScheduleTask repeat = Task(0, 11, 8, 0);
+    repeat.flags = 1 | 0x20;
+    repeat.extra = (3u << 8) | 5u;  // three times, five minutes apart
+    repeat.text1 = "notes.txt";
+    WriteSchedule({repeat});
+    SetTime("2026-12-16 07:59:50");
+    StartProgram();
+    EXPECT_TRUE(Notified("65547", "2026-12-16 08:00:00.020"));  // counter 1
+    SetRate("100");
+    EXPECT_TRUE(WaitFor([&] { return Entries("shell.open", "notes.txt").size() >= 3; }, 20));
+    EXPECT_TRUE(Notified("65547", "2026-12-17 08:00:00.020", 20));
+    EXPECT_EQ(Entries("shell.open", "notes.txt").size(), 3u);
+}
+
+TEST_F(ScheduleStory, ATaskThatSwitchesTheScheduleRestartsTheProgramWithIt) {
+    WriteSchedule({Task(0, 13, 12, 0, 13, 0)}, "Work.set", false);
+    ScheduleTask change = Task(0, 11, 23, 0);
+    change.text1 = "Work.set";
+    WriteSchedule({change});
+    SetTime("2026-12-16 22:59:55");
+    StartProgram();
+    SetRate("5");
+    ASSERT_TRUE(Logged("process.end", "Hushwarden.exe", 20));
+    // The launcher brings it back about 2.6 s later, with the other schedule.
+    ASSERT_TRUE(Logged("process.start", "Hushwarden.exe \"AutoStart\"", 20));
+    EXPECT_TRUE(Notified("13", "2026-12-17 12:00:00.020"));
+    EXPECT_NE(Emuctl({"reg", "get", "HKCU\\Software\\Tallowmere\\Hushwarden", "Schedule"})
+                  .find("Work.set"),
+              std::string::npos);
+}
+
+TEST_F(ScheduleStory, AnAlarmIsArmedElevenSecondsEarlyAndRingsOnTheMinute) {
+    ScheduleTask alarm = Task(0, 10, 7, 0);
+    alarm.text2 = "Wake up";
+    WriteSchedule({alarm});
+    // Armed in the minute before its 06:59:49 the alarm would count as passed
+    // (the current minute does), so the story starts a minute earlier.
+    SetTime("2026-12-16 06:58:40");
+    StartProgram();
+    EXPECT_TRUE(Notified("10", "2026-12-16 06:59:49.000"));
+    SetRate("10");
+    ASSERT_TRUE(Logged("alarm.box", "Wake up", 20));
+    EXPECT_TRUE(Notified("10", "2026-12-17 06:59:49.000"));
+    // No countdown for alarms.
+    EXPECT_EQ(FindWindowW(nullptr, u"Task starting"), nullptr);
+}
+
+TEST_F(ScheduleStory, AScreeningWindowRunningAtStartRejectsCallsAtOnce) {
+    struct Case {
+        const char* start;
+        bool rejected;
+    };
+    const Case cases[] = {{"2026-12-16 23:00:00", true}, {"2026-12-16 14:00:00", false}};
+    ScheduleTask screen = Task(0, 14, 22, 0, 7, 0);
+    screen.extra = 3;  // every caller
+    WriteSchedule({screen});
+    for (const Case& k : cases) {
+        SetTime(k.start);
+        StartProgram();
+        size_t before = Entries("call.rejected").size();
+        Emuctl({"call", "incoming", "5551234"});
+        bool rejected = WaitFor([&] { return Entries("call.rejected").size() > before; }, 3);
+        EXPECT_EQ(rejected, k.rejected) << k.start;
+        if (!rejected) Emuctl({"call", "end"});
+        Emuctl({"post", "Hushwarden", "0x111", "1052", "0"});  // IDM_EXIT
+        ASSERT_TRUE(WaitFor([] { return FindWindowW(u"Hushwarden", nullptr) == nullptr; }));
+    }
+}
+
+TEST_F(ScheduleStory, AnHourlyAnnouncementSetsItsVolumeAndRestoresIt) {
+    ScheduleTask hourly = Task(0, 9, 22, 0, 23, 0);
+    hourly.text2 = "350";
+    WriteSchedule({hourly});
+    SetTime("2026-12-16 22:59:58");
+    StartProgram();
+    SetRate("4");
+    ASSERT_TRUE(Logged("sound.volume", "wave volume 0xFFFFFFFF", 20));
+    EXPECT_TRUE(Logged("sound.play", "\\Program Files\\Hushwarden\\Sound\\", 20));
+    // After the announcement the earlier volume comes back.
+    EXPECT_TRUE(Logged("sound.volume", "(was 0xFFFFFFFF)", 30));
+}
+
+}  // namespace
