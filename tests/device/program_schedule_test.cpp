@@ -58,7 +58,7 @@ TEST_F(ScheduleStory, FlightModeGoesOnAtNightAndOffInTheMorning) {
     // The morning: a jump of the clock (which re-arms everything once it has
     // settled), then the end event switches the radio on again.
     SetRate("1");
-    SetTime("2026-12-17 06:59:45");
+    SetTime("2026-12-17 06:59:30");  // clear of the settle period that follows the jump
     SetRate("20");
     ASSERT_TRUE(Logged("radio.state", "Phone on"));
     EXPECT_TRUE(Notified("17", "2026-12-18 07:00:00.020"));

@@ -1,0 +1,105 @@
+// The program's start on devices of different languages and SIMs: the language
+// file and its fallback, the error when there is none, and flight mode ending
+// with the stored PIN typed into the phone's PIN dialog.
+#include "program_fixture.h"
+#include "settings.h"
+
+namespace {
+
+using hw::test::ProgramTest;
+using hw::test::ScheduleTask;
+
+hw::DeviceConfig Speaking(std::uint16_t language) {
+    hw::DeviceConfig config = hw::test::WithoutSimPinConfig();
+    config.uiLanguage = language;
+    return config;
+}
+
+std::u16string MainTitle() {
+    WCHAR title[64] = {};
+    if (HWND main = FindWindowW(u"Hushwarden", nullptr)) GetWindowTextW(main, title, 64);
+    return title;
+}
+
+// Only the English file is installed: German and Japanese devices fall back to it
+// without a word.
+class LanguageFallback : public ProgramTest, public ::testing::WithParamInterface<std::uint16_t> {
+protected:
+    LanguageFallback() : ProgramTest(Speaking(GetParam())) {}
+};
+
+TEST_P(LanguageFallback, StartsWithTheEnglishTexts) {
+    WriteSchedule({});
+    StartProgram();
+    EXPECT_EQ(MainTitle(), u"Hushwarden");
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, LanguageFallback, ::testing::Values(0x0407, 0x0411, 0x0409));
+
+class NoLanguageFile : public ProgramTest {};
+
+TEST_F(NoLanguageFile, SaysSoAndEnds) {
+    std::filesystem::remove(device.Layout().Root() / "Program Files" / "Hushwarden" /
+                            "Hushwarden.exe.0409.mui");
+    std::string out = Emuctl({"run", "\\Program Files\\Hushwarden\\Hushwarden.exe"});
+    ASSERT_TRUE(WaitFor([] { return FindWindowW(nullptr, u"Error message") != nullptr; }))
+        << out << Emuctl({"windows"});
+    // The box draws its text itself; its caption says whose it is. OK ends the program.
+    Emuctl({"key", "action"});
+    EXPECT_TRUE(device.WaitForLog("process.end", "Hushwarden.exe exit code 0"));
+    EXPECT_EQ(FindWindowW(u"Hushwarden", nullptr), nullptr);
+}
+
+// A SIM with a PIN: the program keeps the PIN and types it when the radio
+// comes back on at the end of flight mode.
+class FlightModeWithPin : public ProgramTest {
+protected:
+    FlightModeWithPin() : ProgramTest(hw::DeviceConfig{}) {}
+};
+
+TEST_F(FlightModeWithPin, TheStoredPinIsTypedIntoThePinDialog) {
+    Emuctl({"sim", "unlock", "1234"});  // the user, at boot
+    SetDword("UnlockPIN", 1);
+    ASSERT_TRUE(WritePinCodeSetting(PinFormFromDigits(u"1234")));
+    ScheduleTask flight;
+    flight.kind = 1;
+    flight.startHour = 23;
+    flight.endHour = 7;
+    WriteSchedule({flight});
+    SetTime("2026-12-16 22:59:50");
+    StartProgram();
+    SetRate("20");
+    ASSERT_TRUE(device.WaitForLog("radio.state", "Phone off", 15));
+    SetRate("1");
+    SetTime("2026-12-17 06:59:30");  // clear of the settle period that follows the jump
+    SetRate("20");
+    ASSERT_TRUE(device.WaitForLog("sim.pin", "the SIM asks for its PIN", 20));
+    EXPECT_TRUE(device.WaitForLog("sim.pin", "right PIN, the SIM is unlocked", 20));
+    std::string out;
+    EXPECT_TRUE(WaitFor([&] {
+        return (out = Emuctl({"sim"})).find("state      ready") != std::string::npos;
+    })) << out;
+}
+
+}  // namespace
+
+namespace {
+
+class LibraryDialogs : public ProgramTest {};
+
+// The Dialogs library installed now has the settings and schedule exports but
+// none of the dialogs yet: asking for one does nothing, and the program goes on.
+TEST_F(LibraryDialogs, AskingForADialogTheLibraryLacksDoesNoHarm) {
+    WriteSchedule({});
+    StartProgram();
+    for (const char* command : {"1053", "1063", "1062"}) {  // edit, options, about
+        Emuctl({"post", "Hushwarden", "0x111", command, "0"});
+        Emuctl({"post", "Hushwarden", "0x111", "1074", "0"});  // help, to know it was handled
+    }
+    EXPECT_TRUE(WaitFor([&] { return Entries("shell.open", "help1.htm").size() == 3; }));
+    HWND main = FindWindowW(u"Hushwarden", nullptr);
+    EXPECT_TRUE(main && IsWindowVisible(main));
+    EXPECT_EQ(FindWindowW(u"Dialog", nullptr), nullptr);
+}
+
+}  // namespace
