@@ -193,3 +193,41 @@ TEST_F(ScheduleStory, AnHourlyAnnouncementSetsItsVolumeAndRestoresIt) {
 }
 
 }  // namespace
+
+namespace {
+
+// Summer time in the device's zone (Europe/Berlin): a Wi-Fi window 02:30-02:45
+// lies in the hour skipped in spring and in the hour repeated in autumn.
+class SummerTimeStory : public ScheduleStory, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(SummerTimeStory, TheTaskRunsOnceAtItsWallClockTime) {
+    std::string day = GetParam();
+    Emuctl({"radio", "wifi", "off"});
+    WriteSchedule({Task(0, 13, 2, 30, 2, 45)});
+    SetTime(day + " 01:50:00");
+    StartProgram();
+    ASSERT_TRUE(WaitFor([&] { return Switched("Wi-Fi off"); }));
+    SetRate("600");
+    // Through both runs of the repeated hour, or past the skipped one.
+    std::string next = day == "2026-10-25" ? "2026-10-26" : "2027-03-29";
+    EXPECT_TRUE(Notified("13", next + " 02:30:00.020", 30));
+    EXPECT_TRUE(Notified("29", next + " 02:45:00.020", 30));
+    // Past the repeated (or skipped) hour: the next hour's announcement trigger.
+    std::string after = day + (day == "2026-10-25" ? " 03:00:10" : " 04:00:10");
+    EXPECT_TRUE(device.WaitForLog("notification.fire", "at " + after, 30));
+    SetRate("1");
+    int on = 0, off = 0;
+    for (const auto& e : device.Log()) {
+        on += e.kind == "radio.state" && e.text == "Wi-Fi on";
+        off += e.kind == "radio.state" && e.text == "Wi-Fi off";
+    }
+    EXPECT_EQ(on, 1);
+    EXPECT_EQ(off, 2);  // the one before, and the task's end
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, SummerTimeStory, ::testing::Values("2026-10-25", "2027-03-28"),
+                         [](const auto& info) {
+                             return std::string(info.param[5] == '1' ? "Autumn" : "Spring");
+                         });
+
+}  // namespace
