@@ -3,8 +3,6 @@
 // inside their parents, and the pictures landing in the process's framebuffer.
 #include <fcntl.h>
 #include <gtest/gtest.h>
-
-#include "host_process.h"
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/wait.h>
@@ -18,6 +16,7 @@
 #include "client/host_call.h"
 #include "device_env.h"
 #include "framebuffer.h"
+#include "host_process.h"
 #include "socket_io.h"
 #include "windows.h"
 
@@ -155,8 +154,7 @@ TEST_F(WindowPaint, PaintComesAfterPostedMessagesAndBeforeTimers) {
 }
 
 TEST_F(WindowPaint, ClassBrushesEraseAndChildrenDrawOverTheirParent) {
-    HWND parent =
-        Make(u"Red", WS_VISIBLE, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT);
+    HWND parent = Make(u"Red", WS_VISIBLE, 0, 0, 240, 320);
     Make(u"Blue", WS_VISIBLE | WS_CHILD, 10, 20, 50, 30, parent);
     std::uint32_t before = ReadScreen().header.frame;
     Pump();

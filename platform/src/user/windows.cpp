@@ -138,6 +138,13 @@ BOOL ShowWindow(HWND hwnd, int command) {
         w->style = visible ? (w->style | WS_VISIBLE) : (w->style & ~WS_VISIBLE);
         if (was != visible) CallLocal(hwnd, WM_SHOWWINDOW, visible ? TRUE : FALSE, 0);
         platform::gdi::OnWindowShown(hwnd, visible, was);
+        // Showing a hidden top-level window activates it, as a program that
+        // opens its window comes to the front; the "NA" and "NOACTIVATE" forms
+        // leave the foreground where it is.
+        bool activates = command == SW_SHOW || command == SW_SHOWNORMAL ||
+                         command == SW_SHOWMAXIMIZED || command == SW_RESTORE;
+        if (visible && !was && activates && !w->parent && !(w->style & WS_CHILD))
+            SetForegroundWindow(hwnd);
         return was ? TRUE : FALSE;
     }
     auto r = platform::CallHost(proto::WindowShow{WireHandle(hwnd), visible});
