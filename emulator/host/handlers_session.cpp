@@ -70,7 +70,10 @@ std::optional<proto::SetTime::Reply> Host::Handle(Connection& c, std::uint32_t,
 
 std::optional<proto::SetRate::Reply> Host::Handle(Connection& c, std::uint32_t,
                                                   const proto::SetRate& r) {
+    double before = clock_->Rate();
     if (!clock_->SetRate(r.rate)) return proto::SetRate::Reply{kInvalidParameter};
+    // Radio switches under way last their device time at the new rate.
+    if (before > 0 && r.rate > 0) radios_->Rescale(MonotonicNs(), before / r.rate);
     char text[64];
     std::snprintf(text, sizeof text, "%g", r.rate);
     Log("time.rate", std::string("clock rate ") + text + " by " + Describe(c));

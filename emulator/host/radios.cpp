@@ -76,6 +76,12 @@ std::optional<std::int64_t> Radios::NextDue() const {
     return next;
 }
 
+void Radios::Rescale(std::int64_t nowMono, double factor) {
+    for (Radio& r : radios_)
+        if (r.dueMono > nowMono)
+            r.dueMono = nowMono + std::int64_t(double(r.dueMono - nowMono) * factor);
+}
+
 Sim::Sim(const DeviceConfig& config, Database& db)
     : db_(db), pin_(config.simPin), maxTries_(std::uint32_t(config.simPinTries)) {
     triesLeft_ = maxTries_;

@@ -38,6 +38,9 @@ public:
     // Carries out the switches that are due; returns the radios that changed.
     std::vector<proto::RadioInfo> ApplyDue(std::int64_t nowMono);
     std::optional<std::int64_t> NextDue() const;
+    // The clock's rate changed by `factor` (old rate / new rate): the switches
+    // under way take the rest of their device time at the new rate.
+    void Rescale(std::int64_t nowMono, double factor);
 
 private:
     struct Radio {

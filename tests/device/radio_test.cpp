@@ -4,6 +4,7 @@
 // program.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 #include <thread>
 
@@ -59,6 +60,18 @@ TEST_F(RadioTest, ASwitchIsAcceptedAtOnceAndTakesEffectAfterTheRadioDelay) {
     EXPECT_EQ(GetRadioState(1), 0u);
     EXPECT_EQ(SetRadioState(kRadioPhone, true), 0);
     EXPECT_TRUE(WaitForRadio(1, true, 50, 100));
+}
+
+TEST_F(RadioTest, ASwitchUnderWayFollowsAChangeOfTheClockRate) {
+    Start();
+    std::string out;
+    ASSERT_EQ(device->Emuctl({"time", "rate", "1"}, &out), 0) << out;
+    EXPECT_EQ(SetRadioState(kRadioBluetooth, false), 0);  // two device seconds
+    ASSERT_EQ(device->Emuctl({"time", "rate", "100"}, &out), 0) << out;
+    auto start = std::chrono::steady_clock::now();
+    EXPECT_TRUE(device->WaitForLog("radio.state", "Bluetooth off", 5));
+    // At the new rate the rest of the two seconds is 20 ms, not the 2 s it was.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1500));
 }
 
 TEST_F(RadioTest, AbsentRadiosReadOffAndSwitchingThemDoesNothing) {
