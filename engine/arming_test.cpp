@@ -6,19 +6,9 @@
 #include <ctime>
 #include <string>
 
-namespace {
+#include "test_times.h"
 
-SYSTEMTIME At(int year, int month, int day, int hour, int minute, int second = 0, int ms = 0) {
-    SYSTEMTIME t{};
-    t.wYear = WORD(year);
-    t.wMonth = WORD(month);
-    t.wDay = WORD(day);
-    t.wHour = WORD(hour);
-    t.wMinute = WORD(minute);
-    t.wSecond = WORD(second);
-    t.wMilliseconds = WORD(ms);
-    return t;
-}
+namespace {
 
 std::string Text(const SYSTEMTIME& t) {
     char text[64];

@@ -2,22 +2,9 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+#include "test_times.h"
 
-SYSTEMTIME At(int year, int month, int day, int hour, int minute, int second = 0) {
-    SYSTEMTIME t{};
-    t.wYear = WORD(year);
-    t.wMonth = WORD(month);
-    t.wDay = WORD(day);
-    t.wHour = WORD(hour);
-    t.wMinute = WORD(minute);
-    t.wSecond = WORD(second);
-    // Day of the week by Sakamoto's method, as the device fills it.
-    static const int offsets[] = {0, 3, 2, 5, 0, 3, 5, 1, 4, 6, 2, 4};
-    int y = month < 3 ? year - 1 : year;
-    t.wDayOfWeek = WORD((y + y / 4 - y / 100 + y / 400 + offsets[month - 1] + day) % 7);
-    return t;
-}
+namespace {
 
 TaskRecord Task(BYTE rule, int startHour, int startMinute, int endHour = 0, int endMinute = 0) {
     TaskRecord task{};

@@ -9,30 +9,13 @@
 namespace sysui {
 namespace {
 
-using platform::ParseShortcut;
 using platform::ShortcutTarget;
-using platform::ShortcutText;
 
 constexpr const WCHAR* kFolders[] = {u"\\Windows\\Start Menu", u"\\Windows\\Start Menu\\Programs"};
 // A shortcut is one short line; anything longer is not one.
-constexpr DWORD kMaxShortcutBytes = 4096;
-
 bool EndsWithNoCase(const std::u16string& name, const WCHAR* suffix) {
     size_t n = wcslen(suffix);
     return name.size() > n && _wcsicmp(name.c_str() + name.size() - n, suffix) == 0;
-}
-
-std::optional<std::string> ReadSmallFile(const std::u16string& path) {
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                              0, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return std::nullopt;
-    std::string bytes(kMaxShortcutBytes, '\0');
-    DWORD read = 0;
-    BOOL ok = ReadFile(file, bytes.data(), kMaxShortcutBytes, &read, nullptr);
-    CloseHandle(file);
-    if (!ok) return std::nullopt;
-    bytes.resize(read);
-    return bytes;
 }
 
 void Report(HWND owner, const StartMenuEntry& entry, const std::u16string& why) {
@@ -68,9 +51,7 @@ std::vector<StartMenuEntry> ReadStartMenu() {
 DWORD StartEntry(HWND owner, const StartMenuEntry& entry) {
     ShortcutTarget target{entry.path, u""};
     if (entry.shortcut) {
-        std::optional<std::string> bytes = ReadSmallFile(entry.path);
-        std::optional<ShortcutTarget> parsed;
-        if (bytes) parsed = ParseShortcut(ShortcutText(*bytes));
+        std::optional<ShortcutTarget> parsed = platform::ReadShortcut(entry.path);
         if (!parsed) {
             Report(owner, entry, u"the shortcut " + entry.path + u" names no program.");
             return 0;

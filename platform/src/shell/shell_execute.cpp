@@ -11,25 +11,10 @@
 
 namespace {
 
-constexpr DWORD kMaxShortcutBytes = 4096;
-
 bool EndsWithNoCase(std::u16string_view text, std::u16string_view end) {
     return text.size() >= end.size() &&
            _wcsicmp(std::u16string(text.substr(text.size() - end.size())).c_str(),
                     std::u16string(end).c_str()) == 0;
-}
-
-std::optional<std::string> ReadSmallFile(LPCWSTR path) {
-    HANDLE file =
-        CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return std::nullopt;
-    std::string bytes(kMaxShortcutBytes, '\0');
-    DWORD read = 0;
-    BOOL ok = ReadFile(file, bytes.data(), kMaxShortcutBytes, &read, nullptr);
-    CloseHandle(file);
-    if (!ok) return std::nullopt;
-    bytes.resize(read);
-    return bytes;
 }
 
 BOOL Start(LPSHELLEXECUTEINFO info, const std::u16string& program, std::u16string arguments) {
@@ -69,9 +54,7 @@ BOOL ShellExecuteEx(LPSHELLEXECUTEINFO info) {
     if (EndsWithNoCase(file, u".exe")) {
         started = Start(info, file, info->lpParameters ? info->lpParameters : u"");
     } else if (EndsWithNoCase(file, u".lnk")) {
-        std::optional<std::string> bytes = ReadSmallFile(file.c_str());
-        std::optional<platform::ShortcutTarget> target;
-        if (bytes) target = platform::ParseShortcut(platform::ShortcutText(*bytes));
+        std::optional<platform::ShortcutTarget> target = platform::ReadShortcut(file);
         if (!target) return Fail(info, ERROR_BAD_FORMAT);
         started = Start(info, target->program, target->arguments);
     } else {

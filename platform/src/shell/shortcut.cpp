@@ -1,5 +1,7 @@
 #include "shortcut.h"
 
+#include "windows.h"
+
 namespace platform {
 namespace {
 
@@ -82,6 +84,20 @@ std::u16string ShortcutText(std::string_view bytes) {
         i += size_t(extra) + 1;
     }
     return text;
+}
+
+std::optional<ShortcutTarget> ReadShortcut(const std::u16string& path) {
+    constexpr DWORD kMaxShortcutBytes = 4096;
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                              0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return std::nullopt;
+    std::string bytes(kMaxShortcutBytes, '\0');
+    DWORD read = 0;
+    BOOL ok = ReadFile(file, bytes.data(), kMaxShortcutBytes, &read, nullptr);
+    CloseHandle(file);
+    if (!ok) return std::nullopt;
+    bytes.resize(read);
+    return ParseShortcut(ShortcutText(bytes));
 }
 
 }  // namespace platform

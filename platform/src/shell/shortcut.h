@@ -24,4 +24,8 @@ std::optional<ShortcutTarget> ParseShortcut(std::u16string_view text);
 // mark, otherwise UTF-8 (which covers the ASCII files phones write).
 std::u16string ShortcutText(std::string_view bytes);
 
+// The target of the shortcut file at the device path `path` (its first 4 KB),
+// or nullopt when it cannot be read or names no program.
+std::optional<ShortcutTarget> ReadShortcut(const std::u16string& path);
+
 }  // namespace platform
