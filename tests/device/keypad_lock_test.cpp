@@ -20,6 +20,8 @@
 
 namespace {
 
+using hw::test::PumpUntil;
+
 using hw::test::FindLog;
 using hw::test::TestDevice;
 
@@ -84,18 +86,6 @@ LRESULT CALLBACK PhoneProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         return 1;
     }
     return DefWindowProcW(hwnd, msg, wParam, lParam);
-}
-
-// Pumps the thread's messages until `done` holds or `seconds` of real time pass.
-bool PumpUntil(const std::function<bool()>& done, double seconds) {
-    auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    for (;;) {
-        MSG msg;
-        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
-        if (done()) return true;
-        if (std::chrono::steady_clock::now() > end) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
 }
 
 DWORD StateLock() {

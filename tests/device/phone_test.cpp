@@ -17,6 +17,8 @@
 
 namespace {
 
+using hw::test::PumpUntil;
+
 using hw::test::FindLog;
 using hw::test::TestDevice;
 
@@ -33,18 +35,6 @@ LRESULT CALLBACK ScreenerProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     }
     if (msg == WM_KEYDOWN && wParam == 0x73) ++g_endKeys;
     return DefWindowProcW(hwnd, msg, wParam, lParam);
-}
-
-// Pumps the thread's messages until `done` holds or `seconds` of real time pass.
-bool PumpUntil(const std::function<bool()>& done, double seconds = 5) {
-    auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (true) {
-        MSG msg;
-        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
-        if (done()) return true;
-        if (std::chrono::steady_clock::now() > end) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
 }
 
 hw::proto::CallState::Reply CallState() {

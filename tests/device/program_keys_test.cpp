@@ -20,6 +20,8 @@
 
 namespace {
 
+using hw::test::PumpUntil;
+
 using hw::test::FindLog;
 using hw::test::PlayedPaths;
 using hw::test::ProgramTest;
@@ -30,18 +32,6 @@ const std::string kFolder = "\\Program Files\\Hushwarden";
 
 std::string Sound(const std::string& name) {
     return kFolder + "\\Sound\\" + name;
-}
-
-// Pumps this thread's messages until `done` holds or `seconds` of real time pass.
-bool PumpUntil(const std::function<bool()>& done, double seconds) {
-    auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    for (;;) {
-        MSG msg;
-        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
-        if (done()) return true;
-        if (std::chrono::steady_clock::now() > end) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
 }
 
 DWORD PhoneLockWord() {

@@ -15,11 +15,23 @@
 #include "device_env.h"
 #include "host_process.h"
 #include "socket_io.h"
+#include "windows.h"
 
 namespace hw::test {
 
 std::filesystem::path BinDir() {
     return HW_BIN_DIR;
+}
+
+bool PumpUntil(const std::function<bool()>& done, double seconds) {
+    auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    for (;;) {
+        MSG msg;
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+        if (done()) return true;
+        if (std::chrono::steady_clock::now() > end) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
 }
 
 TestDevice::TestDevice(const DeviceConfig& config, SystemUi systemUi) {

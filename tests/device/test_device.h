@@ -7,6 +7,7 @@
 #include <sys/types.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -56,5 +57,9 @@ private:
 
 // The directory of the built tools and programs.
 std::filesystem::path BinDir();
+
+// Dispatches the calling thread's messages until `done` holds or `seconds` of
+// real time have passed; returns whether it held.
+bool PumpUntil(const std::function<bool()>& done, double seconds = 5);
 
 }  // namespace hw::test
