@@ -8,7 +8,7 @@ set -uo pipefail
 
 build=${1:-build}
 bin="$build/bin"
-benches=(registry_bench process_start_bench idle_host_bench notification_bench messages_bench gdi_bench screen_bench report_bench schedule_bench wakelaunch_bench dialog_bench calendar_bench phone_bench day_view_bench)
+benches=(registry_bench process_start_bench idle_host_bench notification_bench messages_bench gdi_bench screen_bench report_bench schedule_bench wakelaunch_bench dialog_bench calendar_bench phone_bench day_view_bench program_start_bench rearm_bench program_memory_bench program_week_bench)
 
 missing=()
 for b in "${benches[@]}"; do
@@ -61,6 +61,12 @@ run wakelaunch_bench 200
 run phone_bench 100
 run calendar_bench --benchmark_min_time=0.5
 run day_view_bench 200
+# The installed program: 30 starts, 200 full re-armings, a day at clock rate
+# 1000 (about 90 s) and a week at rate 1200 (about 8.5 min).
+run program_start_bench 30
+run rearm_bench 200
+run program_memory_bench 1000
+run program_week_bench 1200
 
 # value NAME: a measured figure, empty when the benchmark gave none.
 value() { awk -v n="$1" '$1 == "result" && $2 == n { print $3; exit }' "$results"; }
@@ -105,9 +111,17 @@ goal "caller against 200 patterns <= 20 us" screen_match_200_median_us le 20 us
 goal "incoming call to rejected <= 150 ms (50 key)" call_to_rejected_median_ms le 150 ms
 goal "calendar scan, 500 appointments <= 20 ms" calendar_scan_500_median_ms le 20 ms
 goal "day view paint 480x800 <= 2 ms" dayview_paint_480x800_median_ms le 2 ms
+goal "Hushwarden start to armed and shown <= 50 ms" program_start_shown_median_ms le 50 ms
+goal "RearmAll, 23 tasks + calendar <= 2 ms" rearm_all_median_ms le 2 ms
+goal "Hushwarden resident after a day <= 10 MB" program_rss_day_mb le 10 MB
+goal "simulated week of 23 tasks <= 10 min" week_real_minutes le 10 min
+goal "week: events missed, doubled or wrong = 0" week_wrong_events eq 0 events
 for extra in process_start_p90_ms process_start_max_ms process_start_host_cpu_ms idle_wakeups \
   notify_start_p90_ms notify_start_max_ms notify_pairs \
-  idle_after_load_cpu_ms rss_peak_mb report_rules_max_us calendar_first_scan_ms call_to_caller_message_median_ms; do
+  idle_after_load_cpu_ms rss_peak_mb report_rules_max_us calendar_first_scan_ms call_to_caller_message_median_ms \
+  program_start_shown_p90_ms program_start_log_armed_median_ms rearm_all_p90_ms rearm_all_host_cpu_ms \
+  rearm_scan_median_ms program_rss_start_mb program_rss_anon_day_mb program_rss_file_day_mb week_rate \
+  week_fire_late_max_s; do
   v=$(value "$extra")
   [ -n "$v" ] && printf '  %-44s %s\n' "($extra)" "$v"
 done
