@@ -36,6 +36,32 @@ TEST_P(LanguageFallback, StartsWithTheEnglishTexts) {
 
 INSTANTIATE_TEST_SUITE_P(Languages, LanguageFallback, ::testing::Values(0x0407, 0x0411, 0x0409));
 
+// With the German and French files beside the program, a Swiss German and a
+// Swiss French device take theirs, and a Japanese one still the English file.
+struct LanguageCase {
+    std::uint16_t ui;
+    const char16_t* title;
+};
+
+class LanguageChoice : public ProgramTest, public ::testing::WithParamInterface<LanguageCase> {
+protected:
+    LanguageChoice() : ProgramTest(Speaking(GetParam().ui)) {}
+};
+
+TEST_P(LanguageChoice, LoadsTheFileOfTheDevicesLanguage) {
+    for (const char* file : {"Hushwarden.exe.0407.mui", "Hushwarden.exe.040c.mui"})
+        std::filesystem::copy_file(std::filesystem::path(HW_TEST_LANGUAGES) / file,
+                                   device.Layout().Root() / "Program Files" / "Hushwarden" / file);
+    WriteSchedule({});
+    StartProgram();
+    EXPECT_EQ(MainTitle(), GetParam().title);
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, LanguageChoice,
+                         ::testing::Values(LanguageCase{0x0807, u"Hushwarden (Deutsch)"},
+                                           LanguageCase{0x100C, u"Hushwarden (Fran\u00e7ais)"},
+                                           LanguageCase{0x0411, u"Hushwarden"}));
+
 class NoLanguageFile : public ProgramTest {};
 
 TEST_F(NoLanguageFile, SaysSoAndEnds) {
