@@ -9,7 +9,12 @@ emuctl() { "$BUILD/bin/emuctl" --device "$DEVICE" "$@"; }
 test -d "$DEVICE" || emuctl init
 emuctl start
 trap 'echo; emuctl stop' EXIT
-emuctl install --build "$BUILD" package/hushwarden.pkg
+emuctl install --build "$BUILD" package/hushwarden.pkg | tail -n 1
+# The phone asks for its SIM PIN at boot; type the device's own, as its user would.
+pin=$(sed -n 's/^sim-pin *= *//p' "$DEVICE/config")
+if [ -n "$pin" ] && emuctl sim | grep -q 'asks for the PIN'; then
+  emuctl sim unlock "$pin" > /dev/null && echo "typed the SIM PIN"
+fi
 emuctl run '\Program Files\Hushwarden\Hushwarden.exe' > /dev/null
 echo
 echo "Hushwarden runs on the device; its day view is on the screen."
