@@ -92,6 +92,39 @@ TEST_F(ScheduleStory, AnEventDuringTheSettlePeriodIsDroppedAndReArmed) {
     EXPECT_FALSE(Switched("Bluetooth on"));
 }
 
+TEST_F(ScheduleStory, ATimeChangeDuringACountdownLetsItFinishAndReArmsAfterwards) {
+    Emuctl({"radio", "bluetooth", "off"});
+    WriteSchedule({Task(0, 12, 23, 0, 23, 30)});
+    SetTime("2026-12-16 22:59:58");
+    StartProgram();
+    ASSERT_TRUE(WaitFor([&] { return Switched("Bluetooth off"); }));
+    SetRate("2");
+    // The countdown is on the screen: the clock is set while it runs.
+    ASSERT_TRUE(WaitFor([] { return FindWindowW(nullptr, u"Task starting") != nullptr; }));
+    SetTime("2026-12-16 23:10:00");
+    // The event under way still acts, and the settle period's re-arming arms
+    // tomorrow's begin and tonight's end.
+    EXPECT_TRUE(WaitFor([&] { return Switched("Bluetooth on"); }, 15));
+    EXPECT_TRUE(Notified("12", "2026-12-17 23:00:00.020", 15));
+    EXPECT_TRUE(Notified("28", "2026-12-16 23:30:00.020", 15));
+    EXPECT_GE(Entries("notification.fire", "\"768\"").size(), 1u);
+}
+
+TEST_F(ScheduleStory, AMonthlyTaskOnThe31stRunsOnTheLastDayOfShorterMonths) {
+    ScheduleTask monthly = Task(0, 3, 7, 0, 8, 0);
+    monthly.flags = 4;
+    monthly.day = 31;
+    WriteSchedule({monthly});
+    SetTime("2027-01-31 07:59:50");
+    StartProgram();
+    // Past this month's: February has 28 days in 2027.
+    EXPECT_TRUE(Notified("3", "2027-02-28 07:00:00.020"));
+    EXPECT_TRUE(Notified("19", "2027-01-31 08:00:00.020"));
+    SetRate("20");
+    // After the end has run, it too moves to February's last day.
+    EXPECT_TRUE(Notified("19", "2027-02-28 08:00:00.020", 15));
+}
+
 TEST_F(ScheduleStory, AWeeklyTaskDoesNothingOnADayNotChosen) {
     Emuctl({"radio", "bluetooth", "off"});
     ScheduleTask monday = Task(0, 12, 23, 0, 23, 30);
