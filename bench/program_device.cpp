@@ -185,19 +185,25 @@ ProgramDevice::ProgramDevice() {
 
 ProgramDevice::~ProgramDevice() = default;
 
-std::string ProgramDevice::Emuctl(const std::vector<std::string>& args) {
+int ProgramDevice::EmuctlStatus(const std::vector<std::string>& args, std::string* output) {
     std::string command =
         Quoted((BinDir() / "emuctl").string()) + " --device " + Quoted(device_.Dir().string());
     for (const std::string& a : args) command += " " + Quoted(a);
     command += " 2>&1";
     FILE* pipe = ::popen(command.c_str(), "r");
-    if (!pipe) Fail("cannot run emuctl");
+    if (!pipe) return -1;
     std::string text;
     std::array<char, 4096> buffer;
     while (size_t n = std::fread(buffer.data(), 1, buffer.size(), pipe))
         text.append(buffer.data(), n);
     int status = ::pclose(pipe);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    if (output) *output = text;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string ProgramDevice::Emuctl(const std::vector<std::string>& args) {
+    std::string text;
+    if (EmuctlStatus(args, &text) != 0)
         Fail("emuctl " + (args.empty() ? std::string() : args[0]) + " failed: " + text);
     return text;
 }

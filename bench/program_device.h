@@ -64,6 +64,8 @@ public:
 
     // Runs emuctl on this device; ends the benchmark when it fails.
     std::string Emuctl(const std::vector<std::string>& args);
+    // Runs emuctl and returns its exit code (-1 when it could not run).
+    int EmuctlStatus(const std::vector<std::string>& args, std::string* output = nullptr);
     // Writes the schedule file `name` and makes it the active one.
     void WriteSchedule(const std::vector<ScheduleTask>& tasks,
                        const std::string& name = "Bench.set");

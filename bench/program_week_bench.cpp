@@ -16,7 +16,12 @@
 // The real time of the week is the figure for the goal (10 minutes); every
 // missing, doubled or unexpected event is listed with its log lines.
 //
-//   program_week_bench [RATE]      (1200 when not given)
+// At rate 8000 (a week in 76 s) the checks still all held on a busy machine;
+// at 16000 an event came while the one five device minutes earlier was still
+// counting down (so it was tried again 21.6 s later) and a call's rejection
+// took longer than eight device minutes. The default leaves room below that.
+//
+//   program_week_bench [RATE]      (2000 when not given: a week in about 5 minutes)
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -238,7 +243,7 @@ double LoadAverage() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    double rate = argc > 1 ? std::atof(argv[1]) : 1200;
+    double rate = argc > 1 ? std::atof(argv[1]) : 2000;
     if (rate <= 0) {
         std::fprintf(stderr, "usage: %s [RATE]\n", argv[0]);
         return 1;
@@ -302,7 +307,8 @@ int main(int argc, char** argv) {
                     if (e.kind == "call.rejected") c.wasRejected = true;
                 std::this_thread::sleep_for(std::chrono::milliseconds(5));
             }
-            if (!c.wasRejected) device.Emuctl({"call", "end"});
+            // (The caller may have hung up already at a high rate.)
+            if (!c.wasRejected) device.EmuctlStatus({"call", "end"});
         }
         if (!programEnded && WaitForSingleObject(info.hProcess, 0) == WAIT_OBJECT_0) {
             programEnded = true;

@@ -62,11 +62,11 @@ run phone_bench 100
 run calendar_bench --benchmark_min_time=0.5
 run day_view_bench 200
 # The installed program: 30 starts, 200 full re-armings, a day at clock rate
-# 1000 (about 90 s) and a week at rate 1200 (about 8.5 min).
+# 1000 (about 90 s) and a week at rate 2000 (about 5 min).
 run program_start_bench 30
 run rearm_bench 200
 run program_memory_bench 1000
-run program_week_bench 1200
+run program_week_bench 2000
 
 # value NAME: a measured figure, empty when the benchmark gave none.
 value() { awk -v n="$1" '$1 == "result" && $2 == n { print $3; exit }' "$results"; }
