@@ -17,17 +17,7 @@
 namespace hw::bench {
 namespace {
 
-ScheduleTask Task(int slot, int kind, int startHour, int startMinute, int endHour = 0,
-                  int endMinute = 0) {
-    ScheduleTask t;
-    t.slot = slot;
-    t.kind = kind;
-    t.startHour = startHour;
-    t.startMinute = startMinute;
-    t.endHour = endHour;
-    t.endMinute = endMinute;
-    return t;
-}
+using hw::test::Task;
 
 ScheduleTask Weekly(ScheduleTask t, int weekdays) {
     t.flags = 2;
@@ -209,26 +199,8 @@ std::string ProgramDevice::Emuctl(const std::vector<std::string>& args) {
 }
 
 void ProgramDevice::WriteSchedule(const std::vector<ScheduleTask>& tasks, const std::string& name) {
-    std::vector<std::string> lines{"@v510"};
-    for (const ScheduleTask& t : tasks) {
-        lines.push_back("|->");
-        for (long n :
-             {long(t.slot), long(t.kind), long(t.endKind), long(t.startHour * 256 + t.startMinute),
-              long(t.endHour), long(t.endMinute), long(t.weekdays), long(t.flags), long(t.year),
-              long(t.month), long(t.day), long(t.extra)})
-            lines.push_back(std::to_string(n));
-        bool hasText1 = t.kind == 2 || t.kind == 9 || t.kind == 10 || t.kind == 11 || t.kind == 14;
-        bool hasText2 = t.kind == 2 || t.kind == 9 || t.kind == 10 || t.kind == 14;
-        if (hasText1) lines.push_back(t.text1);
-        if (hasText2) lines.push_back(t.text2);
-    }
-    lines.push_back("->|");
-    auto file = device_.Layout().Root() / "My Documents" / "Hushwarden" / name;
-    std::filesystem::create_directories(file.parent_path());
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    for (const std::string& line : lines)
-        for (char c : line + "\r\n") out.put(c).put('\0');  // the texts here are ASCII
-    out.close();
+    hw::test::WriteScheduleFile(device_.Layout().Root() / "My Documents" / "Hushwarden" / name,
+                                tasks);
     Emuctl({"reg", "set", "HKCU\\Software\\Tallowmere\\Hushwarden", "Schedule", "sz", name});
 }
 

@@ -11,6 +11,7 @@
 
 #include "bench_device.h"
 #include "event_log.h"
+#include "schedule_file_text.h"
 #include "task_table.h"
 #include "windows.h"
 
@@ -20,19 +21,7 @@ class Database;
 
 namespace hw::bench {
 
-// One schedule record as the schedule file holds it.
-struct ScheduleTask {
-    int slot = 0;
-    int kind = 3;
-    int endKind = 0;
-    int startHour = 0, startMinute = 0;
-    int endHour = 0, endMinute = 0;
-    int weekdays = 0;
-    int flags = 1;  // every day
-    int year = 0, month = 0, day = 0;
-    unsigned extra = 0;
-    std::string text1, text2;
-};
+using hw::test::ScheduleTask;
 
 // The 23-task schedule of the program benchmarks: every kind that acts
 // without ending the program or the device (1, 2, 3, 4, 5, 10, 11, 12, 13,

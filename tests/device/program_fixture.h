@@ -13,24 +13,11 @@
 #include <thread>
 #include <vector>
 
+#include "schedule_file_text.h"
 #include "test_device.h"
 #include "windows.h"
 
 namespace hw::test {
-
-// One schedule record as the schedule file holds it.
-struct ScheduleTask {
-    int slot = 0;
-    int kind = 3;
-    int endKind = 0;
-    int startHour = 0, startMinute = 0;
-    int endHour = 0, endMinute = 0;
-    int weekdays = 0;
-    int flags = 1;  // every day
-    int year = 0, month = 0, day = 0;
-    unsigned extra = 0;
-    std::string text1, text2;
-};
 
 inline DeviceConfig WithoutSimPinConfig() {
     DeviceConfig config;
@@ -64,27 +51,7 @@ protected:
     // makes it the active one.
     void WriteSchedule(const std::vector<ScheduleTask>& tasks, const std::string& name = "Test.set",
                        bool activate = true) {
-        std::vector<std::string> lines{"@v510"};
-        for (const ScheduleTask& t : tasks) {
-            lines.push_back("|->");
-            for (long n : {long(t.slot), long(t.kind), long(t.endKind),
-                           long(t.startHour * 256 + t.startMinute), long(t.endHour),
-                           long(t.endMinute), long(t.weekdays), long(t.flags), long(t.year),
-                           long(t.month), long(t.day), long(t.extra)})
-                lines.push_back(std::to_string(n));
-            bool hasText1 =
-                t.kind == 2 || t.kind == 9 || t.kind == 10 || t.kind == 11 || t.kind == 14;
-            bool hasText2 = t.kind == 2 || t.kind == 9 || t.kind == 10 || t.kind == 14;
-            if (hasText1) lines.push_back(t.text1);
-            if (hasText2) lines.push_back(t.text2);
-        }
-        lines.push_back("->|");
-        std::filesystem::path file = device.Layout().Root() / "My Documents" / "Hushwarden" / name;
-        std::filesystem::create_directories(file.parent_path());
-        std::ofstream out(file, std::ios::binary | std::ios::trunc);
-        for (const std::string& line : lines)
-            for (char c : line + "\r\n") out.put(c).put('\0');  // the tests' texts are ASCII
-        out.close();
+        WriteScheduleFile(device.Layout().Root() / "My Documents" / "Hushwarden" / name, tasks);
         if (activate)
             Emuctl(
                 {"reg", "set", "HKCU\\Software\\Tallowmere\\Hushwarden", "Schedule", "sz", name});

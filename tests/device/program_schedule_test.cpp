@@ -9,6 +9,7 @@ namespace {
 
 using hw::test::ProgramTest;
 using hw::test::ScheduleTask;
+using hw::test::Task;
 
 class ScheduleStory : public ProgramTest {
 protected:
@@ -32,18 +33,6 @@ protected:
         return device.WaitForLog(kind, text, seconds);
     }
 };
-
-ScheduleTask Task(int slot, int kind, int startHour, int startMinute, int endHour = 0,
-                  int endMinute = 0) {
-    ScheduleTask t;
-    t.slot = slot;
-    t.kind = kind;
-    t.startHour = startHour;
-    t.startMinute = startMinute;
-    t.endHour = endHour;
-    t.endMinute = endMinute;
-    return t;
-}
 
 TEST_F(ScheduleStory, FlightModeGoesOnAtNightAndOffInTheMorning) {
     WriteSchedule({Task(0, 1, 23, 0, 7, 0)});
