@@ -1,9 +1,7 @@
 #include "program_device.h"
 
-#include <sys/wait.h>
 #include <time.h>
 
-#include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -13,6 +11,7 @@
 
 #include "database.h"
 #include "device_config.h"
+#include "run_emuctl.h"
 
 namespace hw::bench {
 namespace {
@@ -23,10 +22,6 @@ ScheduleTask Weekly(ScheduleTask t, int weekdays) {
     t.flags = 2;
     t.weekdays = weekdays;
     return t;
-}
-
-std::string Quoted(const std::string& text) {
-    return "'" + text + "'";
 }
 
 std::uint64_t Field(const std::string& text, const std::string& name) {
@@ -176,19 +171,7 @@ ProgramDevice::ProgramDevice() {
 ProgramDevice::~ProgramDevice() = default;
 
 int ProgramDevice::EmuctlStatus(const std::vector<std::string>& args, std::string* output) {
-    std::string command =
-        Quoted((BinDir() / "emuctl").string()) + " --device " + Quoted(device_.Dir().string());
-    for (const std::string& a : args) command += " " + Quoted(a);
-    command += " 2>&1";
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (!pipe) return -1;
-    std::string text;
-    std::array<char, 4096> buffer;
-    while (size_t n = std::fread(buffer.data(), 1, buffer.size(), pipe))
-        text.append(buffer.data(), n);
-    int status = ::pclose(pipe);
-    if (output) *output = text;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return hw::test::RunEmuctl(BinDir() / "emuctl", device_.Dir(), args, output);
 }
 
 std::string ProgramDevice::Emuctl(const std::vector<std::string>& args) {

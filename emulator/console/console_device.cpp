@@ -4,7 +4,6 @@
 
 #include <cctype>
 #include <chrono>
-#include <ctime>
 #include <fstream>
 #include <iterator>
 #include <nlohmann/json.hpp>
@@ -14,6 +13,7 @@
 #include "device_path_resolve.h"
 #include "host_client.h"
 #include "key_names.h"
+#include "local_time.h"
 #include "utf16.h"
 
 namespace hw::console {
@@ -50,16 +50,6 @@ std::optional<std::uint32_t> ReadDword(HostClient& host, const std::u16string& k
 
 json OrNull(const std::optional<std::uint32_t>& value) {
     return value ? json(*value) : json(nullptr);
-}
-
-// The device's wall-clock milliseconds (the calendar's times) as "YYYY-MM-DD HH:MM".
-std::string Wall(std::int64_t localMs) {
-    std::time_t seconds = std::time_t(localMs / 1000);
-    std::tm t{};
-    gmtime_r(&seconds, &t);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M", &t);
-    return text;
 }
 
 }  // namespace
@@ -172,8 +162,8 @@ void ConsoleServer::DeviceRoutes(const std::string& base) {
             return Refuse(res, 503, "the device's calendar cannot be read");
         json items = json::array();
         for (const proto::CalendarItem& item : reply->items)
-            items.push_back({{"start", Wall(item.startMs)},
-                             {"end", Wall(item.endMs)},
+            items.push_back({{"start", hw::FormatWallMinutes(item.startMs)},
+                             {"end", hw::FormatWallMinutes(item.endMs)},
                              {"subject", Utf16ToUtf8(item.subject)},
                              {"rule", item.rule},
                              {"exceptions", item.exceptions.size()}});

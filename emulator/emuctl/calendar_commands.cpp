@@ -7,6 +7,7 @@
 
 #include "client/host_call.h"
 #include "emuctl.h"
+#include "local_time.h"
 #include "utf16.h"
 
 namespace emuctl {
@@ -46,15 +47,6 @@ bool ParseWall(const std::string& text, std::int64_t& ms) {
     if (t.tm_mday != d) return false;  // 31 April and the like
     ms = std::int64_t(seconds) * 1000;
     return true;
-}
-
-std::string Wall(std::int64_t ms) {
-    std::time_t seconds = std::time_t(ms / 1000);
-    std::tm t{};
-    gmtime_r(&seconds, &t);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M", &t);
-    return text;
 }
 
 int Add(const Args& args) {
@@ -117,16 +109,19 @@ int List() {
     if (!reply) return Fail("calendar list: the host did not answer");
     if (reply->status != 0) return Fail("calendar list: the device's calendar.ics cannot be read");
     for (const hw::proto::CalendarItem& item : reply->items) {
-        std::printf("%s  %s  %s%s\n", Wall(item.startMs).c_str(), Wall(item.endMs).c_str(),
+        std::printf("%s  %s  %s%s\n", hw::FormatWallMinutes(item.startMs).c_str(),
+                    hw::FormatWallMinutes(item.endMs).c_str(),
                     hw::Utf16ToUtf8(item.subject).c_str(),
                     item.recurring ? ("  [repeats " + item.rule + "]").c_str() : "");
         for (const hw::proto::CalendarException& e : item.exceptions) {
             if (e.deleted)
-                std::printf("    except %s: deleted\n", Wall(e.originalMs).c_str());
+                std::printf("    except %s: deleted\n",
+                            hw::FormatWallMinutes(e.originalMs).c_str());
             else
-                std::printf("    except %s: %s  %s  %s\n", Wall(e.originalMs).c_str(),
-                            Wall(e.startMs).c_str(), Wall(e.endMs).c_str(),
-                            hw::Utf16ToUtf8(e.subject).c_str());
+                std::printf(
+                    "    except %s: %s  %s  %s\n", hw::FormatWallMinutes(e.originalMs).c_str(),
+                    hw::FormatWallMinutes(e.startMs).c_str(),
+                    hw::FormatWallMinutes(e.endMs).c_str(), hw::Utf16ToUtf8(e.subject).c_str());
         }
     }
     return 0;

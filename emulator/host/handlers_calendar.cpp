@@ -2,9 +2,9 @@
 // platform's object model and changed by emuctl. Every change is in the event
 // log: "calendar.add" with the new appointment, "calendar.import" with the
 // count, "calendar.fail" with the reason a change was refused.
-#include <ctime>
 
 #include "host.h"
+#include "local_time.h"
 #include "status_codes.h"
 #include "utf16.h"
 
@@ -12,16 +12,6 @@ namespace hw::host {
 namespace {
 
 constexpr std::uint32_t kNoOccurrence = 1168;  // ERROR_NOT_FOUND
-
-// The device's wall-clock milliseconds as "YYYY-MM-DD HH:MM".
-std::string Wall(std::int64_t localMs) {
-    std::time_t seconds = std::time_t(localMs / 1000);
-    std::tm t{};
-    gmtime_r(&seconds, &t);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M", &t);
-    return text;
-}
 
 // The calendar is opened on first use: most devices never ask for it.
 CalendarStore& Open(std::unique_ptr<CalendarStore>& store, const DeviceLayout& layout) {
@@ -60,9 +50,9 @@ std::optional<proto::CalendarAdd::Reply> Host::Handle(Connection& c, std::uint32
         Log("calendar.fail", "add refused: " + error + ", by " + Describe(c));
         return proto::CalendarAdd::Reply{kInvalidParameter, "", error};
     }
-    Log("calendar.add", "\"" + Utf16ToUtf8(r.subject) + "\" " + Wall(r.startMs) + " to " +
-                            Wall(r.endMs) + (r.rule.empty() ? "" : ", repeats " + r.rule) +
-                            ", by " + Describe(c));
+    Log("calendar.add", "\"" + Utf16ToUtf8(r.subject) + "\" " + hw::FormatWallMinutes(r.startMs) +
+                            " to " + hw::FormatWallMinutes(r.endMs) +
+                            (r.rule.empty() ? "" : ", repeats " + r.rule) + ", by " + Describe(c));
     return proto::CalendarAdd::Reply{kOk, *uid, ""};
 }
 

@@ -15,4 +15,13 @@ std::string FormatLocalTime(std::int64_t ms) {
     return text;
 }
 
+std::string FormatWallMinutes(std::int64_t wallMs) {
+    time_t seconds = time_t(wallMs / 1000);
+    tm t{};
+    gmtime_r(&seconds, &t);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M", &t);
+    return text;
+}
+
 }  // namespace hw

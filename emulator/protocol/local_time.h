@@ -10,4 +10,8 @@ namespace hw {
 // zone of this process (which every device process and tool sets to the device's).
 std::string FormatLocalTime(std::int64_t ms);
 
+// "YYYY-MM-DD HH:MM" for wall-clock milliseconds (a local time counted as if it
+// were universal time), the form the calendar keeps its times in.
+std::string FormatWallMinutes(std::int64_t wallMs);
+
 }  // namespace hw

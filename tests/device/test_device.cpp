@@ -6,7 +6,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <array>
 #include <chrono>
 #include <cstdio>
 #include <thread>
@@ -14,6 +13,7 @@
 #include "database.h"
 #include "device_env.h"
 #include "host_process.h"
+#include "run_emuctl.h"
 #include "socket_io.h"
 #include "windows.h"
 
@@ -111,19 +111,7 @@ bool TestDevice::WaitForLog(const std::string& kind, const std::string& text,
 }
 
 int TestDevice::Emuctl(const std::vector<std::string>& args, std::string* output) const {
-    std::string command =
-        "'" + (BinDir() / "emuctl").string() + "' --device '" + dir_.string() + "'";
-    for (const std::string& a : args) command += " '" + a + "'";
-    command += " 2>&1";
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (!pipe) return -1;
-    std::string text;
-    std::array<char, 4096> buffer;
-    while (size_t n = std::fread(buffer.data(), 1, buffer.size(), pipe))
-        text.append(buffer.data(), n);
-    int status = ::pclose(pipe);
-    if (output) *output = text;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return RunEmuctl(BinDir() / "emuctl", dir_, args, output);
 }
 
 }  // namespace hw::test

@@ -218,14 +218,26 @@ LONG lineNegotiateExtVersion(HLINEAPP lineApp, DWORD deviceId, DWORD apiVersion,
     return 0;
 }
 
-LONG lineGetDevCaps(HLINEAPP lineApp, DWORD deviceId, DWORD apiVersion, DWORD extVersion,
-                    LPLINEDEVCAPS caps) {
+namespace {
+
+// The checks lineGetDevCaps and lineOpen share: a known application, one of
+// its devices, and versions this service speaks (an extension version of 0
+// asks for none). 0 when all hold, else the line error.
+LONG CheckLineDevice(HLINEAPP lineApp, DWORD deviceId, DWORD apiVersion, DWORD extVersion) {
     std::optional<DWORD> devices = AppDevices(lineApp);
     if (!devices) return LINEERR_INVALAPPHANDLE;
     if (deviceId >= *devices) return LINEERR_BADDEVICEID;
     if (!SupportedApiVersion(apiVersion)) return LINEERR_INCOMPATIBLEAPIVERSION;
     if (extVersion != 0 && extVersion != TAPI_LINE_EXT_VERSION)
         return LINEERR_INCOMPATIBLEEXTVERSION;
+    return 0;
+}
+
+}  // namespace
+
+LONG lineGetDevCaps(HLINEAPP lineApp, DWORD deviceId, DWORD apiVersion, DWORD extVersion,
+                    LPLINEDEVCAPS caps) {
+    if (LONG rc = CheckLineDevice(lineApp, deviceId, apiVersion, extVersion)) return rc;
     if (!caps) return LINEERR_INVALPOINTER;
     DWORD total = caps->dwTotalSize;
     if (total < kDevCapsFixedSize) return LINEERR_STRUCTURETOOSMALL;
@@ -262,12 +274,7 @@ LONG lineOpen(HLINEAPP lineApp, DWORD deviceId, LPHLINE line, DWORD apiVersion, 
               const LINECALLPARAMS* callParams) {
     (void)mediaModes;  // only monitoring and owning voice calls
     (void)callParams;
-    std::optional<DWORD> devices = AppDevices(lineApp);
-    if (!devices) return LINEERR_INVALAPPHANDLE;
-    if (deviceId >= *devices) return LINEERR_BADDEVICEID;
-    if (!SupportedApiVersion(apiVersion)) return LINEERR_INCOMPATIBLEAPIVERSION;
-    if (extVersion != 0 && extVersion != TAPI_LINE_EXT_VERSION)
-        return LINEERR_INCOMPATIBLEEXTVERSION;
+    if (LONG rc = CheckLineDevice(lineApp, deviceId, apiVersion, extVersion)) return rc;
     if (!line) return LINEERR_INVALPOINTER;
     constexpr DWORD kPrivileges =
         LINECALLPRIVILEGE_NONE | LINECALLPRIVILEGE_MONITOR | LINECALLPRIVILEGE_OWNER;
