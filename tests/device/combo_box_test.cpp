@@ -68,7 +68,8 @@ TEST(ComboBoxTest, KeysOpenChooseAndCloseTheList) {
         for (const char* key :
              {"down", "action", "down", "down", "action", "right", "action", "back"})
             device.Emuctl({"key", key}, &out);
-        Sleep(50);
+        hw::test::WaitUntil(
+            [&] { return SendDlgItemMessageW(dialog, kCombo, CB_GETCURSEL, 0, 0) == 1; });
         selected = int(SendDlgItemMessageW(dialog, kCombo, CB_GETCURSEL, 0, 0));
     });
     // Starts on "Right" (3); opened there, two down go round to "Back" (0); right
@@ -92,7 +93,7 @@ TEST(ComboBoxTest, TapsOpenTheListAndChooseARow) {
         std::string out;
         int x = closed.left + 20, row = closedHeight;
         device.Emuctl({"tap", std::to_string(x), std::to_string(closed.top + row / 2)}, &out);
-        Sleep(50);
+        hw::test::WaitUntil([&] { return SendMessageW(combo, CB_GETDROPPEDSTATE, 0, 0) != 0; });
         RECT open;
         GetWindowRect(combo, &open);
         openHeight = open.bottom - open.top;
@@ -101,7 +102,7 @@ TEST(ComboBoxTest, TapsOpenTheListAndChooseARow) {
         // The third row of the list: "Up".
         int y = closed.top + row + 1 + 2 * row + row / 2;
         device.Emuctl({"tap", std::to_string(x), std::to_string(y)}, &out);
-        Sleep(50);
+        hw::test::WaitUntil([&] { return SendMessageW(combo, CB_GETCURSEL, 0, 0) == 2; });
         selected = int(SendDlgItemMessageW(dialog, kCombo, CB_GETCURSEL, 0, 0));
     });
     EXPECT_EQ(g_heard, (std::vector<std::string>{"drop", "close", "change 2"}));

@@ -47,15 +47,23 @@ inline std::u16string DialogItemText(HWND dialog, int id) {
     return text;
 }
 
+// Polls `done` until it holds, or for 2 s: input sent with emuctl reaches the
+// dialog's thread a moment later, and a message sent to the dialog meanwhile
+// would overtake it. Returns whether it held.
+template <class Done>
+bool WaitUntil(Done done) {
+    for (int i = 0; i < 200; ++i) {
+        if (done()) return true;
+        Sleep(10);
+    }
+    return done();
+}
+
 // The text of control `id` once it reads `expected` (input sent with emuctl
 // reaches the dialog's thread a moment later), or what it reads after 2 s.
 inline std::u16string DialogItemTextOnce(HWND dialog, int id, const std::u16string& expected) {
-    std::u16string text = DialogItemText(dialog, id);
-    for (int i = 0; i < 200 && text != expected; ++i) {
-        Sleep(10);
-        text = DialogItemText(dialog, id);
-    }
-    return text;
+    WaitUntil([&] { return DialogItemText(dialog, id) == expected; });
+    return DialogItemText(dialog, id);
 }
 
 // The picture in `file` without the top `bar` rows (the status bar, whose

@@ -69,10 +69,11 @@ TEST(EditTest, TypingBackAndTheRulesOfEachKindOfEdit) {
         device.Emuctl({"key", "down"}, &out);
         device.Emuctl({"key", "action"}, &out);  // a new line here, not OK
         device.Emuctl({"type", "3"}, &out);
-        Sleep(50);
+        // The input reaches the dialog's thread a moment later; the last key
+        // typed is in once the lines read their end.
+        lines = hw::test::DialogItemTextOnce(dialog, kLines, u"First line\r\nsecond\n3");
         number = hw::test::DialogItemText(dialog, kNumber);
         password = hw::test::DialogItemText(dialog, kPassword);
-        lines = hw::test::DialogItemText(dialog, kLines);
     });
     EXPECT_EQ(number, u"123");
     EXPECT_EQ(password, u"Ab");

@@ -60,9 +60,9 @@ TEST(UpDownTest, StepsTheBuddysNumberWithinTheRange) {
         shown.push_back(hw::test::DialogItemText(
             dialog, kCountField));  // a position below the range shows its low end
         for (int i = 0; i < 3; ++i) device.Emuctl({"key", "right"}, &out);
-        shown.push_back(hw::test::DialogItemText(dialog, kCountField));
+        shown.push_back(hw::test::DialogItemTextOnce(dialog, kCountField, u"5"));
         for (int i = 0; i < 5; ++i) device.Emuctl({"key", "left"}, &out);
-        shown.push_back(hw::test::DialogItemText(dialog, kCountField));
+        shown.push_back(hw::test::DialogItemTextOnce(dialog, kCountField, u"2"));
         countPos = SendDlgItemMessageW(dialog, kCount, UDM_GETPOS, 0, 0);
 
         device.Emuctl({"key", "down"}, &out);
@@ -72,8 +72,7 @@ TEST(UpDownTest, StepsTheBuddysNumberWithinTheRange) {
         GetWindowRect(GetDlgItem(dialog, kHours), &arrows);
         device.Emuctl({"tap", std::to_string(arrows.right - 3), std::to_string(arrows.top + 5)},
                       &out);
-        Sleep(50);
-        shown.push_back(hw::test::DialogItemText(dialog, kHoursField));
+        shown.push_back(hw::test::DialogItemTextOnce(dialog, kHoursField, u"77"));
         hoursPos = SendDlgItemMessageW(dialog, kHours, UDM_GETPOS, 0, 0);
         SetDlgItemTextW(dialog, kHoursField, u"");
         invalid = SendDlgItemMessageW(dialog, kHours, UDM_GETPOS, 0, 0);
