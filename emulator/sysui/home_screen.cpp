@@ -284,6 +284,12 @@ LRESULT HomeProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             if (LOWORD(wParam) != WA_INACTIVE) {
                 SetFocus(hwnd);
                 Refresh(hwnd);
+            } else if (home.started) {
+                // Something came to the front (the started program itself, or
+                // another): the home screen no longer brings it, else a later
+                // check, once home is back in front, would push it away again.
+                home.started = 0;
+                KillTimer(hwnd, kStartedTimer);
             }
             return 0;
         case WM_KEYDOWN:

@@ -197,6 +197,9 @@ TEST(SystemWindows, TheActionKeyStartsTheHighlightedProgram) {
     HWND started = WaitForWindow(u"Keypad", u"FromShortcut");
     ASSERT_TRUE(started);
     ASSERT_TRUE(InFront(started));
+    // The program asks for the front itself after its window is made; its
+    // first paint comes after that, so from then on home can take the front.
+    ASSERT_TRUE(device.WaitForLog("registry.set", "Probe\\Painted"));
 
     // Back home, as other programs bring it back (the handle's lowest bit set),
     // down one and the action key: the program itself.
@@ -214,7 +217,7 @@ TEST(SystemWindows, AStartedProgramComesToTheFrontWithItsFirstWindow) {
     // The probe shows a window without asking for the front itself.
     device.Install("probe", "\\Windows\\probe.exe");
     WriteDeviceFile(device, "\\Windows\\Start Menu\\Quiet.lnk",
-                    "35#\"\\Windows\\probe.exe\" window Quiet Quiet");
+                    "35#\"\\Windows\\probe.exe\" quiet Quiet Quiet 0");
     Booted b = Boot(device);
     ASSERT_TRUE(InFront(b.home));
     std::string out;
@@ -222,6 +225,35 @@ TEST(SystemWindows, AStartedProgramComesToTheFrontWithItsFirstWindow) {
     HWND quiet = WaitForWindow(u"Quiet");
     ASSERT_TRUE(quiet);
     EXPECT_TRUE(InFront(quiet));
+}
+
+TEST(SystemWindows, AStartedProgramStaysBehindOnceSomethingElseCameInFront) {
+    TestDevice device(WithoutSimPin(), SystemUi::On);
+    device.Install("probe", "\\Windows\\probe.exe");
+    WriteDeviceFile(device, "\\Windows\\Start Menu\\Late.lnk",
+                    "35#\"\\Windows\\probe.exe\" quiet Late Late 800");
+    Booted b = Boot(device);
+    ASSERT_TRUE(InFront(b.home));
+    std::string out;
+    ASSERT_EQ(device.Emuctl({"key", "action"}, &out), 0) << out;
+    ASSERT_TRUE(device.WaitForLog("process.start", "probe.exe"));
+    // While the program is still starting, the user goes elsewhere and back
+    // home: the home screen has handed the front on, and keeps it now, when
+    // the program shows its window without asking for the front.
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = DefWindowProcW;
+    wc.lpszClassName = u"Elsewhere";
+    RegisterClassW(&wc);
+    HWND elsewhere = CreateWindowExW(0, u"Elsewhere", u"", WS_VISIBLE, 0, 0, 50, 50, nullptr,
+                                     nullptr, nullptr, nullptr);
+    ASSERT_TRUE(SetForegroundWindow(elsewhere));
+    ASSERT_TRUE(
+        SetForegroundWindow(reinterpret_cast<HWND>(reinterpret_cast<ULONG_PTR>(b.home) | 1)));
+    HWND late = WaitForWindow(u"Late");
+    ASSERT_TRUE(late);
+    EXPECT_FALSE(WaitUntil([&] { return GetForegroundWindow() != b.home; }, 1.0))
+        << "the late window was brought in front of home";
+    DestroyWindow(elsewhere);
 }
 
 TEST(SystemWindows, AShortcutToAMissingProgramIsReportedNotStarted) {

@@ -11,6 +11,8 @@
 //                          posted writes Probe\Posted = wParam, WM_APP+1 sent answers
 //                          wParam * 2, WM_APP+2 posts WM_APP+3 back to the window
 //                          in wParam, WM_SETTEXT writes Probe\Text; WM_CLOSE ends it
+//   quiet CLASS TITLE MS   as window, but waits MS device milliseconds first and shows
+//                          the window without taking the front (SW_SHOWNA)
 //   hang CLASS             makes a window and never reads its messages
 //   dialog TITLE           shows a modal dialog titled TITLE with a "static" label and an
 //                          "Edit" field; Enter (IDOK) writes the field to Probe\Entered
@@ -75,12 +77,13 @@ LRESULT ProbeWindow(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     return DefWindowProcW(hwnd, msg, wParam, lParam);
 }
 
-HWND MakeWindow(const std::u16string& className, const std::u16string& title) {
+HWND MakeWindow(const std::u16string& className, const std::u16string& title,
+                DWORD style = WS_VISIBLE) {
     WNDCLASSW wc{};
     wc.lpfnWndProc = ProbeWindow;
     wc.lpszClassName = className.c_str();
     if (!RegisterClassW(&wc)) return nullptr;
-    HWND hwnd = CreateWindowExW(0, className.c_str(), title.c_str(), WS_VISIBLE, CW_USEDEFAULT,
+    HWND hwnd = CreateWindowExW(0, className.c_str(), title.c_str(), style, CW_USEDEFAULT,
                                 CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr,
                                 nullptr, nullptr);
     DWORD ready = 1;
@@ -151,8 +154,12 @@ int WinMain(HINSTANCE, HINSTANCE, LPWSTR commandLine, int) {
         WriteText(u"CommandLine", line);
         return 0;
     }
-    if (verb == u"window") {
-        if (!MakeWindow(Word(line, 1), Word(line, 2))) return 2;
+    if (verb == u"window" || verb == u"quiet") {
+        bool quiet = verb == u"quiet";
+        if (quiet) Sleep(DWORD(_wtoi(Word(line, 3).c_str())));
+        HWND hwnd = MakeWindow(Word(line, 1), Word(line, 2), quiet ? 0 : WS_VISIBLE);
+        if (!hwnd) return 2;
+        if (quiet) ShowWindow(hwnd, SW_SHOWNA);
         MSG msg;
         while (GetMessageW(&msg, nullptr, 0, 0)) {
             TranslateMessage(&msg);
