@@ -24,9 +24,12 @@ inline LPCDLGTEMPLATEW DialogTemplate(WORD id = 138) {
 template <class Act>
 INT_PTR RunDialog(DLGPROC procedure, Act act, LPARAM param = 0) {
     std::thread user([&] {
+        // The dialog is up once it is shown in front: its controls are made
+        // and WM_INITDIALOG has run by then.
         HWND dialog = nullptr;
-        for (int i = 0; i < 300 && !dialog; ++i) {
+        for (int i = 0; i < 300; ++i) {
             dialog = FindWindowW(u"Dialog", nullptr);
+            if (dialog && IsWindowVisible(dialog) && GetForegroundWindow() == dialog) break;
             Sleep(10);
         }
         if (!dialog) return;

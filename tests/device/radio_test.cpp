@@ -262,7 +262,8 @@ TEST_F(SimTest, WithoutAStoredPinTheProgramWarnsAndEnds) {
     std::u16string caption;
     std::thread user([&] {
         HWND box = nullptr;
-        for (int i = 0; i < 500 && !box; ++i, Sleep(10))
+        // The soft key reaches the box once it is in front.
+        for (int i = 0; i < 500 && !(box && GetForegroundWindow() == box); ++i, Sleep(10))
             box = FindWindowW(u"Dialog", u"Hushwarden Announce:");
         if (!box) return;
         caption = u"Hushwarden Announce:";
@@ -347,8 +348,9 @@ TEST_F(SimDialogTest, FlightModeOffAndOnWithThePinTypedIntoThePhonesDialog) {
 
 TEST_F(SimDialogTest, ThePinDialogLooksLikeThePhones) {
     ASSERT_NE(WaitForPinDialog(true), nullptr);
-    HWND dialog = nullptr;
-    HWND field = FindPinWindow(&dialog);
+    // The dialog's children come a moment after the dialog itself.
+    HWND dialog = nullptr, field = nullptr;
+    for (int i = 0; i < 300 && !field; ++i, Sleep(10)) field = FindPinWindow(&dialog);
     ASSERT_NE(field, nullptr) << "it passes for the platform's PIN dialog";
     EXPECT_EQ(dialog, WaitForPinDialog(true));
     std::string out;
