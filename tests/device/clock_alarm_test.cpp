@@ -60,7 +60,10 @@ TEST(ClockAlarm, ShowsItsBoxWithTheSoundAtTheSetMinute) {
     EXPECT_TRUE(device.WaitForLog("sound.play", "Alarm4.wav"));
     EXPECT_TRUE(device.WaitForLog("alarm.vibrate", ""));
     HWND box = nullptr;
-    for (int i = 0; i < 500 && !box; ++i, Sleep(10)) box = FindWindowW(u"Dialog", u"Aram Box");
+    // The box is made a moment after the host has raised the alarm, and then
+    // comes to the front.
+    for (int i = 0; i < 500 && !(box && GetForegroundWindow() == box); ++i, Sleep(10))
+        box = FindWindowW(u"Dialog", u"Aram Box");
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(GetForegroundWindow(), box);
     for (const auto& e : device.Log()) {

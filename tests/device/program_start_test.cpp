@@ -68,8 +68,11 @@ TEST_F(NoLanguageFile, SaysSoAndEnds) {
     std::filesystem::remove(device.Layout().Root() / "Program Files" / "Hushwarden" /
                             "Hushwarden.exe.0409.mui");
     std::string out = Emuctl({"run", "\\Program Files\\Hushwarden\\Hushwarden.exe"});
-    ASSERT_TRUE(WaitFor([] { return FindWindowW(nullptr, u"Error message") != nullptr; }))
-        << out << Emuctl({"windows"});
+    // The key reaches the box once it is in front.
+    ASSERT_TRUE(WaitFor([] {
+        HWND box = FindWindowW(nullptr, u"Error message");
+        return box && GetForegroundWindow() == box;
+    })) << out << Emuctl({"windows"});
     // The box draws its text itself; its caption says whose it is. OK ends the program.
     Emuctl({"key", "action"});
     EXPECT_TRUE(device.WaitForLog("process.end", "Hushwarden.exe exit code 0"));
