@@ -145,8 +145,13 @@ TEST_F(WindowPaint, PaintComesAfterPostedMessagesAndBeforeTimers) {
     HWND hwnd = Make(u"Red", WS_VISIBLE, 0, 0, 100, 100);
     SetTimer(hwnd, 1, 0, nullptr);
     PostMessageW(hwnd, WM_APP, 0, 0);
+    // Until the timer: the host's WM_ACTIVATE for the shown window may come
+    // in between, at a moment of its own, and is not logged.
     MSG msg;
-    for (int i = 0; i < 3 && GetMessageW(&msg, nullptr, 0, 0); ++i) DispatchMessageW(&msg);
+    for (int i = 0; i < 10 && (log_.empty() || log_.back() != "timer") &&
+                    GetMessageW(&msg, nullptr, 0, 0);
+         ++i)
+        DispatchMessageW(&msg);
     KillTimer(hwnd, 1);
     EXPECT_EQ(log_, (std::vector<std::string>{"posted", "paint", "erase", "timer"}));
     // Painted once, the window is valid: no second WM_PAINT.
