@@ -51,26 +51,46 @@ std::optional<fs::path> HostPath(const fs::path& root, const std::u16string& dev
     return path;
 }
 
+// Each file is written beside its target and renamed over it: a program of
+// the package that is running keeps the file it was started from (writing
+// into it would fail with "Text file busy"), and a failed copy leaves the
+// installed file as it was.
 bool CopyIn(const PackageFile& file, const fs::path& root, std::string& error) {
     MakeFolders(Parent(file.target), nullptr);
     auto to = HostPath(root, file.target, error);
     if (!to) return false;
+    fs::path partial = *to;
+    partial += ".installing";
     std::error_code ec;
     if (!file.utf16) {
-        fs::copy_file(file.source, *to, fs::copy_options::overwrite_existing, ec);
+        fs::copy_file(file.source, partial, fs::copy_options::overwrite_existing, ec);
         if (ec) error = "cannot copy " + file.source.string() + ": " + ec.message();
-        return !ec;
+    } else {
+        std::ifstream in(file.source);
+        if (!in) {
+            error = "cannot read " + file.source.string();
+            return false;
+        }
+        std::ofstream out(partial, std::ios::binary | std::ios::trunc);
+        std::string line;
+        while (std::getline(in, line)) {
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            std::u16string text = Utf8ToUtf16(line) + u"\r\n";
+            for (char16_t c : text) out.put(char(c & 0xFF)).put(char(c >> 8));
+        }
+        out.close();
+        if (!out) {
+            error = "cannot write " + Utf16ToUtf8(file.target);
+            ec = std::make_error_code(std::errc::io_error);
+        }
     }
-    std::ifstream in(file.source);
-    std::ofstream out(*to, std::ios::binary | std::ios::trunc);
-    std::string line;
-    while (std::getline(in, line)) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        std::u16string text = Utf8ToUtf16(line) + u"\r\n";
-        for (char16_t c : text) out.put(char(c & 0xFF)).put(char(c >> 8));
+    if (!ec) {
+        fs::rename(partial, *to, ec);
+        if (ec) error = "cannot put " + Utf16ToUtf8(file.target) + " in place: " + ec.message();
     }
-    if (!out) error = "cannot write " + Utf16ToUtf8(file.target);
-    return bool(out);
+    if (!ec) return true;
+    fs::remove(partial, ec);
+    return false;
 }
 
 bool WriteShortcut(const Package& package, const fs::path& root, std::string& error) {

@@ -106,6 +106,28 @@ TEST_F(InstallerTest, InstallsFilesSettingsAndShortcutBetweenTheSetupHooks) {
     EXPECT_NE(out.find("Test is not installed"), std::string::npos) << out;
 }
 
+TEST_F(InstallerTest, AnUpdateReplacesTheFileOfAProgramThatIsRunning) {
+    std::string package = WritePackage(""), out;
+    ASSERT_EQ(Emuctl({"install", "--build", build, package}, &out), 0) << out;
+    std::u16string arguments = u"window Kept Kept";
+    PROCESS_INFORMATION running{};
+    ASSERT_TRUE(CreateProcessW(u"\\Program Files\\Test\\probe.exe", arguments.data(), nullptr,
+                               nullptr, FALSE, 0, nullptr, nullptr, nullptr, &running));
+    for (int i = 0; i < 500 && !FindWindowW(u"Kept", nullptr); ++i) Sleep(10);
+    ASSERT_TRUE(FindWindowW(u"Kept", nullptr));
+
+    EXPECT_EQ(Emuctl({"install", "--build", build, package}, &out), 0) << out;
+    fs::path root = device.Layout().Root();
+    EXPECT_EQ(fs::file_size(root / "Program Files/Test/probe.exe"),
+              fs::file_size(BinDir() / "probe"));
+    EXPECT_FALSE(fs::exists(root / "Program Files/Test/probe.exe.installing"));
+    EXPECT_EQ(WaitForSingleObject(running.hProcess, 0), DWORD(WAIT_TIMEOUT))
+        << "the running program goes on with the file it was started from";
+    TerminateProcess(running.hProcess, 0);
+    CloseHandle(running.hProcess);
+    CloseHandle(running.hThread);
+}
+
 TEST_F(InstallerTest, ABadDescriptionInstallsNothingAndSaysWhere) {
     struct Case {
         std::string extra;
