@@ -61,10 +61,11 @@ bool CopyIn(const PackageFile& file, const fs::path& root, std::string& error) {
     if (!to) return false;
     fs::path partial = *to;
     partial += ".installing";
+    bool written = false;
     std::error_code ec;
     if (!file.utf16) {
-        fs::copy_file(file.source, partial, fs::copy_options::overwrite_existing, ec);
-        if (ec) error = "cannot copy " + file.source.string() + ": " + ec.message();
+        written = fs::copy_file(file.source, partial, fs::copy_options::overwrite_existing, ec);
+        if (!written) error = "cannot copy " + file.source.string() + ": " + ec.message();
     } else {
         std::ifstream in(file.source);
         if (!in) {
@@ -79,16 +80,14 @@ bool CopyIn(const PackageFile& file, const fs::path& root, std::string& error) {
             for (char16_t c : text) out.put(char(c & 0xFF)).put(char(c >> 8));
         }
         out.close();
-        if (!out) {
-            error = "cannot write " + Utf16ToUtf8(file.target);
-            ec = std::make_error_code(std::errc::io_error);
-        }
+        written = bool(out);
+        if (!written) error = "cannot write " + Utf16ToUtf8(file.target);
     }
-    if (!ec) {
+    if (written) {
         fs::rename(partial, *to, ec);
         if (ec) error = "cannot put " + Utf16ToUtf8(file.target) + " in place: " + ec.message();
+        if (!ec) return true;
     }
-    if (!ec) return true;
     fs::remove(partial, ec);
     return false;
 }

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "png_io.h"
+#include "test_device.h"
 #include "windows.h"
 
 namespace hw::test {
@@ -50,22 +51,11 @@ inline std::u16string DialogItemText(HWND dialog, int id) {
     return text;
 }
 
-// Polls `done` until it holds, or for 2 s: input sent with emuctl reaches the
-// dialog's thread a moment later, and a message sent to the dialog meanwhile
-// would overtake it. Returns whether it held.
-template <class Done>
-bool WaitUntil(Done done) {
-    for (int i = 0; i < 200; ++i) {
-        if (done()) return true;
-        Sleep(10);
-    }
-    return done();
-}
-
 // The text of control `id` once it reads `expected` (input sent with emuctl
-// reaches the dialog's thread a moment later), or what it reads after 2 s.
+// reaches the dialog's thread a moment later, and a message sent to the
+// dialog meanwhile would overtake it), or what it reads after 2 s.
 inline std::u16string DialogItemTextOnce(HWND dialog, int id, const std::u16string& expected) {
-    WaitUntil([&] { return DialogItemText(dialog, id) == expected; });
+    WaitUntil([&] { return DialogItemText(dialog, id) == expected; }, 2);
     return DialogItemText(dialog, id);
 }
 

@@ -84,14 +84,8 @@ protected:
     }
 
     // Waits for `done` for up to `seconds` of real time.
-    template <class F>
-    static bool WaitFor(F done, double seconds = 10) {
-        auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-        while (std::chrono::steady_clock::now() < end) {
-            if (done()) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        return done();
+    static bool WaitFor(const std::function<bool()>& done, double seconds = 10) {
+        return hw::test::WaitUntil(done, seconds);
     }
 
     // The log entries of `kind` containing `text`, as "time text" lines.

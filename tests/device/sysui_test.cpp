@@ -27,15 +27,7 @@ hw::DeviceConfig WithoutSimPin() {
 
 using hw::test::SystemUi;
 using hw::test::TestDevice;
-
-bool WaitUntil(const std::function<bool()>& done, double seconds = 10) {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return true;
-}
+using hw::test::WaitUntil;
 
 HWND WaitForWindow(const WCHAR* className, const WCHAR* text = nullptr) {
     HWND found = nullptr;

@@ -34,6 +34,15 @@ bool PumpUntil(const std::function<bool()>& done, double seconds) {
     }
 }
 
+bool WaitUntil(const std::function<bool()>& done, double seconds) {
+    auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+}
+
 TestDevice::TestDevice(const DeviceConfig& config, SystemUi systemUi) {
     std::string pattern = (std::filesystem::temp_directory_path() / "hwdevice-XXXXXX").string();
     dir_ = ::mkdtemp(pattern.data());

@@ -62,4 +62,8 @@ std::filesystem::path BinDir();
 // real time have passed; returns whether it held.
 bool PumpUntil(const std::function<bool()>& done, double seconds = 5);
 
+// Polls `done` every 10 ms, without dispatching, until it holds or `seconds`
+// of real time have passed; returns whether it held.
+bool WaitUntil(const std::function<bool()>& done, double seconds = 10);
+
 }  // namespace hw::test
