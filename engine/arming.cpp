@@ -54,6 +54,16 @@ ULONGLONG Instant(const SYSTEMTIME& local) {
     return Ticks(universal);
 }
 
+// Whether the clock shows the local time `local` at all: one in the hour
+// skipped when the clocks go forward does not come back from universal time
+// as itself.
+bool OccursLocally(const SYSTEMTIME& local) {
+    FILETIME localFile{}, universal{}, back{};
+    return SystemTimeToFileTime(&local, &localFile) &&
+           LocalFileTimeToFileTime(&localFile, &universal) &&
+           FileTimeToLocalFileTime(&universal, &back) && Ticks(back) == Ticks(localFile);
+}
+
 const TaskRecord& SlotRecord(int slot) {
     return g_tasks.slots[slot < kUserTaskSlots ? slot : kCalendarSlot];
 }
@@ -76,7 +86,11 @@ bool NextEventMoment(const TaskRecord& task, int event, int counter, const SYSTE
                      const FILETIME& nowUniversal, SYSTEMTIME& moment, int& nextCounter) {
     int slot = event / 2;
     bool isEnd = event & 1;
-    if (task.kind == TaskKindEmpty || (task.flags & kFlagDisabled) || task.kind == 9) return false;
+    // A kind outside the defined set (a damaged or newer file) is never armed:
+    // its code would carry only the low four bits and run another kind's action.
+    if (!IsTaskKind(task.kind) || task.kind == TaskKindEmpty || (task.flags & kFlagDisabled) ||
+        task.kind == 9)
+        return false;
     if (isEnd && HasNoEnd(task.kind)) return false;
 
     // A repetition: N occurrences, I minutes apart, counted by the code's counter.
@@ -87,7 +101,13 @@ bool NextEventMoment(const TaskRecord& task, int event, int counter, const SYSTE
     }
     int next = (counter == repeats && repeats != 0) ? 0 : counter;
     int rule = DateRule(task);
-    if ((rule & kRuleOnce) && next == 0 && IsTargetPast(task, now, isEnd)) return false;
+    bool alarm = task.kind == 10;
+    // An alarm's event runs 11 s before the alarm. For the dated rules the
+    // target counts as past once its event is due, so that the event armed
+    // while it runs is the next date's and not the same moment again.
+    SYSTEMTIME due = now;
+    if (alarm) due = FromDate(ToDate(now) + kAlarmLead, now.wMilliseconds);
+    if ((rule & kRuleOnce) && next == 0 && IsTargetPast(task, due, isEnd)) return false;
 
     // Slots apart by 20 ms, so that events of one minute run in slot order.
     WORD millis = WORD((slot + 1) * 20);
@@ -98,7 +118,6 @@ bool NextEventMoment(const TaskRecord& task, int event, int counter, const SYSTE
     // seconds of its last occurrence.)
     if (counter == 0 || next == 0) t.wSecond = 0;
 
-    bool alarm = task.kind == 10;
     if (isEnd) {
         t.wHour = task.endHour;
         t.wMinute = task.endMinute;
@@ -130,13 +149,13 @@ bool NextEventMoment(const TaskRecord& task, int event, int counter, const SYSTE
             candidate = FromDate(date + 1, t.wMilliseconds);
         t = candidate;
     } else if (next == 0) {
-        int year = now.wYear, month = now.wMonth;
+        int year = due.wYear, month = due.wMonth;
         if (rule & kRuleYearly) month = task.month;
         if (rule & kRuleOnce) {
             year = task.year;
             month = task.month;
         }
-        if (IsTargetPast(task, now, isEnd)) {
+        if (IsTargetPast(task, due, isEnd)) {
             if (rule & kRuleMonthly) {
                 if (++month > 12) {
                     month = 1;
@@ -224,22 +243,31 @@ void RegisterEventNotification(int event, const SYSTEMTIME& moment, int counter)
     if (previous) CeClearUserNotification(previous);
 }
 
-void ArmHourlyTriggers() {
-    // The triggers follow real hours: across a change of the clocks each hour
-    // still gets one trigger, at ten seconds past its full hour.
-    SYSTEMTIME base{};
-    GetLocalTime(&base);
+int HourlyTriggerMoments(const SYSTEMTIME& now, SYSTEMTIME (&moments)[kHourlyTriggers]) {
+    // Hours are added to the local time as the clock reads it, so that a zone
+    // that shifts by half an hour keeps its triggers on the full hour too.
+    SYSTEMTIME base = now;
     base.wMinute = 0;
     base.wSecond = 10;
     base.wMilliseconds = 0;
-    FILETIME start = FromTicks(Instant(base));
-    for (int i = 0; i < 24; ++i) {
-        FILETIME universal = FromTicks(Ticks(start) + (i + 1) * kFileTimeHour), local{};
+    FILETIME start{};
+    SystemTimeToFileTime(&base, &start);
+    int count = 0;
+    for (int hour = 1; count < kHourlyTriggers && hour <= kHourlyTriggers + 3; ++hour) {
+        FILETIME reading = FromTicks(Ticks(start) + hour * kFileTimeHour);
         SYSTEMTIME moment{};
-        FileTimeToLocalFileTime(&universal, &local);
-        FileTimeToSystemTime(&local, &moment);
-        RegisterEventNotification(kEventFirstHourly + i, moment, 0);
+        FileTimeToSystemTime(&reading, &moment);
+        if (OccursLocally(moment)) moments[count++] = moment;
     }
+    return count;
+}
+
+void ArmHourlyTriggers() {
+    SYSTEMTIME now{};
+    GetLocalTime(&now);
+    SYSTEMTIME moments[kHourlyTriggers];
+    int count = HourlyTriggerMoments(now, moments);
+    for (int i = 0; i < count; ++i) RegisterEventNotification(kEventFirstHourly + i, moments[i], 0);
 }
 
 void ArmAtStartup() {

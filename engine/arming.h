@@ -39,6 +39,13 @@ void RegisterEventNotification(int event, const SYSTEMTIME& moment, int counter)
 void RemoveEventNotification(int event);
 // The 24 announcement triggers at HH:00:10 of each of the next 24 hours.
 void ArmHourlyTriggers();
+// Their local moments after `now`: ten seconds past each of the next 24 full
+// hours the clock shows. An hour skipped when the clocks go forward gets none
+// (it does not occur), and an hour the clock shows twice when they go back gets
+// one, which the device fires in its first run: so each hour is announced
+// once, and never two triggers share a moment. Returns the count (24).
+inline constexpr int kHourlyTriggers = 24;
+int HourlyTriggerMoments(const SYSTEMTIME& now, SYSTEMTIME (&moments)[kHourlyTriggers]);
 // Everything at program start: the hourly triggers, every task event, the
 // calendar task, the time-change event and the launcher's run at every wake-up.
 void ArmAtStartup();

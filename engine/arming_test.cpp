@@ -118,6 +118,47 @@ TEST_F(ArmingTest, AlarmsAreArmedElevenSecondsEarly) {
     EXPECT_EQ(Next(monthly, 0, 0, At(2026, 12, 16, 10, 0)), "2026-12-20 06:59:49.000");
 }
 
+// Armed again as its own event runs (11 s before the alarm), a dated alarm is
+// armed for its next date, not for the moment that is running.
+TEST_F(ArmingTest, ADatedAlarmArmedAsItsEventRunsTakesItsNextDate) {
+    struct Case {
+        BYTE rule;
+        int month, day;
+        SYSTEMTIME now;
+        const char* next;
+    };
+    const Case cases[] = {
+        {kRuleMonthly, 0, 16, At(2026, 12, 16, 7, 59, 49), "2027-01-16 07:59:49.000"},
+        {kRuleMonthly, 0, 16, At(2026, 12, 16, 7, 59, 50), "2027-01-16 07:59:49.000"},
+        {kRuleMonthly, 0, 16, At(2026, 12, 16, 7, 59, 45), "2026-12-16 07:59:49.000"},
+        {kRuleYearly, 12, 16, At(2026, 12, 16, 7, 59, 49), "2027-12-16 07:59:49.000"},
+        {kRuleOnce, 12, 16, At(2026, 12, 16, 7, 59, 49), "none"},
+        {kRuleOnce, 12, 16, At(2026, 12, 16, 7, 59, 45), "2026-12-16 07:59:49.000"},
+    };
+    for (const Case& c : cases) {
+        TaskRecord alarm = Task(10, c.rule, 8, 0);
+        alarm.year = 2026;
+        alarm.month = BYTE(c.month);
+        alarm.day = BYTE(c.day);
+        EXPECT_EQ(Next(alarm, 0, 0, c.now), c.next) << int(c.rule) << " " << c.now.wSecond;
+    }
+    // A monthly alarm at midnight on the 1st runs on the last evening of the
+    // month before and is then armed for the next month's.
+    TaskRecord first = Task(10, kRuleMonthly, 0, 0);
+    first.day = 1;
+    EXPECT_EQ(Next(first, 0, 0, At(2027, 1, 31, 23, 59, 49)), "2027-02-28 23:59:49.000");
+}
+
+TEST_F(ArmingTest, KindsOutsideTheDefinedSetAreNeverArmed) {
+    SYSTEMTIME now = At(2026, 12, 16, 6, 0);
+    for (LONG kind : {-1L, 16L, 1000L})
+        EXPECT_EQ(Next(Task(kind, kRuleDaily, 8, 0, 9, 0), 0, 0, now), "none") << kind;
+    for (LONG kind = 0; kind < TaskKindEmpty; ++kind) {
+        if (kind == 9) continue;  // announcement windows are never armed
+        EXPECT_NE(Next(Task(kind, kRuleDaily, 8, 0, 9, 0), 0, 0, now), "none") << kind;
+    }
+}
+
 TEST_F(ArmingTest, MonthlyYearlyAndOnceDates) {
     TaskRecord monthly = Task(3, kRuleMonthly, 7, 0, 8, 0);
     monthly.day = 31;
@@ -186,6 +227,55 @@ TEST_F(ArmingTest, EachTaskRunsOnceADayAcrossTheChangesOfTheClocks) {
     TaskRecord morning = Task(3, kRuleDaily, 7, 0, 8, 0);
     EXPECT_EQ(Next(morning, 0, 0, At(2026, 10, 24, 23, 0), 2), "2026-10-25 07:00:00.020");
     EXPECT_EQ(Next(morning, 0, 0, At(2027, 3, 27, 23, 0), 1), "2027-03-28 07:00:00.020");
+}
+
+// Ten seconds past each full hour the clock shows, across both changes of the
+// clocks in zones that shift by an hour, either way, and by half an hour.
+TEST_F(ArmingTest, HourlyTriggersFallOnEveryShownHourOnce) {
+    struct Case {
+        const char* zone;
+        SYSTEMTIME now;
+        const char* first;   // the first trigger
+        const char* around;  // the triggers of the change, in order
+        const char* last;    // the 24th
+    };
+    const Case cases[] = {
+        // The repeated 02:00-03:00 gets one trigger, in its first run.
+        {"Europe/Berlin", At(2026, 10, 24, 23, 30), "2026-10-25 00:00:10",
+         "01:00:10 02:00:10 03:00:10", "2026-10-25 23:00:10"},
+        // 02:00-03:00 does not occur: no trigger, and the 24th moves an hour on.
+        {"Europe/Berlin", At(2027, 3, 27, 23, 30), "2027-03-28 00:00:10", "01:00:10 03:00:10",
+         "2027-03-29 00:00:10"},
+        {"America/New_York", At(2026, 10, 31, 23, 30), "2026-11-01 00:00:10",
+         "01:00:10 02:00:10 03:00:10", "2026-11-01 23:00:10"},
+        {"America/New_York", At(2027, 3, 13, 23, 30), "2027-03-14 00:00:10", "01:00:10 03:00:10",
+         "2027-03-15 00:00:10"},
+        // Half-hour shifts: 02:00 becomes 01:30 in April and 02:30 in October;
+        // the triggers stay on the full hours.
+        {"Australia/Lord_Howe", At(2027, 4, 3, 23, 30), "2027-04-04 00:00:10",
+         "01:00:10 02:00:10 03:00:10", "2027-04-04 23:00:10"},
+        {"Australia/Lord_Howe", At(2026, 10, 3, 23, 30), "2026-10-04 00:00:10", "01:00:10 03:00:10",
+         "2026-10-05 00:00:10"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.zone);
+        setenv("TZ", c.zone, 1);
+        tzset();
+        SYSTEMTIME moments[kHourlyTriggers];
+        ASSERT_EQ(HourlyTriggerMoments(c.now, moments), kHourlyTriggers);
+        EXPECT_EQ(Text(moments[0]), std::string(c.first) + ".000");
+        EXPECT_EQ(Text(moments[kHourlyTriggers - 1]), std::string(c.last) + ".000");
+        std::string day = std::string(c.first).substr(0, 10), around;
+        for (const SYSTEMTIME& m : moments) {
+            std::string text = Text(m);
+            EXPECT_EQ(text.substr(13, 10), ":00:10.000") << text;
+            if (text.substr(0, 10) == day && m.wHour >= 1 && m.wHour <= 3)
+                around += (around.empty() ? "" : " ") + text.substr(11, 8);
+        }
+        EXPECT_EQ(around, c.around);
+        for (int i = 1; i < kHourlyTriggers; ++i)
+            EXPECT_LT(Text(moments[i - 1]), Text(moments[i])) << i;
+    }
 }
 
 }  // namespace

@@ -205,12 +205,15 @@ void ExecuteTaskEvent(DWORD code) {
     bool isBegin = !(code & 16);
     int kind = int(code & 15);
     if (slot >= kTaskTableSlots) return;
+    // The code carries the kind the slot had when it was armed; a slot that has
+    // another kind now (or one outside the defined set) runs nothing.
+    const TaskRecord& task = g_tasks.slots[slot];
+    if (task.kind != kind) return;
     g_currentKind = kind;
     g_currentIsBegin = isBegin;
 
     SYSTEMTIME today{};
     GetLocalTime(&today);
-    const TaskRecord& task = g_tasks.slots[slot];
     if (slot < kUserTaskSlots && (task.flags & kRuleWeekly) && !IsWeekdaySelected(task, today))
         return;
     if (!PreCheck(slot, isBegin, kind)) return;

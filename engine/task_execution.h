@@ -6,9 +6,10 @@
 
 #include "windows.h"
 
-// The low 16 bits of an event code: slot · 32 + (end ? 16 : 0) + kind. The
-// kind comes from the code, so an event registered before an edit runs with
-// the kind it was registered with.
+// The low 16 bits of an event code: slot · 32 + (end ? 16 : 0) + kind. A code
+// whose kind is not the slot's kind now runs nothing: a slot edited since the
+// event was armed is armed afresh, and the low four bits of a kind outside the
+// defined set would name another kind's action.
 void ExecuteTaskEvent(DWORD code);
 
 // The kind and the begin/end of the event being carried out, for the countdown.

@@ -20,6 +20,10 @@ LONG CommandCodeFromLine(const WCHAR* commandLine) {
     if (whole && wcscmp(word, u"AppRunAfterWakeup") == 0) return kCodeAfterWakeup;
     if (whole && wcscmp(word, u"ViruzUdaz") == 0) return kCodeSpeakNow;
     if (whole && wcscmp(word, u"AppRunAtTime") == 0) return kCodeRunAtTime;
+    // The engine writes its codes with "%lu": decimal digits and nothing else.
+    const WCHAR* end = commandLine;
+    while (*end >= u'0' && *end <= u'9') ++end;
+    if (end == commandLine || (*end && *end != u' ')) return kCodeNotANumber;
     return LONG(_wtoi(commandLine));
 }
 

@@ -19,15 +19,16 @@ TEST(CommandCodeTest, CommandLineGivesItsCode) {
         {u"AppRunAfterWakeup", 7777},
         {u"ViruzUdaz", 8888},
         {u"AppRunAtTime", 9999},
-        {u"AppRunAtTime later", 9999},  // the first word counts
-        {u"AppRunAtTimes", 0},          // no name, no number
-        {u"viruzudaz", 0},              // names are compared exactly
+        {u"AppRunAtTime later", 9999},        // the first word counts
+        {u"AppRunAtTimes", kCodeNotANumber},  // no name, no number
+        {u"viruzudaz", kCodeNotANumber},      // names are compared exactly
         {u"1", 1},
+        {u"0", 0},
         {u"65536", 65536},
         {u"  800 17", 800},
-        {u"12abc", 12},
-        {u"-5", -5},
-        {u"abc", 0},
+        {u"12abc", kCodeNotANumber},
+        {u"-5", kCodeNotANumber},
+        {u"abc", kCodeNotANumber},
         {u"4294967295", -1},  // an unsigned code wraps as the phone's reading does
     };
     for (const Case& c : cases) {

@@ -70,6 +70,7 @@ void StartProgram(const WCHAR* path) {
 
 int WinMain(HINSTANCE, HINSTANCE, LPWSTR commandLine, int) {
     LONG code = CommandCodeFromLine(commandLine);
+    if (code == kCodeNotANumber) return 0;
 
     HWND main = FindMainWindow();
     if (!main) {

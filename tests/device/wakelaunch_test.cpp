@@ -146,7 +146,6 @@ TEST_F(WakelaunchTest, RunningProgramGetsTheCommandOfEveryCode) {
         {u"AppRunAtTime", IDM_TIMED_EVENT, 9999},
         {u"65536", IDM_TIMED_EVENT, 65536},
         {u"66304", IDM_TIME_CHANGED, 0},  // 65536 + 768: the low 16 bits choose
-        {u"not a number", IDM_TIMED_EVENT, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.arguments, c.arguments + std::u16string(c.arguments).size()));
@@ -156,6 +155,19 @@ TEST_F(WakelaunchTest, RunningProgramGetsTheCommandOfEveryCode) {
         ASSERT_EQ(received.size(), 1u);
         EXPECT_EQ(received[0].wParam, c.command);
         EXPECT_EQ(received[0].lParam, c.lParam);
+    }
+    EXPECT_FALSE(IsWindowVisible(main));
+}
+
+// Read as 0, such an argument would run slot 0's begin: the power-off kind.
+TEST_F(WakelaunchTest, AnArgumentThatIsNoNumberIsIgnored) {
+    HWND main = MakeWindow(u"Hushwarden");
+    for (const char16_t* arguments : {u"abc", u"12abc", u"-5"}) {
+        SCOPED_TRACE(std::string(arguments, arguments + std::u16string(arguments).size()));
+        received.clear();
+        RunLauncher(arguments);
+        Pump(0);
+        EXPECT_TRUE(received.empty());
     }
     EXPECT_FALSE(IsWindowVisible(main));
 }
