@@ -88,6 +88,27 @@ protected:
         return hw::test::WaitUntil(done, seconds);
     }
 
+    // Waits until a notification is registered for `code` at the local time
+    // starting `at` ("2026-12-16 23:00:00.020" or a leading part of it).
+    bool Notified(const std::string& code, const std::string& at, double seconds = 10) {
+        return WaitFor(
+            [&] {
+                for (const std::string& e : Entries("notification.set", "\"" + code + "\""))
+                    if (e.find(" at " + at) != std::string::npos) return true;
+                return false;
+            },
+            seconds);
+    }
+    // Whether a radio reached `state` ("Bluetooth on") after the device started.
+    bool Switched(const std::string& state) {
+        for (const auto& e : device.Log())
+            if (e.kind == "radio.state" && e.text == state) return true;
+        return false;
+    }
+    bool Logged(const std::string& kind, const std::string& text, double seconds = 15) {
+        return device.WaitForLog(kind, text, seconds);
+    }
+
     // The log entries of `kind` containing `text`, as "time text" lines.
     std::vector<std::string> Entries(const std::string& kind, const std::string& text = "") {
         std::vector<std::string> found;

@@ -13,25 +13,7 @@ using hw::test::Task;
 
 class ScheduleStory : public ProgramTest {
 protected:
-    // A notification registered for `code` at the local time starting `at`.
-    bool Notified(const std::string& code, const std::string& at, double seconds = 10) {
-        return WaitFor(
-            [&] {
-                for (const std::string& e : Entries("notification.set", "\"" + code + "\""))
-                    if (e.find(" at " + at) != std::string::npos) return true;
-                return false;
-            },
-            seconds);
-    }
-    // Whether a radio reached `state` ("Bluetooth on") after the device started.
-    bool Switched(const std::string& state) {
-        for (const auto& e : device.Log())
-            if (e.kind == "radio.state" && e.text == state) return true;
-        return false;
-    }
-    bool Logged(const std::string& kind, const std::string& text, double seconds = 15) {
-        return device.WaitForLog(kind, text, seconds);
-    }
+    using ProgramTest::ProgramTest;
 };
 
 TEST_F(ScheduleStory, FlightModeGoesOnAtNightAndOffInTheMorning) {
@@ -179,6 +161,73 @@ TEST_F(ScheduleStory, AnAlarmIsArmedElevenSecondsEarlyAndRingsOnTheMinute) {
     EXPECT_EQ(FindWindowW(nullptr, u"Task starting"), nullptr);
 }
 
+// An alarm's event runs 11 s before the alarm; the dated rules must find their
+// target past then, or the event armed as it runs is the same moment again.
+TEST_F(ScheduleStory, DatedAlarmsRingOnceAndAreArmedForTheirNextDate) {
+    struct Case {
+        int slot;
+        int rule;
+        int year, month, day;
+        const char* next;  // the event armed after it rang ("" for none)
+    };
+    const Case cases[] = {
+        {0, 4, 0, 0, 16, "2027-01-16 07:59:49.000"},
+        {1, 8, 0, 12, 16, "2027-12-16 07:59:49.000"},
+        {2, 16, 2026, 12, 16, ""},
+    };
+    std::vector<ScheduleTask> tasks;
+    for (const Case& c : cases) {
+        ScheduleTask alarm = Task(c.slot, 10, 8, 0);
+        alarm.flags = c.rule;
+        alarm.year = c.year;
+        alarm.month = c.month;
+        alarm.day = c.day;
+        alarm.text2 = "Alarm " + std::to_string(c.slot);
+        tasks.push_back(alarm);
+    }
+    WriteSchedule(tasks);
+    SetTime("2026-12-16 07:59:35");
+    StartProgram();
+    for (const Case& c : cases) {
+        std::string code = std::to_string(c.slot * 32 + 10);
+        EXPECT_TRUE(Notified(code, "2026-12-16 07:59:49.000")) << code;
+    }
+    // At rate 1: past the alarms' minute, with room for a re-armed event to fire.
+    ASSERT_TRUE(device.WaitForLog("notification.fire", "at 2026-12-16 08:00:10", 45));
+    for (const Case& c : cases) {
+        std::string code = std::to_string(c.slot * 32 + 10);
+        SCOPED_TRACE(code);
+        EXPECT_EQ(Entries("notification.fire", "\"" + code + "\"").size(), 1u);
+        EXPECT_EQ(Entries("alarm.box", "Alarm " + std::to_string(c.slot)).size(), 1u);
+        if (*c.next) {
+            EXPECT_TRUE(Notified(code, c.next, 0));
+        }
+    }
+    // The once alarm has nothing more to ring: its notification is gone.
+    EXPECT_EQ(Emuctl({"notifications"}).find("\"74\""), std::string::npos);
+}
+
+// Kinds are 0 to 15; a record with another number keeps its place in the file
+// but is never armed, and a code whose kind is not its slot's runs nothing.
+TEST_F(ScheduleStory, AnUnknownKindIsNeverArmedOrRun) {
+    WriteSchedule({Task(0, 1000, 12, 0), Task(1, 16, 12, 0), Task(2, 3, 23, 0, 23, 30)});
+    SetTime("2026-12-16 11:59:00");
+    StartProgram();
+    EXPECT_TRUE(Notified("67", "2026-12-16 23:00:00.060"));  // slot 2 is armed
+    for (const std::string code : {"8", "24", "32", "48"})   // the low bits of 1000 and 16
+        EXPECT_TRUE(Entries("notification.set", "\"" + code + "\"").empty()) << code;
+    // What a stale notification or a hand-made code would deliver: slot 0's
+    // begin as kind 8 (a reset) and slot 1's as kind 0 (power off).
+    for (const char* code : {"8", "32"})
+        Emuctl({"run", "--wait", "\\Windows\\StartUp\\hushwarden.exe", code});
+    SetRate("10");
+    // The hourly trigger comes well after both events would have run.
+    ASSERT_TRUE(device.WaitForLog("notification.fire", "at 2026-12-16 12:00:10", 30));
+    EXPECT_TRUE(Entries("power.off").empty());
+    EXPECT_TRUE(Entries("power.reboot").empty());
+    EXPECT_EQ(FindWindowW(nullptr, u"Task starting"), nullptr);
+}
+
 TEST_F(ScheduleStory, AScreeningWindowRunningAtStartRejectsCallsAtOnce) {
     struct Case {
         const char* start;
@@ -251,5 +300,94 @@ INSTANTIATE_TEST_SUITE_P(Changes, SummerTimeStory, ::testing::Values("2026-10-25
                          [](const auto& info) {
                              return std::string(info.param[5] == '1' ? "Autumn" : "Spring");
                          });
+
+}  // namespace
+
+namespace {
+
+// The hourly announcements across the changes of the clocks, in zones that
+// shift by an hour either way and by half an hour. An announcement task covers
+// every hour at level 5; the user's own volume is level 2.
+struct ClockChange {
+    const char* name;
+    const char* zone;
+    const char* day;
+    const char* announced;  // the hours announced from 01:00 to 04:00, in order
+};
+
+void PrintTo(const ClockChange& c, std::ostream* os) {
+    *os << c.name;
+}
+
+hw::DeviceConfig ZoneConfig(const char* zone) {
+    hw::DeviceConfig config = hw::test::WithoutSimPinConfig();
+    config.timeZone = zone;
+    return config;
+}
+
+class ClockChangeStory : public ScheduleStory, public ::testing::WithParamInterface<ClockChange> {
+protected:
+    ClockChangeStory() : ScheduleStory(ZoneConfig(GetParam().zone)) {}
+};
+
+TEST_P(ClockChangeStory, EachShownHourIsAnnouncedOnceAndTheVolumeComesBack) {
+    const ClockChange& c = GetParam();
+    const std::string day = c.day;
+    ScheduleTask hourly = Task(0, 9, 0, 0, 23, 0);
+    hourly.text2 = "350";
+    WriteSchedule({hourly});
+    constexpr DWORD kUserVolume = 2 * 0x33333333u;
+    waveOutSetVolume(nullptr, kUserVolume);
+    SetTime(day + " 00:30:00");
+    StartProgram();
+    SetRate("900");
+    const std::string expected = c.announced;
+    const size_t count = std::count(expected.begin(), expected.end(), ' ') + 1;
+    ASSERT_TRUE(device.WaitForLog("notification.fire", "at " + day + " 04:00:10", 60));
+    // The last announcement has ended once the user's volume is back.
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            return Entries("sound.volume", "wave volume 0xFFFFFFFF").size() >= count &&
+                   Entries("sound.volume", "(was 0xFFFFFFFF)").size() >= count;
+        },
+        20));
+    SetRate("1");
+
+    std::string announced;
+    for (const std::string& e : Entries("notification.fire", " at " + day + " 0")) {
+        if (e.find("\"784\"") == std::string::npos && e.find("\"800\"") == std::string::npos)
+            continue;
+        std::string at = e.substr(e.find(" at ") + 4 + 11, 8);  // HH:MM:SS
+        if (at >= "01:00:00" && at <= "04:00:10") announced += (announced.empty() ? "" : " ") + at;
+    }
+    EXPECT_EQ(announced, c.announced);
+    // Each announcement raised the user's own volume and gave it back.
+    auto raised = Entries("sound.volume", "wave volume 0xFFFFFFFF");
+    EXPECT_EQ(raised.size(), count);
+    for (const std::string& e : raised)
+        EXPECT_NE(e.find("(was 0x66666666)"), std::string::npos) << e;
+    DWORD volume = 0;
+    waveOutGetVolume(nullptr, &volume);
+    EXPECT_EQ(volume, kUserVolume);
+}
+
+INSTANTIATE_TEST_SUITE_P(Zones, ClockChangeStory,
+                         ::testing::Values(
+                             // The hour shown twice is announced once, in its first run; the hour
+                             // skipped is not announced (it does not occur).
+                             ClockChange{"BerlinAutumn", "Europe/Berlin", "2026-10-25",
+                                         "01:00:10 02:00:10 03:00:10 04:00:10"},
+                             ClockChange{"BerlinSpring", "Europe/Berlin", "2027-03-28",
+                                         "01:00:10 03:00:10 04:00:10"},
+                             ClockChange{"NewYorkAutumn", "America/New_York", "2026-11-01",
+                                         "01:00:10 02:00:10 03:00:10 04:00:10"},
+                             ClockChange{"NewYorkSpring", "America/New_York", "2027-03-14",
+                                         "01:00:10 03:00:10 04:00:10"},
+                             // Half an hour: 02:00 becomes 01:30 in April and 02:30 in October.
+                             ClockChange{"LordHoweApril", "Australia/Lord_Howe", "2027-04-04",
+                                         "01:00:10 02:00:10 03:00:10 04:00:10"},
+                             ClockChange{"LordHoweOctober", "Australia/Lord_Howe", "2026-10-04",
+                                         "01:00:10 03:00:10 04:00:10"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
