@@ -1,11 +1,13 @@
-// Report.dll: speaks the time with recorded sounds. The program binds the three
+// Report.dll: speaks the time with recorded sounds. The program binds the
 // exports by name: Initdll once after loading, SetPreludePath before an hourly
-// announcement, and TimeReport as the start routine of one thread per
-// announcement.
+// announcement, TimeReport as the start routine of one thread per announcement,
+// and StopReport when it ends.
 //
 // The library's state is written by the program's main thread before it starts
 // an announcement thread, and only read by the announcement threads, which is
-// why nothing here is locked.
+// why nothing here is locked; the stop flag is a single word.
+#include <atomic>
+
 #include "announce.h"
 #include "ids.h"
 #include "rules.h"
@@ -31,12 +33,18 @@ void CopyBounded(WCHAR* to, const WCHAR* from) {
     lstrcpynW(to, from, MAX_PATH);
 }
 
+// Set by StopReport: an announcement under way plays nothing more and stops
+// waiting, so that its thread ends soon and the library can go.
+std::atomic<bool> g_stopping{false};
+
 void PlaySync(void*, const WCHAR* path) {
-    PlaySoundW(path, nullptr, 0);
+    if (!g_stopping) PlaySoundW(path, nullptr, 0);
 }
 
 void SleepFor(void*, DWORD milliseconds) {
-    Sleep(milliseconds);
+    constexpr DWORD kSlice = 100;
+    for (DWORD slept = 0; slept < milliseconds && !g_stopping; slept += kSlice)
+        Sleep(milliseconds - slept < kSlice ? milliseconds - slept : kSlice);
 }
 
 void PostReportDone(void*) {
@@ -56,6 +64,13 @@ extern "C" Rule* Initdll(HWND mainWindow, LPCWSTR folder) {
     if (_snwprintf(path, MAX_PATH, u"%s\\TimeFormat.ini", g_baseFolder) >= 0)
         g_rules = ReadRuleFile(path);
     return g_rules;
+}
+
+// Ends every announcement under way: the sound playing now is cut, and the
+// rest of each announcement plays nothing. Called once, when the program ends.
+extern "C" void StopReport() {
+    g_stopping = true;
+    PlaySoundW(nullptr, nullptr, 0);
 }
 
 extern "C" void SetPreludePath(LPCWSTR path) {

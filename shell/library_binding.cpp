@@ -8,6 +8,7 @@
 
 SetPreludePathProc g_setPreludePath = nullptr;
 TimeReportProc g_timeReport = nullptr;
+StopReportProc g_stopReport = nullptr;
 
 namespace {
 
@@ -97,13 +98,15 @@ bool BindReport(HWND mainWindow) {
     auto initdll = Export<InitdllProc>(g_report, u"Initdll");
     g_setPreludePath = Export<SetPreludePathProc>(g_report, u"SetPreludePath");
     g_timeReport = Export<TimeReportProc>(g_report, u"TimeReport");
+    g_stopReport = Export<StopReportProc>(g_report, u"StopReport");
     if (initdll) initdll(mainWindow, g_settings.FilePath);
     return true;
 }
 
-void UnbindReport() {
+void UnbindReport(bool freeLibrary) {
     g_setPreludePath = nullptr;
     g_timeReport = nullptr;
-    if (g_report) FreeLibrary(g_report);
+    g_stopReport = nullptr;
+    if (g_report && freeLibrary) FreeLibrary(g_report);
     g_report = nullptr;
 }

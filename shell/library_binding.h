@@ -22,9 +22,13 @@ void RunLibraryDialog(int type, int selectedTask);
 // Loads "<program folder>\Report.dll", binds its three exports and hands it the
 // main window and the folder. False when it cannot be loaded.
 bool BindReport(HWND mainWindow);
-void UnbindReport();
+// Unbinds the announcer's exports; the library itself is freed only when
+// `freeLibrary` is set (an announcement thread that is still running keeps it).
+void UnbindReport(bool freeLibrary = true);
 // The announcer's exports, null while unbound.
 using SetPreludePathProc = void (*)(LPCWSTR);
 using TimeReportProc = DWORD (*)(LPVOID);
+using StopReportProc = void (*)();
 extern SetPreludePathProc g_setPreludePath;
 extern TimeReportProc g_timeReport;
+extern StopReportProc g_stopReport;

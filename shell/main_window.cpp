@@ -1,10 +1,9 @@
 #include "main_window.h"
 
-#include <cstdint>
 #include <cstdlib>
 
+#include "announcements.h"
 #include "arming.h"
-#include "calendar_tags.h"
 #include "day_view.h"
 #include "device_reset.h"
 #include "ids.h"
@@ -13,7 +12,6 @@
 #include "library_binding.h"
 #include "prefixed_files.h"
 #include "radios.h"
-#include "schedule_rules.h"
 #include "screening.h"
 #include "shell_state.h"
 #include "sound_profile.h"
@@ -22,7 +20,6 @@ namespace {
 
 constexpr UINT kMainMenuBar = 101;
 constexpr UINT kTextWindowTitle = 40048;
-constexpr DWORD kLevelStep = 0x33333333;
 
 HWND g_menuBar = nullptr;
 SHACTIVATEINFO g_activation{};
@@ -30,63 +27,10 @@ HREGNOTIFY g_callerNotify = nullptr;
 DayView g_dayView;
 
 bool g_hotkeyFirstPress = false;
-DWORD g_savedVolume = 0;
 
 DayViewContext ViewContext() {
     return DayViewContext{&g_tasks,      g_wideScreen, g_russianUi, g_bluetoothPresent,
                           g_wifiPresent, g_instance,   g_language};
-}
-
-void StartAnnouncement(DWORD options) {
-    if (!g_timeReport) return;
-    HANDLE thread = CreateThread(nullptr, 0, reinterpret_cast<LPTHREAD_START_ROUTINE>(g_timeReport),
-                                 reinterpret_cast<LPVOID>(std::uintptr_t(options)), 0, nullptr);
-    if (thread) CloseHandle(thread);
-}
-
-// IDM_SPEAK_NOW and the double press of the action key.
-void AnnounceNow() {
-    StartAnnouncement(g_settings.HotTimer12 ? 3 : 2);
-}
-
-// IDM_TIMED_ANNOUNCE: the hourly trigger; lParam 1 marks the 24th.
-void TimedAnnouncement(LPARAM lParam) {
-    if (g_engine.settlePending || !g_timeReport) return;
-    if (g_engine.wokenFlag) TakeUnattendedHold();
-    g_engine.rearmHourly = lParam == 1;
-    SYSTEMTIME now{};
-    GetLocalTime(&now);
-    int slot = FindAnnouncementTask(g_tasks, now);
-    if (slot >= 0 && GetRingMode() != 3) slot = -1;
-    if (slot >= 0 && AnnouncementNeedsRadio(g_tasks.slots[slot]) && !GetRadioState(1)) slot = -1;
-    DWORD options = 4;
-    g_savedVolume = 0;
-    if (slot >= 0) {
-        const TaskRecord& task = g_tasks.slots[slot];
-        DWORD volume = 0;
-        if (AnnouncementVolume(AnnouncementOptionNumber(task), volume)) {
-            DWORD previous = 0;
-            waveOutGetVolume(nullptr, &previous);
-            waveOutSetVolume(nullptr, volume);
-            g_savedVolume = previous;
-        }
-        options = TimedAnnouncementOptions(g_settings.HotTimer12, AnnouncementSpeaksTime(task));
-        WCHAR prelude[MAX_PATH] = {};
-        if (!task.text1 || !ResolvePrefixedFile(task.text1, prelude))
-            wcscpy(prelude, u"\\Windows\\Default.wav");
-        if (g_setPreludePath) g_setPreludePath(prelude);
-    }
-    StartAnnouncement(options);
-}
-
-void ReportDone() {
-    if (g_engine.rearmHourly) {
-        g_engine.rearmHourly = false;
-        ArmHourlyTriggers();
-    }
-    if (g_savedVolume != 0 && GetRingMode() == 3) waveOutSetVolume(nullptr, g_savedVolume);
-    RefreshCalendarTask(g_tasks, ArmEvent);
-    if (g_engine.unattendedHolds > 0) ReleaseUnattendedHold();
 }
 
 void OpenHelp() {
@@ -137,8 +81,11 @@ void Shutdown() {
 }
 
 void Destroy() {
-    UnbindReport();
+    // The notifications go first, so that nothing is left armed to start the
+    // program again whatever happens after; then the announcement under way
+    // ends before the announcer's library goes.
     ClearEventNotifications();
+    UnbindReport(EndAnnouncementAtExit());
     for (TaskRecord& task : g_tasks.slots) ReleaseTaskTexts(task);
     if (g_menuBar) DestroyWindow(g_menuBar);
     g_menuBar = nullptr;
@@ -232,17 +179,6 @@ void Timer(HWND hwnd, UINT_PTR id) {
 }
 
 }  // namespace
-
-bool AnnouncementVolume(int number, DWORD& volume) {
-    int digit = number % 100 / 10;
-    if (digit == 0) return false;
-    volume = digit <= 5 ? DWORD(digit) * kLevelStep : 3 * kLevelStep;
-    return true;
-}
-
-DWORD TimedAnnouncementOptions(bool hour12, bool speaksTime) {
-    return 8 + (hour12 ? 1 : 0) + (speaksTime ? 2 : 0);
-}
 
 LRESULT CALLBACK MainWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {

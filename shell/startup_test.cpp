@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "announcements.h"
 #include "main_window.h"
 
 namespace {

@@ -43,17 +43,26 @@ private:
     DWORD code_ = STILL_ACTIVE;
 };
 
-// The thread object of the calling thread, for ExitThread; the thread keeps its
-// own reference so that closing the handle early is harmless.
-thread_local std::shared_ptr<ThreadObject> t_self;
+// The calling thread's object, which the thread signals as it goes. The
+// signal is given by this thread-local's destructor, which runs once the
+// thread's stack has been unwound: a waiter that then unloads the library the
+// thread ran in (an announcer at the program's end) cannot pull code out from
+// under frames that ExitThread is still unwinding.
+struct ThreadEnd {
+    std::shared_ptr<ThreadObject> self;
+    DWORD code = 0;
+    ~ThreadEnd() {
+        if (self) self->Finish(code);
+    }
+};
+thread_local ThreadEnd t_end;
 
 void* Trampoline(void* arg) {
     std::unique_ptr<std::shared_ptr<ThreadObject>> holder(
         static_cast<std::shared_ptr<ThreadObject>*>(arg));
-    t_self = *holder;
+    t_end.self = *holder;
     holder.reset();
-    DWORD code = t_self->start(t_self->parameter);
-    t_self->Finish(code);
+    t_end.code = t_end.self->start(t_end.self->parameter);
     return nullptr;
 }
 
@@ -85,8 +94,9 @@ HANDLE CreateThread(LPSECURITY_ATTRIBUTES, DWORD, LPTHREAD_START_ROUTINE start, 
 }
 
 void ExitThread(DWORD code) {
-    if (t_self) t_self->Finish(code);
-    // Unwinds the thread's stack (destructors run), then ends the thread.
+    t_end.code = code;
+    // Unwinds the thread's stack (destructors run), then ends the thread, and
+    // only then is its handle signalled.
     pthread_exit(nullptr);
 }
 

@@ -43,6 +43,34 @@ TEST(Threads, ExitCodeComesFromReturnOrExitThread) {
     CloseHandle(t);
 }
 
+// A frame that takes its time to go: its destructor runs as ExitThread unwinds.
+struct SlowFrame {
+    std::atomic<bool>* gone;
+    ~SlowFrame() {
+        Sleep(200);
+        *gone = true;
+    }
+};
+
+DWORD ExitFromAFrame(LPVOID p) {
+    SlowFrame frame{static_cast<std::atomic<bool>*>(p)};
+    ExitThread(3);
+}
+
+// Whoever waits for a thread may unload the library it ran in: the handle is
+// signalled only once every frame of the thread has been unwound.
+TEST(Threads, TheHandleIsSignalledAfterTheStackIsUnwound) {
+    std::atomic<bool> gone{false};
+    HANDLE t = CreateThread(nullptr, 0, ExitFromAFrame, &gone, 0, nullptr);
+    ASSERT_NE(t, nullptr);
+    ASSERT_EQ(WaitForSingleObject(t, 5000), WAIT_OBJECT_0);
+    EXPECT_TRUE(gone);
+    DWORD code = 0;
+    EXPECT_TRUE(GetExitCodeThread(t, &code));
+    EXPECT_EQ(code, 3u);
+    CloseHandle(t);
+}
+
 TEST(Threads, WaitTimesOutWhileRunningAndHandleMayCloseEarly) {
     std::atomic<bool> go{false};
     HANDLE t = CreateThread(nullptr, 0, WaitOnFlag, &go, 0, nullptr);
