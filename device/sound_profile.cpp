@@ -50,6 +50,20 @@ HKEY OpenForReading(const WCHAR* path) {
     return key;
 }
 
+// "Sound" of the ring tone from "SavedSound", the copy taken when a mute began
+// in normal mode; nothing when no copy was ever taken.
+void RestoreRingTone() {
+    HKEY key = OpenForWriting(kRingTone);
+    if (!key) return;
+    WCHAR sound[MAX_PATH] = {};
+    DWORD size = sizeof sound - sizeof(WCHAR), type = 0;
+    if (RegQueryValueExW(key, u"SavedSound", nullptr, &type, reinterpret_cast<BYTE*>(sound),
+                         &size) == ERROR_SUCCESS &&
+        type == REG_SZ && sound[0])
+        WriteText(key, u"Sound", sound);
+    RegCloseKey(key);
+}
+
 }  // namespace
 
 int GetRingMode() {
@@ -110,6 +124,9 @@ void ApplyRingProfile(int kind, bool isBegin, HWND mainWindow) {
             for (int i = 0; i < 4; ++i) WriteDword(key, kVolumes[i], saved[i]);
             RegCloseKey(key);
         }
+        // The ring tone comes back with the volumes: a "*vibrate*" or "*none*"
+        // the window wrote would otherwise keep the phone from ringing.
+        RestoreRingTone();
         PushAudioSettings(saved[0], saved[3]);
         return;
     }

@@ -186,4 +186,47 @@ TEST_F(SoundProfileTest, ACallRingsAtTheRingerVolumeAndNotWhenMuted) {
     EXPECT_EQ(rings, 1) << "only the call in normal mode rang aloud";
 }
 
+// After a window the phone rings aloud again: its ring tone comes back with
+// the volumes, whether the window was vibrate or a silent one that began in
+// vibrate.
+TEST_F(SoundProfileTest, AfterTheWindowACallRingsAloudAgain) {
+    hw::test::WriteWav(device.Layout().Root(), "\\Windows\\Default.wav", 3000);
+    struct Window {
+        int kind;
+        DWORD modeBefore;
+    };
+    for (Window w : {Window{kRingVibrate, 0}, Window{kRingSilent, 1}}) {
+        SCOPED_TRACE(w.kind);
+        ApplyRingProfile(kRingVibrate, true, nullptr);  // a normal-mode mute saves the tone
+        ApplyRingProfile(kRingVibrate, false, nullptr);
+        SetDword(kShell, u"Mode", w.modeBefore);
+        if (w.modeBefore == 1) SetRingTone(1);
+        ApplyRingProfile(w.kind, true, nullptr);
+        if (w.kind == kRingVibrate) SetRingTone(1);  // as the wait for the shell does
+        ApplyRingProfile(w.kind, false, nullptr);
+        EXPECT_EQ(Text(kRingTone, u"Sound"), u"\\Windows\\Default.wav");
+        EXPECT_EQ(GetRingMode(), kRingNormal);
+        size_t before = device.Log().size();
+        std::string out;
+        EXPECT_EQ(device.Emuctl({"call", "incoming", "5551234"}, &out), 0) << out;
+        // Ringing is decided as the call comes in: aloud, or a "call.ring" entry.
+        std::string how;
+        EXPECT_TRUE(hw::test::WaitUntil(
+            [&] {
+                auto log = device.Log();
+                for (size_t i = before; i < log.size(); ++i) {
+                    if (log[i].kind == "call.ring") how = log[i].text;
+                    if (log[i].kind == "sound.play" &&
+                        log[i].text.find("Default.wav\" 3000 ms, volume 0x99999999") !=
+                            std::string::npos)
+                        how = "aloud";
+                }
+                return !how.empty();
+            },
+            10));
+        EXPECT_EQ(how, "aloud");
+        EXPECT_EQ(device.Emuctl({"call", "end"}, &out), 0) << out;
+    }
+}
+
 }  // namespace
