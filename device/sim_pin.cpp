@@ -81,7 +81,11 @@ bool EnterSimPin(bool waitForRadio, const SettingsBlock& settings, HWND mainWind
         SimDeinitialize(sim);
         return true;
     }
-    if (settings.UnlockPIN) {
+    // A PIN that reads as none (missing, or a protected value that cannot be
+    // read) is never typed: Enter on an empty field would use up a try. It is
+    // the same as no stored PIN.
+    WCHAR pin[10] = {};
+    if (settings.UnlockPIN && PinDigitsFromForm(settings.PINcode, pin) > 0) {
         // With one try left a wrong stored PIN would block the SIM: the user
         // types it then, not the program.
         DWORD tries = 0;
@@ -91,8 +95,6 @@ bool EnterSimPin(bool waitForRadio, const SettingsBlock& settings, HWND mainWind
             HWND dialog = nullptr;
             HWND edit = FindPinWindow(&dialog);
             if (!edit) continue;
-            WCHAR pin[10];
-            FormatPin(settings.PINcode, pin);
             SetWindowTextW(edit, pin);
             Sleep(50);
             PostMessageW(dialog, WM_KEYDOWN, VK_RETURN, 0x005A0001);

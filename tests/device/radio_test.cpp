@@ -246,7 +246,11 @@ TEST_F(SimTest, ADialogWithAnotherKindOfChildIsNotThePinDialog) {
     DestroyWindow(frame);
 }
 
-TEST_F(SimTest, WithoutAStoredPinTheProgramWarnsAndEnds) {
+// No PIN to type, or the PIN entry is off: an empty field is never confirmed
+// (that would use up a try); the user is told and the program ends.
+class SimWithoutPinTest : public SimTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(SimWithoutPinTest, WithoutAStoredPinTheProgramWarnsAndEnds) {
     Start();
     static UINT exitCommand;
     exitCommand = 0;
@@ -270,7 +274,7 @@ TEST_F(SimTest, WithoutAStoredPinTheProgramWarnsAndEnds) {
         std::string out;
         device->Emuctl({"key", "soft1"}, &out);
     });
-    EXPECT_TRUE(EnterSimPin(true, Settings(false, u""), main));
+    EXPECT_TRUE(EnterSimPin(true, Settings(GetParam(), u""), main));
     user.join();
     EXPECT_EQ(caption, u"Hushwarden Announce:");
     MSG msg;
@@ -279,6 +283,9 @@ TEST_F(SimTest, WithoutAStoredPinTheProgramWarnsAndEnds) {
     DestroyWindow(main);
     UnregisterClassW(u"MainStandIn", nullptr);
 }
+
+INSTANTIATE_TEST_SUITE_P(UnlockPin, SimWithoutPinTest, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "On" : "Off"; });
 
 }  // namespace
 
