@@ -14,8 +14,6 @@ constexpr COLORREF kGrey = RGB(0x88, 0x88, 0x88);
 constexpr int kIconWidth = 16, kIconHeight = 14;
 constexpr int kMarkWidth = 6, kMarkHeight = 11;
 constexpr int kPictureCount = IDB_SUNDAY - IDB_TASK_ICON_FIRST + 1;
-// The header is two lines at y = 20 and 21; rows begin below them.
-constexpr int kHeaderBottom = 22;
 
 struct ScreenSize {
     int width, height;
@@ -24,6 +22,16 @@ struct ScreenSize {
 // The view follows the screen as it is now, so a turned screen lays out anew.
 ScreenSize CurrentScreen() {
     return ScreenSize{GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+}
+
+// The layout for the screen and the window's client area as they are now: the
+// menu bar's soft keys take the bottom of the screen, and the rows must end
+// above them.
+DayViewLayout CurrentLayout(HWND hwnd, const DayViewContext& context) {
+    ScreenSize screen = CurrentScreen();
+    RECT client{};
+    int clientHeight = GetClientRect(hwnd, &client) ? client.bottom - client.top : screen.height;
+    return DayViewLayoutFor(screen.height, clientHeight, context.wide);
 }
 
 int TextWidth(HDC dc, const WCHAR* text) {
@@ -153,7 +161,7 @@ struct Painter {
     // The grid below the rows of `page`; the grid pen is selected.
     void Grid(int page) {
         int rows = RowsOnPage(layout, page);
-        int bottom = rows * layout.rowHeight + kHeaderBottom;
+        int bottom = rows * layout.rowHeight + kDayViewRowsTop;
         Line(dc, 0, 20, width, 20);
         Line(dc, 0, 21, width, 21);
         for (int x : {columns.x0 - 2, columns.Middle()}) {
@@ -261,7 +269,7 @@ struct Painter {
             }
             SetTextColor(dc, kGreen);
         }
-        int separator = (r + 1) * layout.rowHeight + kHeaderBottom;
+        int separator = (r + 1) * layout.rowHeight + kDayViewRowsTop;
         Line(dc, 0, separator, width, separator);
     }
 };
@@ -273,7 +281,7 @@ void TurnPage(HWND hwnd, DayView& view, const DayViewLayout& layout, int step) {
     // The header stays; the rows are drawn afresh at once. The selection is
     // kept as a row number and clamped to the new page when it is painted.
     ScreenSize screen = CurrentScreen();
-    RECT below{0, kHeaderBottom, screen.width, screen.height};
+    RECT below{0, kDayViewRowsTop, screen.width, screen.height};
     InvalidateRect(hwnd, &below, TRUE);
     UpdateWindow(hwnd);
 }
@@ -292,15 +300,11 @@ void Select(HWND hwnd, DayView& view, const DayViewContext& context, const DayVi
     view.selection = row;
 }
 
-DayViewLayout CurrentLayout(const DayViewContext& context) {
-    return DayViewLayoutFor(CurrentScreen().height, context.wide);
-}
-
 }  // namespace
 
 void PaintDayView(HWND hwnd, DayView& view, const DayViewContext& context) {
     ScreenSize screen = CurrentScreen();
-    DayViewLayout layout = DayViewLayoutFor(screen.height, context.wide);
+    DayViewLayout layout = CurrentLayout(hwnd, context);
     // A page the layout no longer has (the screen turned) shows as its last.
     view.page = ClampedPage(layout, view.page);
     PAINTSTRUCT ps;
@@ -352,7 +356,7 @@ void PaintDayView(HWND hwnd, DayView& view, const DayViewContext& context) {
 }
 
 void DayViewKey(HWND hwnd, DayView& view, const DayViewContext& context, WPARAM key) {
-    DayViewLayout layout = CurrentLayout(context);
+    DayViewLayout layout = CurrentLayout(hwnd, context);
     int last = LastSelectableRow(layout, view.page);
     switch (key) {
         case VK_UP:
@@ -377,7 +381,7 @@ void DayViewStylusDown(DayView& view, LPARAM lParam) {
 
 void DayViewStylusUp(HWND hwnd, DayView& view, const DayViewContext& context, LPARAM lParam) {
     int x = short(LOWORD(lParam)), y = short(HIWORD(lParam));
-    DayViewLayout layout = CurrentLayout(context);
+    DayViewLayout layout = CurrentLayout(hwnd, context);
     switch (ClassifyStroke(view.anchorX, view.anchorY, x, y)) {
         case StylusStroke::PreviousPage:
             TurnPage(hwnd, view, layout, -1);
@@ -397,8 +401,9 @@ void DayViewStylusUp(HWND hwnd, DayView& view, const DayViewContext& context, LP
     }
 }
 
-bool DayViewDoubleTap(const DayView& view, const DayViewContext& context, LPARAM lParam) {
-    DayViewLayout layout = CurrentLayout(context);
+bool DayViewDoubleTap(HWND hwnd, const DayView& view, const DayViewContext& context,
+                      LPARAM lParam) {
+    DayViewLayout layout = CurrentLayout(hwnd, context);
     int row = RowAt(layout, short(HIWORD(lParam)));
     // Rows past the calendar slot (the short last page of a tall screen) hold
     // no task either.
@@ -406,6 +411,6 @@ bool DayViewDoubleTap(const DayView& view, const DayViewContext& context, LPARAM
            row + FirstSlot(layout, view.page) < kTaskTableSlots;
 }
 
-int SelectedTask(const DayView& view, const DayViewContext& context) {
-    return view.selection + FirstSlot(CurrentLayout(context), view.page);
+int SelectedTask(HWND hwnd, const DayView& view, const DayViewContext& context) {
+    return view.selection + FirstSlot(CurrentLayout(hwnd, context), view.page);
 }

@@ -7,7 +7,8 @@
 #include "task_table.h"
 #include "windows.h"
 
-// What the view draws from, read afresh at every call.
+// What the view draws from, read afresh at every call. The rows per page
+// follow the screen and the window's client area at each call too.
 struct DayViewContext {
     const TaskTable* tasks;
     bool wide;  // the screen is at least 240 pixels wide (as measured at start)
@@ -34,7 +35,7 @@ void DayViewStylusDown(DayView& view, LPARAM lParam);
 void DayViewStylusUp(HWND hwnd, DayView& view, const DayViewContext& context, LPARAM lParam);
 // WM_LBUTTONDBLCLK: true when it hit a task's row, so the task editor should
 // open for the selected task.
-bool DayViewDoubleTap(const DayView& view, const DayViewContext& context, LPARAM lParam);
+bool DayViewDoubleTap(HWND hwnd, const DayView& view, const DayViewContext& context, LPARAM lParam);
 // The task the editor opens: the selection plus the page's first slot, that
 // is the 1-based number of the selected slot.
-int SelectedTask(const DayView& view, const DayViewContext& context);
+int SelectedTask(HWND hwnd, const DayView& view, const DayViewContext& context);

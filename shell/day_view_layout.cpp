@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-DayViewLayout DayViewLayoutFor(int screenHeight, bool wide) {
+DayViewLayout DayViewLayoutFor(int screenHeight, int clientHeight, bool wide) {
     DayViewLayout layout{};
     layout.rowHeight = wide ? 20 : 19;
     if (screenHeight == 800)
@@ -16,7 +16,13 @@ DayViewLayout DayViewLayoutFor(int screenHeight, bool wide) {
         layout.rowsPerPage = 12;
     else
         layout.rowsPerPage = 8;
-    // Pages follow from the rows: one for 24, two for 20, 16 and 12, three for 8.
+    // A 480-pixel screen has 376 pixels between its bars, room for 17 rows,
+    // not 20; every other screen has room for the rows above. Row r (from 1)
+    // ends with its separator line at r * rowHeight + kDayViewRowsTop.
+    int fitting = (clientHeight - kDayViewRowsTop - 1) / layout.rowHeight;
+    layout.rowsPerPage = std::clamp(fitting, 1, layout.rowsPerPage);
+    // Pages follow from the rows: one for 24, two for 20, 17, 16 and 12, three
+    // for 8.
     layout.lastPage = (kTaskTableSlots + layout.rowsPerPage - 1) / layout.rowsPerPage - 1;
     return layout;
 }

@@ -6,6 +6,9 @@
 
 #include "task_table.h"
 
+// The rows begin below the header's two lines at y = 20 and 21.
+constexpr int kDayViewRowsTop = 22;
+
 // How the slots fall into pages on a screen of a given height.
 struct DayViewLayout {
     int rowHeight;    // 19, or 20 on a wide screen
@@ -15,8 +18,10 @@ struct DayViewLayout {
 
 // The layout by screen height: all 24 slots on an 800-pixel screen, 20 and 16
 // on the first page of a 480 and a 400-pixel one, 12 a page on other wide
-// screens taller than 240, else 8.
-DayViewLayout DayViewLayoutFor(int screenHeight, bool wide);
+// screens taller than 240, else 8; but never more rows than the window's
+// client area (between the status bar and the soft-key bar) shows whole,
+// separator line included, so that no row can be selected unseen.
+DayViewLayout DayViewLayoutFor(int screenHeight, int clientHeight, bool wide);
 // The page clamped into the layout's pages: a page left over from a layout
 // with more pages (the screen turned) becomes the last one.
 int ClampedPage(const DayViewLayout& layout, int page);

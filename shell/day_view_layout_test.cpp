@@ -19,6 +19,7 @@ struct PageCase {
 
 struct ScreenCase {
     int width, height;
+    int clientHeight;  // between the status bar and the soft-key bar
     int rowHeight, rowsPerPage, lastPage;
     std::vector<PageCase> pages;
 };
@@ -26,21 +27,26 @@ struct ScreenCase {
 TEST(DayViewLayout, PagesFollowTheScreen) {
     const ScreenCase cases[] = {
         // Three pages of eight; the calendar row cannot be selected.
-        {176, 220, 19, 8, 2, {{0, 0, 8, 8, false}, {1, 8, 8, 8, false}, {2, 16, 8, 7, true}}},
-        {240, 320, 20, 12, 1, {{0, 0, 12, 12, false}, {1, 12, 12, 11, true}}},
+        {176, 220, 182, 19, 8, 2, {{0, 0, 8, 8, false}, {1, 8, 8, 8, false}, {2, 16, 8, 7, true}}},
+        {240, 320, 268, 20, 12, 1, {{0, 0, 12, 12, false}, {1, 12, 12, 11, true}}},
         // Landscape: wide, but not taller than 240.
-        {320, 240, 20, 8, 2, {{0, 0, 8, 8, false}, {1, 8, 8, 8, false}, {2, 16, 8, 7, true}}},
-        {480, 640, 20, 12, 1, {{0, 0, 12, 12, false}, {1, 12, 12, 11, true}}},
+        {320, 240, 188, 20, 8, 2, {{0, 0, 8, 8, false}, {1, 8, 8, 8, false}, {2, 16, 8, 7, true}}},
+        {480, 640, 536, 20, 12, 1, {{0, 0, 12, 12, false}, {1, 12, 12, 11, true}}},
         // Everything on one page, with the ordinary columns.
-        {480, 800, 20, 24, 0, {{0, 0, 24, 23, false}}},
+        {480, 800, 696, 20, 24, 0, {{0, 0, 24, 23, false}}},
         // The second page shows only what is left.
-        {240, 400, 20, 16, 1, {{0, 0, 16, 16, false}, {1, 16, 8, 7, true}}},
-        {480, 480, 20, 20, 1, {{0, 0, 20, 20, false}, {1, 20, 4, 3, true}}},
-        {640, 480, 20, 20, 1, {{0, 0, 20, 20, false}, {1, 20, 4, 3, true}}},
+        {240, 400, 348, 20, 16, 1, {{0, 0, 16, 16, false}, {1, 16, 8, 7, true}}},
+        // 376 pixels between the bars hold 17 rows below the header, not 20.
+        {480, 480, 376, 20, 17, 1, {{0, 0, 17, 17, false}, {1, 17, 7, 6, true}}},
+        {640, 480, 376, 20, 17, 1, {{0, 0, 17, 17, false}, {1, 17, 7, 6, true}}},
+        {800, 480, 376, 20, 17, 1, {{0, 0, 17, 17, false}, {1, 17, 7, 6, true}}},
     };
     for (const ScreenCase& c : cases) {
         SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
-        DayViewLayout layout = DayViewLayoutFor(c.height, c.width >= 240);
+        DayViewLayout layout = DayViewLayoutFor(c.height, c.clientHeight, c.width >= 240);
+        // The last row of the longest page ends, separator line included,
+        // inside the client area.
+        EXPECT_LE(c.rowsPerPage * c.rowHeight + kDayViewRowsTop, c.clientHeight - 1);
         EXPECT_EQ(layout.rowHeight, c.rowHeight);
         EXPECT_EQ(layout.rowsPerPage, c.rowsPerPage);
         EXPECT_EQ(layout.lastPage, c.lastPage);
@@ -55,14 +61,37 @@ TEST(DayViewLayout, PagesFollowTheScreen) {
     }
 }
 
+// The rows by screen never grow with the room; they shrink to what the
+// client area shows whole, down to one row.
+TEST(DayViewLayout, RowsEndInsideTheClientArea) {
+    struct Case {
+        int height, clientHeight;
+        bool wide;
+        int rowsPerPage, lastPage;
+    };
+    const Case cases[] = {
+        {480, 480, true, 20, 1},  // a full-screen window: the rows of the screen
+        {480, 376, true, 17, 1},  // 17 rows end at y = 362
+        {480, 363, true, 17, 1}, {480, 362, true, 16, 1},
+        {640, 600, true, 12, 1},  // room to spare keeps 12
+        {220, 175, false, 8, 2}, {220, 174, false, 7, 3},
+        {320, 40, true, 1, 23},  {320, 0, true, 1, 23},
+    };
+    for (const Case& c : cases) {
+        DayViewLayout layout = DayViewLayoutFor(c.height, c.clientHeight, c.wide);
+        EXPECT_EQ(layout.rowsPerPage, c.rowsPerPage) << c.height << " " << c.clientHeight;
+        EXPECT_EQ(layout.lastPage, c.lastPage) << c.height << " " << c.clientHeight;
+    }
+}
+
 TEST(DayViewLayout, APageTheLayoutLacksBecomesItsLast) {
     // Page 2 of the landscape screen, after the screen turned upright.
-    DayViewLayout upright = DayViewLayoutFor(320, true);
+    DayViewLayout upright = DayViewLayoutFor(320, 268, true);
     EXPECT_EQ(ClampedPage(upright, 2), 1);
     EXPECT_EQ(FirstSlot(upright, 2), 12);
-    EXPECT_EQ(ClampedPage(DayViewLayoutFor(800, true), 1), 0);
-    EXPECT_EQ(ClampedPage(DayViewLayoutFor(220, false), 2), 2);
-    EXPECT_EQ(ClampedPage(DayViewLayoutFor(220, false), -1), 0);
+    EXPECT_EQ(ClampedPage(DayViewLayoutFor(800, 696, true), 1), 0);
+    EXPECT_EQ(ClampedPage(DayViewLayoutFor(220, 182, false), 2), 2);
+    EXPECT_EQ(ClampedPage(DayViewLayoutFor(220, 182, false), -1), 0);
 }
 
 TEST(DayViewLayout, ColumnsFromTheScreenAndTheFont) {
@@ -127,7 +156,8 @@ TEST(DayViewLayout, TheSelectionWrapsRound) {
 }
 
 TEST(DayViewLayout, RowsUnderTheStylus) {
-    DayViewLayout narrow = DayViewLayoutFor(220, false), wide = DayViewLayoutFor(320, true);
+    DayViewLayout narrow = DayViewLayoutFor(220, 182, false),
+                  wide = DayViewLayoutFor(320, 268, true);
     const struct {
         const DayViewLayout& layout;
         int y, row;

@@ -112,7 +112,7 @@ bool Command(HWND hwnd, WPARAM id, LPARAM lParam) {
             Shutdown();
             return true;
         case IDM_EDIT_TASK:
-            RunLibraryDialog(kDialogTaskEditor, SelectedTask(g_dayView, ViewContext()));
+            RunLibraryDialog(kDialogTaskEditor, SelectedTask(hwnd, g_dayView, ViewContext()));
             InvalidateRect(hwnd, nullptr, TRUE);
             return true;
         case IDM_RUN_EVENT:
@@ -206,8 +206,8 @@ LRESULT CALLBACK MainWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPara
             DayViewStylusUp(hwnd, g_dayView, ViewContext(), lParam);
             return 1;
         case WM_LBUTTONDBLCLK:
-            if (DayViewDoubleTap(g_dayView, ViewContext(), lParam)) {
-                RunLibraryDialog(kDialogTaskEditor, SelectedTask(g_dayView, ViewContext()));
+            if (DayViewDoubleTap(hwnd, g_dayView, ViewContext(), lParam)) {
+                RunLibraryDialog(kDialogTaskEditor, SelectedTask(hwnd, g_dayView, ViewContext()));
                 InvalidateRect(hwnd, nullptr, TRUE);
             }
             return 1;

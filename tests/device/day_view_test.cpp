@@ -55,9 +55,9 @@ LRESULT ViewProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
                 DayViewStylusUp(hwnd, g_window->view, g_window->context, lParam);
                 return 1;
             case WM_LBUTTONDBLCLK:
-                if (DayViewDoubleTap(g_window->view, g_window->context, lParam))
+                if (DayViewDoubleTap(hwnd, g_window->view, g_window->context, lParam))
                     g_window->editorOpened.push_back(
-                        SelectedTask(g_window->view, g_window->context));
+                        SelectedTask(hwnd, g_window->view, g_window->context));
                 return 1;
         }
     }
@@ -409,7 +409,7 @@ TEST_F(DayViewTest, APageLeftFromTheTurnedScreenShowsAsTheLast) {
     InvalidateRect(hwnd_, nullptr, TRUE);
     UpdateWindow(hwnd_);
     EXPECT_EQ(View().page, 1);
-    EXPECT_EQ(SelectedTask(View(), window_.context), 12);
+    EXPECT_EQ(SelectedTask(hwnd_, View(), window_.context), 12);
 }
 
 struct GoldenCase {
@@ -441,7 +441,57 @@ TEST_P(DayViewGolden, EveryPage) {
 INSTANTIATE_TEST_SUITE_P(Sizes, DayViewGolden,
                          ::testing::Values(GoldenCase{{176, 220}, 3}, GoldenCase{{240, 320}, 2},
                                            GoldenCase{{320, 240}, 3}, GoldenCase{{480, 640}, 2},
-                                           GoldenCase{{480, 800}, 1}),
+                                           GoldenCase{{480, 800}, 1}, GoldenCase{{640, 480}, 2},
+                                           GoldenCase{{800, 480}, 2}),
+                         [](const auto& info) { return SizeName(info.param.screen); });
+
+class DayViewRowsSeen : public DayViewTest, public ::testing::WithParamInterface<GoldenCase> {};
+
+// No row can be selected unseen: on every page the last row that can be
+// selected (up from no selection) lies whole between the status bar and the
+// soft-key bar, and its highlight shows on the screen.
+TEST_P(DayViewRowsSeen, TheLastRowOfEveryPageIsOnTheScreen) {
+    GoldenCase c = GetParam();
+    Start(c.screen);
+    RECT bar{};
+    ASSERT_TRUE(GetWindowRect(menuBar_, &bar));
+    const int rowHeight = c.screen.width >= 240 ? 20 : 19;
+    for (int page = 0; page < c.pages; ++page) {
+        if (page > 0) {
+            Key("right");
+            ASSERT_TRUE(WaitUntil([&] { return View().page == page; }, 2)) << "page " << page;
+        }
+        // From no selection, with the page drawn afresh without a highlight.
+        View().selection = 0;
+        InvalidateRect(hwnd_, nullptr, TRUE);
+        UpdateWindow(hwnd_);
+        Key("up");
+        ASSERT_TRUE(WaitUntil([&] { return View().selection != 0; }, 2)) << "page " << page;
+        int row = View().selection;
+        SCOPED_TRACE("page " + std::to_string(page) + ", row " + std::to_string(row));
+        // The row and its separator line end above the soft keys.
+        POINT bottom = OnScreen(0, row * rowHeight + 22);
+        EXPECT_LT(bottom.y, bar.top);
+        // Its right edge, past the date, is inverted from black to white.
+        POINT middle = OnScreen(c.screen.width - 3, RowMiddle(row));
+        std::filesystem::path shot = device_->Dir() / "rows.png";
+        bool white = WaitUntil(
+            [&] {
+                std::string out, error;
+                if (device_->Emuctl({"screenshot", shot.string()}, &out) != 0) return false;
+                auto screen = platform::gdi::ReadPng(shot, error);
+                return screen && middle.y < screen->Height() &&
+                       screen->At(middle.x, middle.y) == 0xFFFFFF;
+            },
+            3);
+        EXPECT_TRUE(white) << "row " << row << " at y " << middle.y << " is not seen";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, DayViewRowsSeen,
+                         ::testing::Values(GoldenCase{{176, 220}, 3}, GoldenCase{{240, 320}, 2},
+                                           GoldenCase{{480, 480}, 2}, GoldenCase{{640, 480}, 2},
+                                           GoldenCase{{800, 480}, 2}),
                          [](const auto& info) { return SizeName(info.param.screen); });
 
 // The menu's popup stands over the rows; when it closes, the rows it covered
