@@ -6,8 +6,15 @@ void Fill(ScreeningRule& rule, int slot, const TaskRecord& task) {
     rule.slot = slot;
     rule.smsReply = int(task.extra >> 16);
     rule.mode = int(task.extra & 0xFFFF);
-    rule.numbers = rule.mode == ScreenListed || rule.mode == ScreenUnlisted ? task.text1 : nullptr;
-    rule.smsText = rule.smsReply ? task.text2 : nullptr;
+    bool listed = rule.mode == ScreenListed || rule.mode == ScreenUnlisted;
+    ReplaceTaskText(&rule.numbers, listed ? CopyTaskText(task.text1) : nullptr);
+    ReplaceTaskText(&rule.smsText, rule.smsReply ? CopyTaskText(task.text2) : nullptr);
+}
+
+void FreeRule(ScreeningRule* rule) {
+    ReplaceTaskText(&rule->numbers, nullptr);
+    ReplaceTaskText(&rule->smsText, nullptr);
+    delete rule;
 }
 
 }  // namespace
@@ -30,7 +37,7 @@ void RemoveScreeningRule(ScreeningRuleList& list, int slot) {
         if ((*link)->slot == slot) {
             ScreeningRule* gone = *link;
             *link = gone->next;
-            delete gone;
+            FreeRule(gone);
             return;
         }
     }
@@ -40,6 +47,6 @@ void ClearScreeningRules(ScreeningRuleList& list) {
     while (list.head) {
         ScreeningRule* gone = list.head;
         list.head = gone->next;
-        delete gone;
+        FreeRule(gone);
     }
 }

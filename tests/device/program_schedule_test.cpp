@@ -201,6 +201,38 @@ TEST_F(ScheduleStory, AScreeningWindowRunningAtStartRejectsCallsAtOnce) {
     }
 }
 
+// A calendar appointment whose subject holds "xp" rejects the numbers written
+// in it while it runs, also after the hourly refresh of the calendar task has
+// replaced the subject it was read from.
+TEST_F(ScheduleStory, ACalendarScreeningWindowKeepsRejectingAfterTheHourlyRefresh) {
+    WriteSchedule({});
+    Emuctl({"calendar", "add", "--subject", "5551234,xp", "--start", "2026-12-16 10:30", "--end",
+            "2026-12-16 12:30"});
+    SetTime("2026-12-16 10:58:00");
+    SetRate("1");
+    StartProgram();
+    auto rejects = [&](const std::string& when) {
+        size_t before = Entries("call.rejected").size();
+        Emuctl({"call", "incoming", "+1 555 1234"});
+        bool rejected = WaitFor([&] { return Entries("call.rejected").size() > before; }, 3);
+        EXPECT_TRUE(rejected) << when;
+        if (!rejected) Emuctl({"call", "end"});
+    };
+    rejects("before the full hour");
+    // The announcement ten seconds past 11:00 refreshes the calendar task.
+    SetRate("30");
+    ASSERT_TRUE(Logged("notification.fire", "at 2026-12-16 11:00:10", 20));
+    ASSERT_TRUE(WaitFor(
+        [] {
+            SYSTEMTIME now{};
+            GetLocalTime(&now);
+            return now.wHour == 11 && now.wMinute >= 1;
+        },
+        10));
+    SetRate("1");
+    rejects("after the refresh");
+}
+
 TEST_F(ScheduleStory, AnHourlyAnnouncementSetsItsVolumeAndRestoresIt) {
     ScheduleTask hourly = Task(0, 9, 22, 0, 23, 0);
     hourly.text2 = "350";
