@@ -68,7 +68,7 @@ void ScreenIncomingCall(const ScreeningRuleList& rules) {
     keybd_event(kVkEnd, 0, KEYEVENTF_SILENT, 0);
     Sleep(50);
     keybd_event(kVkEnd, 0, KEYEVENTF_KEYUP | KEYEVENTF_SILENT, 0);
-    if (rule->smsReply && rule->smsText) SendSmsReply(rule->smsText, number);
+    if (rule->smsReply && HasTaskText(rule->smsText)) SendSmsReply(rule->smsText, number);
 }
 
 bool SendSmsReply(LPCWSTR text, LPCWSTR number) {

@@ -2,13 +2,18 @@
 
 namespace {
 
+// A copy of `text` for the rule to own, none for a missing or empty text.
+WCHAR* RuleText(const WCHAR* text) {
+    return HasTaskText(text) ? CopyTaskText(text) : nullptr;
+}
+
 void Fill(ScreeningRule& rule, int slot, const TaskRecord& task) {
     rule.slot = slot;
     rule.smsReply = int(task.extra >> 16);
     rule.mode = int(task.extra & 0xFFFF);
     bool listed = rule.mode == ScreenListed || rule.mode == ScreenUnlisted;
-    ReplaceTaskText(&rule.numbers, listed ? CopyTaskText(task.text1) : nullptr);
-    ReplaceTaskText(&rule.smsText, rule.smsReply ? CopyTaskText(task.text2) : nullptr);
+    ReplaceTaskText(&rule.numbers, listed ? RuleText(task.text1) : nullptr);
+    ReplaceTaskText(&rule.smsText, rule.smsReply ? RuleText(task.text2) : nullptr);
 }
 
 void FreeRule(ScreeningRule* rule) {

@@ -22,7 +22,7 @@ struct ScreeningRule {
     int smsReply;    // send smsText to a rejected caller
     int mode;        // ScreeningMode
     WCHAR* numbers;  // comma-separated patterns; for modes 0 and 2 only; owned
-    WCHAR* smsText;  // the reply; only when smsReply is set; owned
+    WCHAR* smsText;  // the reply; only when smsReply is set and the slot has one; owned
     ScreeningRule* next;
 };
 
@@ -32,7 +32,7 @@ struct ScreeningRuleList {
 
 // Adds the rule of `slot` from its task record at the end of the list, or
 // updates the slot's rule in its place when it has one. The rule copies the
-// texts it needs.
+// texts it needs; an empty text counts as none.
 void AddScreeningRule(ScreeningRuleList& list, int slot, const TaskRecord& task);
 // Removes and frees the rule of `slot`, if any.
 void RemoveScreeningRule(ScreeningRuleList& list, int slot);

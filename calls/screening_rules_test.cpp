@@ -114,4 +114,16 @@ TEST(ScreeningRules, ARuleOutlivesTheTextsItWasMadeFrom) {
     ResetTaskTable(table);
 }
 
+// A text line left empty in a schedule file reads back as an empty text: the
+// rule takes it as none, so an empty reply is never sent.
+TEST(ScreeningRules, AnEmptyTextIsNone) {
+    WCHAR empty[] = u"";
+    ScreeningRuleList list;
+    AddScreeningRule(list, 0, Screening(ScreenListed, true, empty, empty));
+    EXPECT_EQ(list.head->numbers, nullptr);
+    EXPECT_EQ(list.head->smsReply, 1);
+    EXPECT_EQ(list.head->smsText, nullptr);
+    ClearScreeningRules(list);
+}
+
 }  // namespace

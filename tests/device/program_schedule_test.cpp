@@ -233,6 +233,25 @@ TEST_F(ScheduleStory, ACalendarScreeningWindowKeepsRejectingAfterTheHourlyRefres
     rejects("after the refresh");
 }
 
+// Texts left empty in the schedule file are no texts: the alarm shows its
+// default text, and a screening window with the reply switched on sends none.
+TEST_F(ScheduleStory, EmptyTextsTakeTheirDefaults) {
+    ScheduleTask alarm = Task(0, 10, 7, 0);
+    alarm.text2 = "";
+    ScheduleTask screen = Task(1, 14, 6, 0, 8, 0);
+    screen.extra = 0x10003;  // every caller, with a reply
+    screen.text2 = "";
+    WriteSchedule({alarm, screen});
+    SetTime("2026-12-16 06:58:40");
+    StartProgram();
+    Emuctl({"call", "incoming", "0301234"});
+    ASSERT_TRUE(Logged("call.rejected", "\"0301234\"", 3));
+    SetRate("10");
+    EXPECT_TRUE(Logged("alarm.box", "shown: Aram Box: Alarm", 20));
+    // The reply would have gone out right after the End key, long before the alarm.
+    EXPECT_EQ(Entries("sms.sent").size(), 0u);
+}
+
 TEST_F(ScheduleStory, AnHourlyAnnouncementSetsItsVolumeAndRestoresIt) {
     ScheduleTask hourly = Task(0, 9, 22, 0, 23, 0);
     hourly.text2 = "350";
