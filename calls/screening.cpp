@@ -57,7 +57,13 @@ const ScreeningRule* FindScreeningRule(const ScreeningRuleList& rules, LPCWSTR n
     return nullptr;
 }
 
-void ScreenIncomingCall(const ScreeningRuleList& rules) {
+void PressKey(BYTE vk) {
+    keybd_event(vk, 0, KEYEVENTF_SILENT, 0);
+    Sleep(50);
+    keybd_event(vk, 0, KEYEVENTF_KEYUP | KEYEVENTF_SILENT, 0);
+}
+
+void ScreenIncomingCall(const ScreeningRuleList& rules, KeyPressProc pressKey) {
     if (!rules.head) return;
     WCHAR number[kNumberChars];
     if (FAILED(RegistryGetString(HKEY_LOCAL_MACHINE, kPhoneState, u"Incoming Caller Number", number,
@@ -65,9 +71,7 @@ void ScreenIncomingCall(const ScreeningRuleList& rules) {
         return;
     const ScreeningRule* rule = FindScreeningRule(rules, number);
     if (!rule) return;
-    keybd_event(kVkEnd, 0, KEYEVENTF_SILENT, 0);
-    Sleep(50);
-    keybd_event(kVkEnd, 0, KEYEVENTF_KEYUP | KEYEVENTF_SILENT, 0);
+    pressKey(kVkEnd);
     if (rule->smsReply && HasTaskText(rule->smsText)) SendSmsReply(rule->smsText, number);
 }
 

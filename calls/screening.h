@@ -16,9 +16,15 @@ void UnsubscribeCallerNumber(HREGNOTIFY* notify);
 // rule that matches decides.
 const ScreeningRule* FindScreeningRule(const ScreeningRuleList& rules, LPCWSTR number);
 
+// Presses and releases a key for the program, as the user would.
+using KeyPressProc = void (*)(BYTE vk);
+// A press of `vk` 50 ms long, straight through keybd_event.
+void PressKey(BYTE vk);
+
 // The screening step: reads the caller's number, and when a rule matches
-// rejects the call with the End key and sends the rule's SMS reply.
-void ScreenIncomingCall(const ScreeningRuleList& rules);
+// rejects the call with the End key (pressed with `pressKey`) and sends the
+// rule's SMS reply.
+void ScreenIncomingCall(const ScreeningRuleList& rules, KeyPressProc pressKey = PressKey);
 
 // Sends `text` to `number` as a text message. Returns whether it was sent.
 bool SendSmsReply(LPCWSTR text, LPCWSTR number);
