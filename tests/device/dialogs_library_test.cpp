@@ -190,10 +190,10 @@ TEST_F(DialogsLibraryTest, ScreeningRulesOfUnchangedSlotsSurviveTheTakeBack) {
     // Texts made now may take the freed ones' places (the slot's old text and
     // the library's copy of it).
     WCHAR* others[2] = {CopyTaskText(u"9999999,9999"), CopyTaskText(u"9999999,9999")};
-    const ScreeningRule* rule = FindScreeningRule(g_screeningRules, u"+1 555 1234");
+    const ScreeningRule* rule = FindScreeningRule(g_screeningRules, {u"+1 555 1234", false});
     ASSERT_NE(rule, nullptr) << "the unchanged slot's rule no longer rejects its caller";
     EXPECT_EQ(rule->slot, 3);
-    EXPECT_NE(FindScreeningRule(g_screeningRules, u"01715550000"), nullptr);
+    EXPECT_NE(FindScreeningRule(g_screeningRules, {u"01715550000", false}), nullptr);
     for (WCHAR* text : others) free(text);
     ClearScreeningRules(g_screeningRules);
     ResetTaskTable(g_tasks);

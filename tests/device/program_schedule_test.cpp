@@ -201,6 +201,27 @@ TEST_F(ScheduleStory, AScreeningWindowRunningAtStartRejectsCallsAtOnce) {
     }
 }
 
+// A caller who withholds the number meets a window that rejects everybody not
+// on its list: there is no number to hold against the list, and the call rings.
+TEST_F(ScheduleStory, AWithheldNumberRingsThroughAWindowForUnlistedCallers) {
+    ScheduleTask screen = Task(0, 14, 22, 0, 7, 0);
+    screen.extra = 0x10002;  // reject the numbers not on the list, with a reply
+    screen.text1 = "5551234";
+    screen.text2 = "Busy";
+    WriteSchedule({screen});
+    SetTime("2026-12-16 23:00:00");
+    StartProgram();
+    Emuctl({"call", "incoming", "--withheld"});
+    EXPECT_FALSE(WaitFor([&] { return !Entries("call.rejected").empty(); }, 2));
+    EXPECT_EQ(Emuctl({"call"}), "ringing: withheld\nforwarding: off\n");
+    Emuctl({"call", "end"});
+    // The window is on: a number off the list is rejected and answered.
+    Emuctl({"call", "incoming", "0301234"});
+    EXPECT_TRUE(Logged("call.rejected", "\"0301234\" with the End key", 3));
+    EXPECT_TRUE(Logged("sms.sent", "to \"0301234\" (type 1): \"Busy\"", 3));
+    EXPECT_EQ(Entries("call.rejected", "withheld").size(), 0u);
+}
+
 // A calendar appointment whose subject holds "xp" rejects the numbers written
 // in it while it runs, also after the hourly refresh of the calendar task has
 // replaced the subject it was read from.
