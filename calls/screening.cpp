@@ -15,17 +15,20 @@ constexpr UINT kNameChars = 26;
 bool HasContactName() {
     WCHAR name[kNameChars];
     return SUCCEEDED(RegistryGetString(HKEY_LOCAL_MACHINE, kPhoneState, u"Incoming Caller Name",
-                                       name, kNameChars));
+                                       name, kNameChars)) &&
+           name[0] != 0;
 }
 
-bool RuleMatches(const ScreeningRule& rule, LPCWSTR number) {
+bool RuleMatches(const ScreeningRule& rule, const IncomingCaller& caller) {
     switch (rule.mode) {
         case ScreenListed:
-            return MatchesNumberList(number, rule.numbers);
+            return !IsWithheldNumber(caller.number) &&
+                   MatchesNumberList(caller.number, rule.numbers);
         case ScreenNoName:
-            return !HasContactName();
+            return !caller.hasContactName;
         case ScreenUnlisted:
-            return !MatchesNumberList(number, rule.numbers);
+            return !IsWithheldNumber(caller.number) &&
+                   !MatchesNumberList(caller.number, rule.numbers);
         case ScreenAll:
             return true;
     }
@@ -51,24 +54,34 @@ void UnsubscribeCallerNumber(HREGNOTIFY* notify) {
     *notify = nullptr;
 }
 
-const ScreeningRule* FindScreeningRule(const ScreeningRuleList& rules, LPCWSTR number) {
+bool IsWithheldNumber(LPCWSTR number) {
+    return !number || !number[0];
+}
+
+const ScreeningRule* FindScreeningRule(const ScreeningRuleList& rules,
+                                       const IncomingCaller& caller) {
     for (const ScreeningRule* rule = rules.head; rule; rule = rule->next)
-        if (RuleMatches(*rule, number)) return rule;
+        if (RuleMatches(*rule, caller)) return rule;
     return nullptr;
 }
 
-void ScreenIncomingCall(const ScreeningRuleList& rules) {
+void PressKey(BYTE vk) {
+    keybd_event(vk, 0, KEYEVENTF_SILENT, 0);
+    Sleep(50);
+    keybd_event(vk, 0, KEYEVENTF_KEYUP | KEYEVENTF_SILENT, 0);
+}
+
+void ScreenIncomingCall(const ScreeningRuleList& rules, KeyPressProc pressKey) {
     if (!rules.head) return;
     WCHAR number[kNumberChars];
     if (FAILED(RegistryGetString(HKEY_LOCAL_MACHINE, kPhoneState, u"Incoming Caller Number", number,
                                  kNumberChars)))
         return;
-    const ScreeningRule* rule = FindScreeningRule(rules, number);
+    const ScreeningRule* rule = FindScreeningRule(rules, IncomingCaller{number, HasContactName()});
     if (!rule) return;
-    keybd_event(kVkEnd, 0, KEYEVENTF_SILENT, 0);
-    Sleep(50);
-    keybd_event(kVkEnd, 0, KEYEVENTF_KEYUP | KEYEVENTF_SILENT, 0);
-    if (rule->smsReply && rule->smsText) SendSmsReply(rule->smsText, number);
+    pressKey(kVkEnd);
+    if (rule->smsReply && HasTaskText(rule->smsText) && !IsWithheldNumber(number))
+        SendSmsReply(rule->smsText, number);
 }
 
 bool SendSmsReply(LPCWSTR text, LPCWSTR number) {

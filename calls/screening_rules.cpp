@@ -2,12 +2,24 @@
 
 namespace {
 
+// A copy of `text` for the rule to own, none for a missing or empty text.
+WCHAR* RuleText(const WCHAR* text) {
+    return HasTaskText(text) ? CopyTaskText(text) : nullptr;
+}
+
 void Fill(ScreeningRule& rule, int slot, const TaskRecord& task) {
     rule.slot = slot;
     rule.smsReply = int(task.extra >> 16);
     rule.mode = int(task.extra & 0xFFFF);
-    rule.numbers = rule.mode == ScreenListed || rule.mode == ScreenUnlisted ? task.text1 : nullptr;
-    rule.smsText = rule.smsReply ? task.text2 : nullptr;
+    bool listed = rule.mode == ScreenListed || rule.mode == ScreenUnlisted;
+    ReplaceTaskText(&rule.numbers, listed ? RuleText(task.text1) : nullptr);
+    ReplaceTaskText(&rule.smsText, rule.smsReply ? RuleText(task.text2) : nullptr);
+}
+
+void FreeRule(ScreeningRule* rule) {
+    ReplaceTaskText(&rule->numbers, nullptr);
+    ReplaceTaskText(&rule->smsText, nullptr);
+    delete rule;
 }
 
 }  // namespace
@@ -30,7 +42,7 @@ void RemoveScreeningRule(ScreeningRuleList& list, int slot) {
         if ((*link)->slot == slot) {
             ScreeningRule* gone = *link;
             *link = gone->next;
-            delete gone;
+            FreeRule(gone);
             return;
         }
     }
@@ -40,6 +52,6 @@ void ClearScreeningRules(ScreeningRuleList& list) {
     while (list.head) {
         ScreeningRule* gone = list.head;
         list.head = gone->next;
-        delete gone;
+        FreeRule(gone);
     }
 }

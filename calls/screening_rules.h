@@ -1,6 +1,9 @@
 // The active call-screening rules: one per task slot whose screening window is
-// running, in the order they were added. A rule points at its slot's texts; the
-// task table keeps them.
+// running, in the order they were added. A rule keeps its own copies of the
+// slot's texts: the slot's texts are freed and replaced while the rule stays
+// on (the calendar task's refresh replaces slot 23's subject every hour, and
+// taking back the edited table replaces the texts of every slot, changed or
+// not), so a rule that pointed at them would read freed memory.
 #pragma once
 
 #include "task_table.h"
@@ -16,10 +19,10 @@ enum ScreeningMode {
 
 struct ScreeningRule {
     int slot;
-    int smsReply;          // send smsText to a rejected caller
-    int mode;              // ScreeningMode
-    const WCHAR* numbers;  // comma-separated patterns; set for modes 0 and 2 only
-    const WCHAR* smsText;  // set only when smsReply is non-zero
+    int smsReply;    // send smsText to a rejected caller
+    int mode;        // ScreeningMode
+    WCHAR* numbers;  // comma-separated patterns; for modes 0 and 2 only; owned
+    WCHAR* smsText;  // the reply; only when smsReply is set and the slot has one; owned
     ScreeningRule* next;
 };
 
@@ -28,7 +31,8 @@ struct ScreeningRuleList {
 };
 
 // Adds the rule of `slot` from its task record at the end of the list, or
-// updates the slot's rule in its place when it has one.
+// updates the slot's rule in its place when it has one. The rule copies the
+// texts it needs; an empty text counts as none.
 void AddScreeningRule(ScreeningRuleList& list, int slot, const TaskRecord& task);
 // Removes and frees the rule of `slot`, if any.
 void RemoveScreeningRule(ScreeningRuleList& list, int slot);

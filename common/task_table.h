@@ -65,6 +65,12 @@ struct TaskTable {
     TaskRecord slots[kTaskTableSlots];
 };
 
+// Whether `text` says anything: neither none nor empty. A schedule file keeps an
+// empty text line as an empty text, so wherever a missing text has a default
+// (the alarm's text, the screening's reply) an empty one takes it too.
+inline bool HasTaskText(const WCHAR* text) {
+    return text && text[0];
+}
 // A malloc'd copy of `text` (an empty text stays an empty text), or nullptr for
 // none or when memory runs out.
 WCHAR* CopyTaskText(const WCHAR* text);

@@ -20,8 +20,10 @@ SYSTEMTIME ElevenSecondsFromNow() {
 }  // namespace
 
 void SetClockAlarm(int slot, const TaskRecord& task, const WCHAR* soundPath, HINSTANCE language) {
+    // A text left empty in the schedule file is no text: the default shows.
+    bool ownText = HasTaskText(task.text2);
     WCHAR defaultText[15] = {};
-    if (!task.text2) LoadStringW(language, 40022, defaultText, 15);
+    if (!ownText) LoadStringW(language, 40022, defaultText, 15);
     WCHAR sound[16];
     wsprintfW(sound, u"Alarm%d", AlarmNumber(slot));
     SYSTEMTIME moment = ElevenSecondsFromNow();
@@ -31,7 +33,7 @@ void SetClockAlarm(int slot, const TaskRecord& task, const WCHAR* soundPath, HIN
     alarm.ActionFlags = DWORD(task.endMinute) | PUN_DIALOG;
     WCHAR title[] = u"Aram Box";
     alarm.pwszDialogTitle = title;
-    alarm.pwszDialogText = task.text2 ? task.text2 : defaultText;
+    alarm.pwszDialogText = ownText ? task.text2 : defaultText;
     alarm.pwszSound = sound;
     alarm.nMaxSound = 12;
     HANDLE handle = CeSetUserNotification(nullptr, u"windows\\clock.exe", &moment, &alarm);

@@ -21,5 +21,11 @@ struct KeyCounter {
 // Counts one key event (`message` WM_KEYDOWN or WM_KEYUP, virtual key `vk`) at
 // tick count `now`. True when the event is the release that ends a single press
 // of the watched key: exactly one key-down before it (auto-repeat sends more)
-// and no pass-next pending. Any event of any key moves the stroke time.
-bool CountKeyEvent(KeyCounter& counter, DWORD now, WPARAM message, DWORD vk);
+// and no pass-next pending. Any key the user presses moves the stroke time.
+//
+// An `injected` event (keybd_event: a program pressed the key, the program
+// itself included, when it rejects a screened call with the End key or hands on
+// a single press) is not the user's: it neither moves the stroke time nor
+// counts as a press. Its release of the watched key uses up a pending
+// pass-next, which is set for exactly that press.
+bool CountKeyEvent(KeyCounter& counter, DWORD now, WPARAM message, DWORD vk, bool injected);

@@ -26,7 +26,8 @@ LRESULT SnareHookProc(int code, WPARAM message, LPARAM record) {
     SnareState& s = g_snare;
     if (code == HC_ACTION) {
         auto* event = reinterpret_cast<const KBDLLHOOKSTRUCT*>(record);
-        if (CountKeyEvent(s.counter, GetTickCount(), message, event->vkCode))
+        bool injected = (event->flags & LLKHF_INJECTED) != 0;
+        if (CountKeyEvent(s.counter, GetTickCount(), message, event->vkCode, injected))
             PostMessageW(s.target, WM_HOTKEY, WPARAM(HOTKEY_ID_ACTION),
                          LPARAM(s.counter.key.load() << 16));
     }

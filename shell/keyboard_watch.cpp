@@ -20,6 +20,13 @@ struct Keysnare {
 };
 Keysnare g_keysnare{};
 
+// Hot-key mode: whether the main window holds the action key, and how many
+// presses of it the program made itself that have not come back yet. A key
+// the program presses goes the way of the user's keys, so such a press reaches
+// the main window as WM_HOTKEY; it is the program's, not the user's.
+bool g_actionKeyHeld = false;
+int g_ownActionPresses = 0;
+
 HREGNOTIFY g_lockNotification = nullptr;
 SHORT g_stylusDown = 0;  // the stylus's down bit (0x8000) at the last poll
 
@@ -136,12 +143,15 @@ void TakeKey(UINT vk) {
     auto release =
         reinterpret_cast<BOOL (*)(UINT, UINT)>(GetProcAddressW(core, u"UnregisterFunc1"));
     if (release) release(0, vk);
-    RegisterHotKey(g_mainWindow, int(vk), 0, vk);
+    BOOL held = RegisterHotKey(g_mainWindow, int(vk), 0, vk);
+    if (vk == kVkActionHotKey) g_actionKeyHeld = held != FALSE;
     FreeLibrary(core);
 }
 
 void GiveActionKeyBack() {
     UnregisterHotKey(g_mainWindow, HOTKEY_ID_ACTION);
+    g_actionKeyHeld = false;
+    g_ownActionPresses = 0;
     RegisterHotKey(g_phoneWindow, 0, MOD_KEYUP, kVkActionHotKey);
 }
 
@@ -168,6 +178,7 @@ void KeyboardInput(BOOL on) {
 }
 
 void SimulateKeyPress(BYTE vk) {
+    if (g_hotkeyMode && g_actionKeyHeld && vk == kVkActionHotKey) ++g_ownActionPresses;
     keybd_event(vk, 0, KEYEVENTF_SILENT, 0);
     Sleep(50);
     keybd_event(vk, 0, KEYEVENTF_KEYUP | KEYEVENTF_SILENT, 0);
@@ -244,6 +255,8 @@ void OnLockWait() {
 
 void StartKeyboardFeatures() {
     g_hotkeyMode = false;
+    g_actionKeyHeld = false;
+    g_ownActionPresses = 0;
     g_stylusDown = 0;
     if (!g_settings.EnableAutoLock && !g_settings.EnableHotKey) return;
     if (LoadKeysnare() && StartKeyboardWatch()) return;
@@ -253,6 +266,12 @@ void StartKeyboardFeatures() {
     if (g_settings.EnableHotKey) TakeKey(kVkActionHotKey);
     UnloadKeysnare();
     g_hotkeyMode = true;
+}
+
+bool IsOwnActionKeyPress() {
+    if (g_ownActionPresses == 0) return false;
+    --g_ownActionPresses;
+    return true;
 }
 
 bool KeyboardTimer(UINT_PTR id) {

@@ -12,6 +12,8 @@
 //   WM_TIMER IDT_LOCK_CHECK, IDT_STYLUS_POLL, IDT_LOCK_WAIT:  KeyboardTimer(id);
 //   WM_TIMER IDT_HOTKEY_SECOND (a single press of the action key):  PassActionKeyOn();
 //   WM_LOCK_STATE:                          OnLockState();
+//   WM_HOTKEY of the action key:            counted unless IsOwnActionKeyPress();
+//   WM_CALLER_NUMBER:                       ScreenIncomingCall(rules, SimulateKeyPress);
 // OptionsParam takes HotkeyMode().
 #pragma once
 
@@ -54,7 +56,10 @@ void RegisterLockNotification();
 void CloseLockNotification();
 // Switches the device's own keys off (FALSE) or on.
 void KeyboardInput(BOOL on);
-// A press and release of `vk` as if typed, 50 ms apart.
+// A press and release of `vk` as if typed, 50 ms apart. Every key the program
+// presses goes through here, so that its presses never count as the user's:
+// the hook passes over them, and in hot-key mode a press of the held action
+// key is remembered until it comes back (IsOwnActionKeyPress).
 void SimulateKeyPress(BYTE vk);
 // Locks the keypad: stops the watch, switches the keys off, presses the key-lock
 // key and switches the keys on again. Blocks the thread for about 1.1 s.
@@ -80,6 +85,9 @@ void OnLockState();
 void ArmLockOnHide();
 // A single press of the action key: hands it on to whoever would have got it.
 void PassActionKeyOn();
+// Whether a WM_HOTKEY of the action key is a press the program made itself (in
+// hot-key mode the held key brings the program's own presses back to it).
+bool IsOwnActionKeyPress();
 KeyboardSettings CurrentKeyboardSettings();
 void ReapplyKeyboardSettings(const KeyboardSettings& before);
 void StopKeyboardFeaturesAtExit();

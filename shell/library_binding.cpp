@@ -27,8 +27,8 @@ HMODULE LoadDialogs() {
     return LoadLibraryW(u"Dialogs.dll");
 }
 
-// What the task editor changed: each changed slot loses its screening rule and
-// has its begin and end armed afresh.
+}  // namespace
+
 void TakeBackTasks(HMODULE dialogs) {
     auto returnBack = Export<ReturnBackSettingsProc>(dialogs, u"ReturnBackSettings");
     if (!returnBack) return;
@@ -41,8 +41,6 @@ void TakeBackTasks(HMODULE dialogs) {
         ArmEvent(2 * slot + 1, 0);
     }
 }
-
-}  // namespace
 
 bool LoadSettingsThroughDialogs() {
     HMODULE dialogs = LoadDialogs();

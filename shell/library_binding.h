@@ -18,6 +18,11 @@ bool PrepareThroughDialogs();
 // One of the library's dialogs. Without the library, or without the exports a
 // dialog needs, nothing happens. `selectedTask` is the editor's starting row.
 void RunLibraryDialog(int type, int selectedTask);
+// After the task editor was confirmed: takes the edited table back from the
+// loaded Dialogs library (which replaces the texts of all 23 slots); each slot
+// it reports changed loses its screening rule and has its begin and end armed
+// afresh. The rules of the other slots stay, with their own texts.
+void TakeBackTasks(HMODULE dialogs);
 
 // Loads "<program folder>\Report.dll", binds its three exports and hands it the
 // main window and the folder. False when it cannot be loaded.

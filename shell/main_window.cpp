@@ -218,13 +218,13 @@ LRESULT CALLBACK MainWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPara
             Timer(hwnd, wParam);
             return 1;
         case WM_HOTKEY:
-            if (wParam == HOTKEY_ID_ACTION) ActionKey();
+            if (wParam == HOTKEY_ID_ACTION && !IsOwnActionKeyPress()) ActionKey();
             return 1;
         case WM_LOCK_STATE:
             OnLockState();
             return 1;
         case WM_CALLER_NUMBER:
-            ScreenIncomingCall(g_screeningRules);
+            ScreenIncomingCall(g_screeningRules, SimulateKeyPress);
             return 1;
         default:
             return DefWindowProcW(hwnd, msg, wParam, lParam);

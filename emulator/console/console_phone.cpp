@@ -52,13 +52,17 @@ void ConsoleServer::PhoneRoutes(const std::string& base) {
             if (r->status != 0) return Answer(res, 409, json{{"error", "no call is ringing"}});
             return Answer(res, 200, json{{"ok", true}});
         }
-        if (!body.contains("incoming") || !body["incoming"].is_string())
-            return Answer(res, 400, json{{"error", "expected incoming (a number) or end"}});
-        std::string name = body.contains("name") && body["name"].is_string()
+        // A withheld caller comes with an empty number and no name.
+        bool withheld = body.value("withheld", false);
+        if (!withheld && (!body.contains("incoming") || !body["incoming"].is_string() ||
+                          body["incoming"].get<std::string>().empty()))
+            return Answer(res, 400,
+                          json{{"error", "expected incoming (a number), withheld or end"}});
+        std::string number = withheld ? "" : body["incoming"].get<std::string>();
+        std::string name = !withheld && body.contains("name") && body["name"].is_string()
                                ? body["name"].get<std::string>()
                                : "";
-        auto r = host_->Call(proto::CallIncoming{Utf8ToUtf16(body["incoming"].get<std::string>()),
-                                                 Utf8ToUtf16(name)});
+        auto r = host_->Call(proto::CallIncoming{Utf8ToUtf16(number), Utf8ToUtf16(name)});
         if (!r) return Answer(res, 503, json{{"error", "the device host does not answer"}});
         if (r->status == kBusy)
             return Answer(res, 409, json{{"error", "a call is already ringing; end it first"}});

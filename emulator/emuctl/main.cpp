@@ -34,7 +34,7 @@ const char* kUsage =
     "  type      type text on the keys: type TEXT\n"
     "  tap       tap the screen: tap X Y [--hold MS]\n"
     "  screenshot  the screen as the user sees it: screenshot FILE.png\n"
-    "  call      the phone call: call [incoming NUMBER [--name NAME] | end]\n"
+    "  call      the phone call: call [incoming NUMBER [--name NAME] | incoming --withheld | end]\n"
     "  sms       the text messages the device has sent\n"
     "  calendar  add | import FILE.ics | list: the device's appointments\n"
     "  radio     the radios: radio [phone|bluetooth|wifi on|off]\n"

@@ -17,7 +17,8 @@ int ShowCall() {
     auto reply = platform::CallHost(hw::proto::CallState{});
     if (!reply) return Fail("call: the device did not answer");
     if (reply->state == hw::proto::kCallRinging)
-        std::printf("ringing: %s%s\n", Show(reply->number).c_str(),
+        std::printf("ringing: %s%s\n",
+                    reply->number.empty() ? "withheld" : Show(reply->number).c_str(),
                     reply->name.empty() ? "" : (" \"" + Show(reply->name) + "\"").c_str());
     else
         std::printf("no call\n");
@@ -32,9 +33,11 @@ int ShowCall() {
 
 int Call(const Context& c, const Args& args) {
     static const char* usage =
-        "usage: emuctl call [incoming NUMBER [--name NAME] | end]\n"
+        "usage: emuctl call [incoming NUMBER [--name NAME] | incoming --withheld | end]\n"
         "  (nothing)  the call that rings, if any, and the forwarding\n"
         "  incoming   a call comes in from NUMBER; --name is the caller's contact name.\n"
+        "             --withheld: the caller withholds the number (the phone publishes\n"
+        "             it as an empty text, with no name).\n"
         "             While forwarding is on the call is forwarded and never rings.\n"
         "  end        the caller hangs up\n";
     if (WantsHelp(args, usage)) return 0;
@@ -44,9 +47,16 @@ int Call(const Context& c, const Args& args) {
         return Fail("call end: unexpected argument '" + args[1] + "'");
     std::u16string number, name;
     if (!args.empty() && args[0] == "incoming") {
-        if (args.size() < 2) return Fail("call incoming: expected the caller's NUMBER");
-        number = hw::Utf8ToUtf16(args[1]);
+        if (args.size() < 2)
+            return Fail("call incoming: expected the caller's NUMBER or --withheld");
+        bool withheld = args[1] == "--withheld";
+        if (!withheld && args[1].empty())
+            return Fail(
+                "call incoming: the NUMBER is empty (use --withheld for a withheld number)");
+        if (!withheld) number = hw::Utf8ToUtf16(args[1]);
         for (size_t i = 2; i < args.size(); ++i) {
+            if (args[i] == "--name" && withheld)
+                return Fail("call incoming: a withheld caller has no --name");
             if (args[i] == "--name" && i + 1 < args.size())
                 name = hw::Utf8ToUtf16(args[++i]);
             else

@@ -33,7 +33,7 @@ void Host::DriveInput() {
             case InputRouter::Step::AskHook:
                 SendEvent(step.connection,
                           proto::KeyHookEvent{step.call, step.hook, step.key.vk, step.key.down,
-                                              std::uint32_t(clock_->TickMs())});
+                                              std::uint32_t(clock_->TickMs()), step.key.injected});
                 hookDeadline_ = MonotonicNs() + kHookTimeoutNs;
                 return;
             case InputRouter::Step::HotKeyMessage:
@@ -64,7 +64,7 @@ std::optional<proto::KeyInput::Reply> Host::Handle(Connection&, std::uint32_t,
     if (r.vk == kVkEnd && r.down && r.repeat == 0) OnEndKey();
     // The key-lock key locks and unlocks the keypad, whoever gets the key itself.
     if (r.vk == kVkKeyLock && r.down && r.repeat == 0) PressKeyLockKey(*this);
-    input_.Push(Key{r.vk, r.down, r.repeat});
+    input_.Push(Key{r.vk, r.down, r.repeat, !r.hardware});
     DriveInput();
     return proto::KeyInput::Reply{kOk};
 }

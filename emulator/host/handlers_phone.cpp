@@ -4,10 +4,13 @@
 // HKEY_LOCAL_MACHINE\System\State\Phone through the registry, so that programs
 // watching them (RegistryNotifyWindow) hear of the call as they would on the
 // phone; the values go when the call ends. The End key pressed while the call
-// rings rejects it. Forwarding and the SMS outbox are device state in the
-// database and survive a restart. The event log keeps the call log:
+// rings rejects it. A caller who withholds the number rings with the number
+// published as an empty text (and no name). Forwarding and the SMS outbox are
+// device state in the database and survive a restart. The event log keeps the
+// call log:
 //
 //   call.incoming   "+49 171 5551234" "Anna" on line 0 "Cellular Line"
+//   call.incoming   withheld on line 0 "Cellular Line"
 //   call.rejected   "+49 171 5551234" with the End key after 120 ms
 //   call.ended      "+49 171 5551234" by the caller after 3000 ms
 //   call.forwarded  "+49 171 5551234" to "0171 99999"
@@ -72,7 +75,7 @@ std::u16string Host::ForwardNumber() {
 void Host::OnEndKey() {
     std::optional<RingingCall> call = phone_.End();
     if (!call) return;
-    Log("call.rejected", Quoted(call->number) + " with the End key after " +
+    Log("call.rejected", ShowNumber(call->number) + " with the End key after " +
                              std::to_string(clock_->NowMs() - call->sinceMs) + " ms");
     ClearCallState();
 }
@@ -117,17 +120,18 @@ std::optional<proto::CallState::Reply> Host::Handle(Connection&, std::uint32_t,
 
 std::optional<proto::CallIncoming::Reply> Host::Handle(Connection&, std::uint32_t,
                                                        const proto::CallIncoming& r) {
-    if (!ValidNumber(r.number) || !ValidNumber(r.name))
+    // A withheld number comes without a contact name: there is nothing to look it up by.
+    if (!ValidNumber(r.number) || !ValidNumber(r.name) || (r.number.empty() && !r.name.empty()))
         return proto::CallIncoming::Reply{kInvalidParameter, false};
     if (phone_.Lines().empty()) return proto::CallIncoming::Reply{kNotSupported, false};
     if (phone_.Ringing()) return proto::CallIncoming::Reply{kBusy, false};
     std::u16string forwardTo = ForwardNumber();
     if (!forwardTo.empty()) {
-        Log("call.forwarded", Quoted(r.number) + " to " + Quoted(forwardTo));
+        Log("call.forwarded", ShowNumber(r.number) + " to " + Quoted(forwardTo));
         return proto::CallIncoming::Reply{kOk, true};
     }
     phone_.Ring(RingingCall{r.number, r.name, clock_->NowMs()});
-    Log("call.incoming", Quoted(r.number) + (r.name.empty() ? "" : " " + Quoted(r.name)) +
+    Log("call.incoming", ShowNumber(r.number) + (r.name.empty() ? "" : " " + Quoted(r.name)) +
                              " on line 0 " + Quoted(phone_.Lines()[0]));
     // The name and the status first: a program woken by the number finds the
     // rest of the call's state already in place.
@@ -150,7 +154,7 @@ std::optional<proto::CallEnd::Reply> Host::Handle(Connection&, std::uint32_t,
                                                   const proto::CallEnd&) {
     std::optional<RingingCall> call = phone_.End();
     if (!call) return proto::CallEnd::Reply{kNoCall};
-    Log("call.ended", Quoted(call->number) + " by the caller after " +
+    Log("call.ended", ShowNumber(call->number) + " by the caller after " +
                           std::to_string(clock_->NowMs() - call->sinceMs) + " ms");
     ClearCallState();
     return proto::CallEnd::Reply{kOk};

@@ -21,6 +21,7 @@ struct Key {
     std::uint32_t vk = 0;
     bool down = false;
     std::uint32_t repeat = 0;
+    bool injected = false;  // a program's keybd_event, not the device's keys
 };
 
 struct HotKey {

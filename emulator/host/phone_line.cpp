@@ -17,7 +17,7 @@ std::vector<std::u16string> ParseLineNames(std::string_view list) {
 }
 
 std::string ShowNumber(std::u16string_view number) {
-    return number.empty() ? "(hidden)" : Utf16ToUtf8(number);
+    return number.empty() ? "withheld" : "\"" + Utf16ToUtf8(number) + "\"";
 }
 
 std::optional<RingingCall> PhoneLine::End() {

@@ -28,8 +28,11 @@ inline constexpr std::u16string_view kPhoneStatusValue = u"Status";
 // The End key: pressed while a call rings, it rejects the call.
 inline constexpr std::uint32_t kVkEnd = 0x73;
 
+// A caller who withholds the number comes with an empty number, and has no
+// contact name. The phone still publishes the call, the number as an empty
+// text, so that watchers of "Incoming Caller Number" hear of it.
 struct RingingCall {
-    std::u16string number;
+    std::u16string number;     // empty when the caller withholds it
     std::u16string name;       // the caller's contact name; empty when unknown
     std::int64_t sinceMs = 0;  // device time
 };
@@ -37,7 +40,7 @@ struct RingingCall {
 // The line devices of a "phone-lines" config text ("Cellular Line,Cellular Line").
 std::vector<std::u16string> ParseLineNames(std::string_view list);
 
-// A number as the event log and emuctl show it; an empty one is "(hidden)".
+// A caller's number as the event log shows it: quoted, or withheld.
 std::string ShowNumber(std::u16string_view number);
 
 class PhoneLine {

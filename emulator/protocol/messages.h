@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "messages_calendar.h"
+#include "messages_phone.h"
 #include "messages_radio.h"
 #include "wire.h"
-#include "messages_phone.h"
 
 namespace hw::proto {
 
@@ -723,7 +723,8 @@ struct KeyHookEvent {
     std::uint32_t vk;
     bool down;
     std::uint32_t time;
-    HW_FIELDS(call, hook, vk, down, time)
+    bool injected;  // from keybd_event: a program pressed it, not the user
+    HW_FIELDS(call, hook, vk, down, time, injected)
 };
 
 // A key message for the foreground program; it goes to that thread's focus

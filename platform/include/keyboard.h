@@ -69,6 +69,8 @@
 
 #define WH_KEYBOARD_LL 20
 #define HC_ACTION 0
+// KBDLLHOOKSTRUCT::flags: the key came from keybd_event, not from the device's keys.
+#define LLKHF_INJECTED 0x10
 #define LLKHF_UP 0x80
 
 HW_DECLARE_HANDLE(HHOOK);

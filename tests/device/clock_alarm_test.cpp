@@ -84,29 +84,43 @@ TEST(ClockAlarm, SlotsMapToAlarmNumbersAndATaskWithoutTextUsesTheDefault) {
     device.Install("Hushwarden.exe.0409.mui", "\\Windows\\Hushwarden.exe.0409.mui");
     EXPECT_EQ(AlarmNumber(0), 4);
     EXPECT_EQ(AlarmNumber(22), 26);
-    TaskRecord task{};
-    task.kind = 10;
     HMODULE language =
         LoadLibraryExW(u"\\Windows\\Hushwarden.exe.0409.mui", nullptr, LOAD_LIBRARY_AS_DATAFILE);
-    SetClockAlarm(22, task, nullptr, language);
-    HKEY key = nullptr;
-    EXPECT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Microsoft\\Clock\\26", 0, 0, &key),
-              ERROR_SUCCESS);
-    RegCloseKey(key);
-    HANDLE handles[8];
-    DWORD count = 0;
-    ASSERT_TRUE(CeGetUserNotificationHandles(handles, 8, &count));
-    ASSERT_EQ(count, 1u);
-    BYTE buffer[1024];
-    DWORD needed = 0;
-    ASSERT_TRUE(CeGetUserNotification(handles[0], sizeof buffer, &needed, buffer));
-    auto* info = reinterpret_cast<CE_NOTIFICATION_INFO_HEADER*>(buffer);
-    ASSERT_NE(info->pceun, nullptr);
-    EXPECT_EQ(info->pceun->ActionFlags, DWORD(PUN_DIALOG)) << "the dialog is always on";
-    EXPECT_EQ(std::u16string(info->pceun->pwszSound), u"Alarm26");
-    EXPECT_EQ(Utf8(info->pceun->pwszDialogTitle), "Aram Box");
     ASSERT_NE(language, nullptr);
-    EXPECT_EQ(std::u16string(info->pceun->pwszDialogText), u"Alarm") << "string 40022";
+    // No text, and the empty text a schedule file gives for an empty line.
+    WCHAR empty[] = u"";
+    const struct {
+        int slot;
+        WCHAR* text;
+    } cases[] = {{22, nullptr}, {21, empty}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text ? "empty text" : "no text");
+        TaskRecord task{};
+        task.kind = 10;
+        task.text2 = c.text;
+        SetClockAlarm(c.slot, task, nullptr, language);
+        WCHAR keyPath[48], soundName[16];
+        wsprintfW(keyPath, u"SOFTWARE\\Microsoft\\Clock\\%d", AlarmNumber(c.slot));
+        wsprintfW(soundName, u"Alarm%d", AlarmNumber(c.slot));
+        HKEY key = nullptr;
+        EXPECT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, keyPath, 0, 0, &key), ERROR_SUCCESS);
+        RegCloseKey(key);
+        HANDLE handles[8];
+        DWORD count = 0;
+        ASSERT_TRUE(CeGetUserNotificationHandles(handles, 8, &count));
+        BYTE buffer[1024];
+        auto* info = reinterpret_cast<CE_NOTIFICATION_INFO_HEADER*>(buffer);
+        bool found = false;
+        for (DWORD i = 0; i < count && !found; ++i) {
+            DWORD needed = 0;
+            found = CeGetUserNotification(handles[i], sizeof buffer, &needed, buffer) &&
+                    info->pceun && std::u16string(info->pceun->pwszSound) == soundName;
+        }
+        ASSERT_TRUE(found) << "no notification with the sound " << Utf8(soundName);
+        EXPECT_EQ(info->pceun->ActionFlags, DWORD(PUN_DIALOG)) << "the dialog is always on";
+        EXPECT_EQ(Utf8(info->pceun->pwszDialogTitle), "Aram Box");
+        EXPECT_EQ(std::u16string(info->pceun->pwszDialogText), u"Alarm") << "string 40022";
+    }
     FreeLibrary(language);
 }
 

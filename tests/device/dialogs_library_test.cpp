@@ -8,6 +8,9 @@
 #include <string>
 
 #include "dialogs_exports.h"
+#include "library_binding.h"
+#include "screening.h"
+#include "shell_state.h"
 #include "test_device.h"
 #include "windows.h"
 
@@ -168,6 +171,32 @@ TEST_F(DialogsLibraryTest, TableGoesToTheEditorAndComesBackAsDeepCopies) {
     EXPECT_EQ(table.slots[23].kind, 4);  // the calendar slot is never copied
     // Without the editor committing anything no slot is changed.
     for (DWORD flag : changed) EXPECT_EQ(flag, 0u);
+}
+
+// Taking the edited table back replaces the texts of all 23 slots, while only
+// the changed slots lose their screening rules: the rules of the others keep
+// rejecting their callers.
+TEST_F(DialogsLibraryTest, ScreeningRulesOfUnchangedSlotsSurviveTheTakeBack) {
+    ResetTaskTable(g_tasks);
+    TaskRecord& screen = g_tasks.slots[3];
+    screen.kind = 14;  // mode 0: the listed numbers
+    screen.text1 = CopyTaskText(u"5551234,0171*");
+    AddScreeningRule(g_screeningRules, 3, screen);
+    WCHAR* before = screen.text1;
+    send(&g_tasks, &block, FALSE, FALSE, 4);
+
+    TakeBackTasks(library);
+    EXPECT_NE(g_tasks.slots[3].text1, before) << "the slot's text was replaced";
+    // Texts made now may take the freed ones' places (the slot's old text and
+    // the library's copy of it).
+    WCHAR* others[2] = {CopyTaskText(u"9999999,9999"), CopyTaskText(u"9999999,9999")};
+    const ScreeningRule* rule = FindScreeningRule(g_screeningRules, {u"+1 555 1234", false});
+    ASSERT_NE(rule, nullptr) << "the unchanged slot's rule no longer rejects its caller";
+    EXPECT_EQ(rule->slot, 3);
+    EXPECT_NE(FindScreeningRule(g_screeningRules, {u"01715550000", false}), nullptr);
+    for (WCHAR* text : others) free(text);
+    ClearScreeningRules(g_screeningRules);
+    ResetTaskTable(g_tasks);
 }
 
 class DialogsLibraryCardTest : public DialogsLibraryTest {

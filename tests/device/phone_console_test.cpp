@@ -52,7 +52,17 @@ TEST(ConsolePhone, RingsAndEndsACallAndShowsTheOutbox) {
     EXPECT_EQ(phone()["call"], "none");
     EXPECT_EQ(post(R"({"end": true})"), 409) << "no call left to end";
     EXPECT_EQ(post(R"({"number": 5})"), 400);
+    EXPECT_EQ(post(R"({"incoming": ""})"), 400) << "an empty number is the withheld button's";
     EXPECT_TRUE(device.WaitForLog("call.ended", "\"+49 171 5551234\" by the caller"));
+
+    // The withheld-number button: the call rings without a number or a name.
+    EXPECT_EQ(post(R"({"withheld": true, "name": "Anna"})"), 200);
+    state = phone();
+    EXPECT_EQ(state["call"], "ringing");
+    EXPECT_EQ(state["number"], "");
+    EXPECT_EQ(state["name"], "");
+    EXPECT_TRUE(device.WaitForLog("call.incoming", "withheld on line 0"));
+    EXPECT_EQ(post(R"({"end": true})"), 200);
 
     SMS_HANDLE sms = 0;
     ASSERT_EQ(SmsOpen(u"Microsoft Text SMS Protocol", SMS_MODE_SEND, &sms, nullptr), S_OK);

@@ -150,6 +150,35 @@ TEST_F(PhoneTest, AnIncomingCallPublishesItsStateUntilItEnds) {
     EXPECT_NE(device.Emuctl({"call", "incoming", "0309999"}, &out), 0) << "one call at a time";
 }
 
+// A caller who withholds the number: the call rings and its watchers hear of
+// it, with the number published as the empty text and no name.
+TEST_F(PhoneTest, AWithheldCallerRingsWithAnEmptyNumber) {
+    std::string out;
+    ASSERT_EQ(device.Emuctl({"call", "incoming", "0301234"}, &out), 0) << out;
+    ASSERT_EQ(device.Emuctl({"call", "end"}, &out), 0) << out;
+    int before = g_screenings;
+    ASSERT_EQ(device.Emuctl({"call", "incoming", "--withheld"}, &out), 0) << out;
+    EXPECT_EQ(out, "ringing\n");
+    EXPECT_TRUE(PumpUntil([&] { return g_screenings > before; })) << "the watchers hear of it";
+    EXPECT_EQ(PhoneString(u"Incoming Caller Number"), u"");
+    EXPECT_EQ(PhoneString(u"Incoming Caller Name"), u"(none)");
+    EXPECT_EQ(PhoneString(u"Last Incoming Caller Number"), u"");
+    EXPECT_NE(PhoneStatus() & 0x20000000u, 0u);
+    ASSERT_EQ(device.Emuctl({"call"}, &out), 0);
+    EXPECT_EQ(out, "ringing: withheld\nforwarding: off\n");
+    EXPECT_TRUE(device.WaitForLog("call.incoming", "withheld on line 0 \"Cellular Line\""));
+    ASSERT_EQ(device.Emuctl({"call", "end"}, &out), 0) << out;
+    EXPECT_TRUE(device.WaitForLog("call.ended", "withheld by the caller"));
+
+    // A withheld caller has no name to show, and an empty number is no number.
+    EXPECT_NE(device.Emuctl({"call", "incoming", "--withheld", "--name", "Anna"}, &out), 0);
+    EXPECT_NE(device.Emuctl({"call", "incoming", ""}, &out), 0);
+    auto reply = platform::CallHost(hw::proto::CallIncoming{u"", u"Anna"});
+    ASSERT_TRUE(reply);
+    EXPECT_NE(reply->status, 0u);
+    EXPECT_EQ(CallState().state, hw::proto::kCallNone);
+}
+
 TEST_F(PhoneTest, TheEndKeyRejectsTheRingingCallAndStillReachesThePrograms) {
     ShowWindow(main, SW_SHOW);
     SetForegroundWindow(main);
@@ -193,6 +222,12 @@ const ScreenCase kScreenCases[] = {
     {ScreenUnlisted, nullptr, u"+1 555 1234", u"", false, true},
     {ScreenAll, nullptr, u"+1 555 1234", u"Anna", true, true},
     {ScreenAll, nullptr, u"+1 555 1234", u"Anna", false, true},
+    // A withheld number (published empty) is on no list and off every list;
+    // the rules that look at no number reject it, but with no one to reply to.
+    {ScreenListed, u"*", u"", u"", true, false},
+    {ScreenUnlisted, u"5551234", u"", u"", true, false},
+    {ScreenNoName, nullptr, u"", u"", true, true},
+    {ScreenAll, nullptr, u"", u"", true, true},
 };
 
 TEST_F(PhoneTest, EachScreeningModeRejectsItsCallersAndRepliesWhenAsked) {
@@ -209,7 +244,7 @@ TEST_F(PhoneTest, EachScreeningModeRejectsItsCallersAndRepliesWhenAsked) {
         ASSERT_TRUE(Ring(c.caller, c.name));
         EXPECT_EQ(CallState().state == hw::proto::kCallNone, c.rejected);
         std::vector<hw::proto::SmsMessage> outbox = Outbox();
-        if (c.rejected && c.withSms) {
+        if (c.rejected && c.withSms && c.caller[0]) {
             ASSERT_EQ(outbox.size(), sent + 1);
             EXPECT_EQ(outbox.back().address, c.caller);
             EXPECT_EQ(outbox.back().addressType, 1u);

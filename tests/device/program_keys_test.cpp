@@ -412,6 +412,78 @@ const ActionKeyCase kActionKeyCases[] = {
 INSTANTIATE_TEST_SUITE_P(Table, ProgramActionKey, ::testing::ValuesIn(kActionKeyCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// ---- the screening's End key is the program's, not the user's ----------------------------
+
+// With the default settings the action key is the End key, the key that the
+// screening presses to reject a call. Those presses are the program's own: they
+// are never counted as presses of the action key, with the keyboard hook or,
+// without Keysnare, with the key held as a hot key.
+class ProgramScreeningKeysTest : public ProgramKeysTest {
+protected:
+    // The program with a window from 15:00 to 16:00 that rejects 5551234, at
+    // 15:20 and clock rate 1 (the 800 ms of the action key are device time).
+    // `hook`: as installed; otherwise without Keysnare, in hot-key mode.
+    void StartScreening(bool hook) {
+        ScheduleTask screen = hw::test::Task(0, 14, 15, 0, 16, 0);
+        screen.text1 = "5551234";  // mode 0: the listed numbers
+        WriteSchedule({screen});
+        SetTime("2026-12-16 15:20:00");
+        SetRate("1");
+        if (!hook)
+            std::filesystem::remove(device.Layout().Root() / "Program Files" / "Hushwarden" /
+                                    "Keysnare.dll");
+        StartProgram();
+        Settle();
+    }
+    size_t Rejected(const std::string& number) {
+        return Entries("call.rejected", "\"" + number + "\"").size();
+    }
+    // The announcer's sounds played since the log entry `after`.
+    std::vector<std::string> Announced(std::int64_t after) {
+        std::vector<std::string> spoken;
+        for (const std::string& path : PlayedPaths(device.Log(), after))
+            if (path.rfind(kFolder + "\\Sound\\", 0) == 0) spoken.push_back(path);
+        return spoken;
+    }
+};
+
+class ProgramScreeningKeys : public ProgramScreeningKeysTest,
+                             public ::testing::WithParamInterface<bool> {};
+
+TEST_P(ProgramScreeningKeys, TwoScreenedCallsInQuickSuccessionAnnounceNothing) {
+    StartScreening(GetParam());
+    std::int64_t before = LastLogId();
+    auto first = std::chrono::steady_clock::now();
+    Emuctl({"call", "incoming", "5551234"});
+    ASSERT_TRUE(WaitFor([&] { return Rejected("5551234") == 1; }, 3));
+    std::this_thread::sleep_until(first + std::chrono::milliseconds(400));
+    Emuctl({"call", "incoming", "5551234"});
+    ASSERT_TRUE(WaitFor([&] { return Rejected("5551234") == 2; }, 3));
+    // Two presses of the action key within 800 ms would have announced the time
+    // by now.
+    PumpUntil([&] { return !Announced(before).empty(); }, 2);
+    EXPECT_EQ(Announced(before), std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, ProgramScreeningKeys, ::testing::Values(true, false),
+                         [](const auto& info) {
+                             return std::string(info.param ? "Hooked" : "HotKeyMode");
+                         });
+
+// With the hook, a single press of the action key is typed again 800 ms later;
+// in hot-key mode it goes to the phone window as a message and ends no call.
+TEST_F(ProgramScreeningKeysTest, AScreenedCallLeavesTheNextCallRinging) {
+    StartScreening(true);
+    Emuctl({"call", "incoming", "5551234"});
+    ASSERT_TRUE(WaitFor([&] { return Rejected("5551234") == 1; }, 3));
+    Emuctl({"call", "incoming", "0301234"});
+    // A single press of the action key would have been typed again 800 ms
+    // later, and the End key would have ended this call.
+    EXPECT_FALSE(WaitFor([&] { return Rejected("0301234") > 0; }, 2));
+    EXPECT_NE(Emuctl({"call"}).find("ringing: 0301234"), std::string::npos);
+    Emuctl({"call", "end"});
+}
+
 // ---- messages that leave the program running --------------------------------------------
 
 struct HelpCase {

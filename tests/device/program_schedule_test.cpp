@@ -250,6 +250,78 @@ TEST_F(ScheduleStory, AScreeningWindowRunningAtStartRejectsCallsAtOnce) {
     }
 }
 
+// A caller who withholds the number meets a window that rejects everybody not
+// on its list: there is no number to hold against the list, and the call rings.
+TEST_F(ScheduleStory, AWithheldNumberRingsThroughAWindowForUnlistedCallers) {
+    ScheduleTask screen = Task(0, 14, 22, 0, 7, 0);
+    screen.extra = 0x10002;  // reject the numbers not on the list, with a reply
+    screen.text1 = "5551234";
+    screen.text2 = "Busy";
+    WriteSchedule({screen});
+    SetTime("2026-12-16 23:00:00");
+    StartProgram();
+    Emuctl({"call", "incoming", "--withheld"});
+    EXPECT_FALSE(WaitFor([&] { return !Entries("call.rejected").empty(); }, 2));
+    EXPECT_EQ(Emuctl({"call"}), "ringing: withheld\nforwarding: off\n");
+    Emuctl({"call", "end"});
+    // The window is on: a number off the list is rejected and answered.
+    Emuctl({"call", "incoming", "0301234"});
+    EXPECT_TRUE(Logged("call.rejected", "\"0301234\" with the End key", 3));
+    EXPECT_TRUE(Logged("sms.sent", "to \"0301234\" (type 1): \"Busy\"", 3));
+    EXPECT_EQ(Entries("call.rejected", "withheld").size(), 0u);
+}
+
+// A calendar appointment whose subject holds "xp" rejects the numbers written
+// in it while it runs, also after the hourly refresh of the calendar task has
+// replaced the subject it was read from.
+TEST_F(ScheduleStory, ACalendarScreeningWindowKeepsRejectingAfterTheHourlyRefresh) {
+    WriteSchedule({});
+    Emuctl({"calendar", "add", "--subject", "5551234,xp", "--start", "2026-12-16 10:30", "--end",
+            "2026-12-16 12:30"});
+    SetTime("2026-12-16 10:58:00");
+    SetRate("1");
+    StartProgram();
+    auto rejects = [&](const std::string& when) {
+        size_t before = Entries("call.rejected").size();
+        Emuctl({"call", "incoming", "+1 555 1234"});
+        bool rejected = WaitFor([&] { return Entries("call.rejected").size() > before; }, 3);
+        EXPECT_TRUE(rejected) << when;
+        if (!rejected) Emuctl({"call", "end"});
+    };
+    rejects("before the full hour");
+    // The announcement ten seconds past 11:00 refreshes the calendar task.
+    SetRate("30");
+    ASSERT_TRUE(Logged("notification.fire", "at 2026-12-16 11:00:10", 20));
+    ASSERT_TRUE(WaitFor(
+        [] {
+            SYSTEMTIME now{};
+            GetLocalTime(&now);
+            return now.wHour == 11 && now.wMinute >= 1;
+        },
+        10));
+    SetRate("1");
+    rejects("after the refresh");
+}
+
+// Texts left empty in the schedule file are no texts: the alarm shows its
+// default text, and a screening window with the reply switched on sends none.
+TEST_F(ScheduleStory, EmptyTextsTakeTheirDefaults) {
+    ScheduleTask alarm = Task(0, 10, 7, 0);
+    alarm.text2 = "";
+    ScheduleTask screen = Task(1, 14, 6, 0, 8, 0);
+    screen.extra = 0x10003;  // every caller, with a reply
+    screen.text2 = "";
+    WriteSchedule({alarm, screen});
+    SetTime("2026-12-16 06:58:40");
+    StartProgram();
+    Emuctl({"call", "incoming", "0301234"});
+    ASSERT_TRUE(Logged("call.rejected", "\"0301234\"", 3));
+    SetRate("10");
+    EXPECT_TRUE(Logged("alarm.box", "shown: Aram Box: Alarm", 20));
+    // The reply would have gone out right after the End key, long before the alarm.
+    EXPECT_EQ(Entries("sms.sent").size(), 0u);
+}
+
 TEST_F(ScheduleStory, AnHourlyAnnouncementSetsItsVolumeAndRestoresIt) {
     ScheduleTask hourly = Task(0, 9, 22, 0, 23, 0);
     hourly.text2 = "350";

@@ -75,7 +75,9 @@ void AnswerHookCalls() {
             auto it = Hooks().find(call.hook);
             if (it != Hooks().end()) proc = it->second.proc;
         }
-        KBDLLHOOKSTRUCT info{call.vk, 0, call.down ? 0u : DWORD(LLKHF_UP), call.time, 0};
+        DWORD flags =
+            (call.down ? 0u : DWORD(LLKHF_UP)) | (call.injected ? DWORD(LLKHF_INJECTED) : 0u);
+        KBDLLHOOKSTRUCT info{call.vk, 0, flags, call.time, 0};
         LRESULT eaten = proc ? proc(HC_ACTION, call.down ? WM_KEYDOWN : WM_KEYUP,
                                     reinterpret_cast<LPARAM>(&info))
                              : 0;

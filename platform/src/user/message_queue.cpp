@@ -63,7 +63,8 @@ void OnHostEvent(const hw::Frame& frame) {
             break;
         case proto::EventOp::KeyHookEvent:
             if (auto e = hw::wire::Decode<proto::KeyHookEvent>(p, n))
-                q.hookCalls.push_back(HookCall{e->call, e->hook, e->vk, e->down, e->time});
+                q.hookCalls.push_back(
+                    HookCall{e->call, e->hook, e->vk, e->down, e->time, e->injected});
             break;
         case proto::EventOp::InputMessageEvent:
             if (auto e = hw::wire::Decode<proto::InputMessageEvent>(p, n)) {

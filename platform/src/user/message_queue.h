@@ -39,6 +39,7 @@ struct HookCall {
     UINT vk;
     bool down;
     DWORD time;
+    bool injected;  // from keybd_event
 };
 
 struct ThreadQueue {
