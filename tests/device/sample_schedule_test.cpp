@@ -209,9 +209,7 @@ TEST_F(SampleScheduleDay, AThursdayBeforeChristmasFromMorningToMorning) {
     EXPECT_FALSE(Rejected(kOtherCaller, 2)) << "at 21:30";
     // From 22:00 the caller on its list rings and the others are rejected.
     // The window's begin (slot 6, event code 206) has run once it has armed
-    // tomorrow's. (The rejection's End key reaches the phone once more 800 ms
-    // later, handed on as a single press of the action key: the call that
-    // rings comes first.)
+    // tomorrow's.
     RunUntil("2026-12-24 22:15");
     ASSERT_TRUE(Armed("206", "2026-12-25 22:00:00.140", 15));
     EXPECT_FALSE(Rejected(kAllowedCaller, 2)) << "at 22:15";
