@@ -22,6 +22,9 @@ inline constexpr WORD IDM_RESET_DEVICE = 1075;
 inline constexpr WORD IDM_SPEAK_NOW = 1081;
 inline constexpr WORD IDM_UNATTENDED = 1139;
 
+// The countdown's cancel key.
+inline constexpr WORD IDM_CANCEL_COUNTDOWN = 1055;
+
 // Timers of the main window.
 inline constexpr UINT IDT_HOTKEY_SECOND = 3002;
 inline constexpr UINT IDT_RESET_FOLLOWUP = 3010;

@@ -8,14 +8,9 @@
 // binary, so only the field order matters.
 #pragma once
 
+#include "task_kinds.h"
 #include "windows.h"
 
-inline constexpr int TaskKindEmpty = 15;
-// Kinds are 0 to 15; a record may hold any number (a damaged or newer schedule
-// file), which is kept as it is but never armed or run.
-constexpr bool IsTaskKind(LONG kind) {
-    return kind >= 0 && kind <= TaskKindEmpty;
-}
 // Slots 0 to 22 belong to the user; slot 23 is filled from the calendar.
 inline constexpr int kUserTaskSlots = 23;
 inline constexpr int kTaskTableSlots = 24;

@@ -1,5 +1,7 @@
 #include "clock_alarm.h"
 
+#include "string_ids.h"
+
 namespace {
 
 constexpr ULONGLONG kElevenSeconds = 110000000;  // in 100 ns units
@@ -17,13 +19,21 @@ SYSTEMTIME ElevenSecondsFromNow() {
     return moment;
 }
 
+// The alarm's sound into place as "\Windows\Alarm<n>.wav"; nothing without one.
+void CopyAlarmSound(int slot, const WCHAR* soundPath) {
+    if (!soundPath || !soundPath[0]) return;
+    WCHAR copy[MAX_PATH];
+    wsprintfW(copy, u"\\Windows\\Alarm%d.wav", AlarmNumber(slot));
+    CopyFileW(soundPath, copy, FALSE);
+}
+
 }  // namespace
 
 void SetClockAlarm(int slot, const TaskRecord& task, const WCHAR* soundPath, HINSTANCE language) {
     // A text left empty in the schedule file is no text: the default shows.
     bool ownText = HasTaskText(task.text2);
     WCHAR defaultText[15] = {};
-    if (!ownText) LoadStringW(language, 40022, defaultText, 15);
+    if (!ownText) LoadStringW(language, IDS_ALARM_TEXT, defaultText, 15);
     WCHAR sound[16];
     wsprintfW(sound, u"Alarm%d", AlarmNumber(slot));
     SYSTEMTIME moment = ElevenSecondsFromNow();
@@ -36,8 +46,11 @@ void SetClockAlarm(int slot, const TaskRecord& task, const WCHAR* soundPath, HIN
     alarm.pwszDialogText = ownText ? task.text2 : defaultText;
     alarm.pwszSound = sound;
     alarm.nMaxSound = 12;
+    // The sound is in place before the alarm is set, so that it is there when
+    // the alarm rings however long the copy takes.
+    CopyAlarmSound(slot, soundPath);
     HANDLE handle = CeSetUserNotification(nullptr, u"windows\\clock.exe", &moment, &alarm);
-    if (handle) WriteClockAlarmEntry(handle, minutes, slot, soundPath);
+    if (handle) WriteClockAlarmEntry(handle, minutes, slot, nullptr);
 }
 
 void WriteClockAlarmEntry(HANDLE handle, int minutes, int slot, const WCHAR* soundPath) {
@@ -46,11 +59,7 @@ void WriteClockAlarmEntry(HANDLE handle, int minutes, int slot, const WCHAR* sou
     HKEY key = nullptr;
     if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, keyPath, 0, nullptr, 0, 0, nullptr, &key, nullptr) ==
         ERROR_SUCCESS) {
-        if (soundPath && soundPath[0]) {
-            WCHAR copy[MAX_PATH];
-            wsprintfW(copy, u"\\Windows\\Alarm%d.wav", AlarmNumber(slot));
-            CopyFileW(soundPath, copy, FALSE);
-        }
+        CopyAlarmSound(slot, soundPath);
         WCHAR sound[16];
         wsprintfW(sound, u"Alarm%d", AlarmNumber(slot));
         RegSetValueExW(key, u"AlarmSnd", 0, REG_SZ, reinterpret_cast<const BYTE*>(sound),

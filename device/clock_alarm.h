@@ -14,7 +14,7 @@ inline int AlarmNumber(int slot) {
 // Raises the alarm of `slot` 11 s from now, which is the set minute when the
 // task's event ran 11 s early. `soundPath` is the task's sound file as found
 // on the device (null or empty for none); the text is the task's second text
-// or, when it has none or an empty one, string 40022 of `language`.
+// or, when it has none or an empty one, the alarm text (IDS_ALARM_TEXT) of `language`.
 void SetClockAlarm(int slot, const TaskRecord& task, const WCHAR* soundPath, HINSTANCE language);
 // The clock's registry entry of the alarm (and its sound's copy in \Windows).
 void WriteClockAlarmEntry(HANDLE handle, int minutes, int slot, const WCHAR* soundPath);

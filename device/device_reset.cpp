@@ -7,14 +7,15 @@
 #include "sim_pin.h"
 
 void ResetDevice(SettingsBlock& settings, HWND mainWindow, void (*runLauncherLater)()) {
-    if (settings.UnlockPIN && EnterSimPin(false, settings, mainWindow) && GetRadioState(1)) {
+    if (settings.UnlockPIN && EnterSimPin(false, settings, mainWindow) &&
+        GetRadioState(kRadioPhone)) {
         SetRadioState(kRadioPhone, false);
         settings.Reset = 1;
         WriteProgramDword(u"Reset", 1);
         // Up to a minute for the radio to go off; the reset goes ahead anyway.
         for (int i = 0; i < 20; ++i) {
             Sleep(3000);
-            if (!GetRadioState(1)) break;
+            if (!GetRadioState(kRadioPhone)) break;
         }
     }
     if (runLauncherLater) runLauncherLater();

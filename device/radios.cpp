@@ -71,15 +71,15 @@ int GetRadioStates(DWORD* wifi, DWORD* phone, DWORD* bluetooth) {
     return 0;
 }
 
-DWORD GetRadioState(int which) {
+DWORD GetRadioState(RadioType type) {
     DWORD wifi = 0, phone = 0, bluetooth = 0;
     GetRadioStates(&wifi, &phone, &bluetooth);
-    switch (which) {
-        case 1:
+    switch (type) {
+        case kRadioPhone:
             return phone;
-        case 12:
+        case kRadioBluetooth:
             return bluetooth;
-        case 13:
+        case kRadioWifi:
             return wifi;
     }
     return 0;
@@ -93,10 +93,10 @@ RadioPresence DetectRadios() {
     return RadioPresence{bluetooth != kAbsent, wifi != kAbsent};
 }
 
-bool WaitForRadio(int which, bool on, int tries, DWORD everyMs) {
+bool WaitForRadio(RadioType type, bool on, int tries, DWORD everyMs) {
     for (int i = 0; i < tries; ++i) {
-        if ((GetRadioState(which) != 0) == on) return true;
+        if ((GetRadioState(type) != 0) == on) return true;
         Sleep(everyMs);
     }
-    return (GetRadioState(which) != 0) == on;
+    return (GetRadioState(type) != 0) == on;
 }

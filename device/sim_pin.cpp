@@ -71,7 +71,7 @@ HWND FindPinWindow(HWND* dialog) {
 }
 
 bool EnterSimPin(bool waitForRadio, const SettingsBlock& settings, HWND mainWindow) {
-    if (waitForRadio && !WaitForRadio(1, true, kRadioOnTries)) return false;
+    if (waitForRadio && !WaitForRadio(kRadioPhone, true, kRadioOnTries)) return false;
     HSIM sim = OpenSim();
     if (SimLockState(sim) <= 0) {
         if (sim) SimDeinitialize(sim);

@@ -177,14 +177,6 @@ void ParseScheduleUnits(const WCHAR* units, size_t count, TaskTable& table) {
     }
 }
 
-BOOL KindSavesText1(LONG kind) {
-    return kind == 2 || kind == 9 || kind == 10 || kind == 11 || kind == 14;
-}
-
-BOOL KindSavesText2(LONG kind) {
-    return kind == 2 || kind == 9 || kind == 10 || kind == 14;
-}
-
 namespace {
 
 void Emit(WCHAR* scratch, ScheduleLineSink sink, void* context, const WCHAR* format, ...) {
@@ -226,8 +218,8 @@ void FormatScheduleLines(const TaskTable& table, WCHAR* scratch, ScheduleLineSin
         Emit(scratch, sink, context, u"%u", unsigned(r.month));
         Emit(scratch, sink, context, u"%u", unsigned(r.day));
         Emit(scratch, sink, context, u"%lu", r.extra);
-        if (KindSavesText1(r.kind)) EmitText(scratch, sink, context, r.text1);
-        if (KindSavesText2(r.kind)) EmitText(scratch, sink, context, r.text2);
+        if (KindUsesText1(r.kind)) EmitText(scratch, sink, context, r.text1);
+        if (KindUsesText2(r.kind)) EmitText(scratch, sink, context, r.text2);
     }
     Emit(scratch, sink, context, kScheduleTrailer);
 }

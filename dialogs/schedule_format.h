@@ -65,6 +65,3 @@ using ScheduleLineSink = void (*)(void* context, const WCHAR* line, int length);
 // into `scratch` (kMaxScheduleLine + 1 characters) before it goes to `sink`.
 void FormatScheduleLines(const TaskTable& table, WCHAR* scratch, ScheduleLineSink sink,
                          void* context);
-// Whether records of this kind carry text1 / text2 lines.
-BOOL KindSavesText1(LONG kind);
-BOOL KindSavesText2(LONG kind);

@@ -83,8 +83,8 @@ bool SameSavedContent(const TaskRecord& a, const TaskRecord& b) {
         a.weekdays != b.weekdays || a.year != b.year || a.month != b.month || a.day != b.day ||
         a.extra != b.extra)
         return false;
-    if (KindSavesText1(a.kind) && text(a.text1) != text(b.text1)) return false;
-    if (KindSavesText2(a.kind) && text(a.text2) != text(b.text2)) return false;
+    if (KindUsesText1(a.kind) && text(a.text1) != text(b.text1)) return false;
+    if (KindUsesText2(a.kind) && text(a.text2) != text(b.text2)) return false;
     return true;
 }
 

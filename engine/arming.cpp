@@ -6,6 +6,7 @@
 #include "schedule_rules.h"
 #include "screening_rules.h"
 #include "shell_state.h"
+#include "string_ids.h"
 #include "task_execution.h"
 
 EngineState g_engine;
@@ -18,7 +19,6 @@ constexpr double kBusyRetry = 0.00025;        // 21.6 s
 constexpr double kShortLauncherDelay = 0.00003;
 constexpr double kLongLauncherDelay = 0.0009;
 constexpr ULONGLONG kFileTimeHour = 36000000000ULL;
-constexpr UINT kTextNoLauncherPath = 40053;
 
 DATE ToDate(const SYSTEMTIME& time) {
     SYSTEMTIME copy = time;
@@ -68,10 +68,6 @@ const TaskRecord& SlotRecord(int slot) {
     return g_tasks.slots[slot < kUserTaskSlots ? slot : kCalendarSlot];
 }
 
-bool HasNoEnd(LONG kind) {
-    return kind == 0 || kind == 8 || kind == 10 || kind == 11;
-}
-
 }  // namespace
 
 bool LauncherPath(WCHAR* path) {
@@ -89,19 +85,19 @@ bool NextEventMoment(const TaskRecord& task, int event, int counter, const SYSTE
     // A kind outside the defined set (a damaged or newer file) is never armed:
     // its code would carry only the low four bits and run another kind's action.
     if (!IsTaskKind(task.kind) || task.kind == TaskKindEmpty || (task.flags & kFlagDisabled) ||
-        task.kind == 9)
+        task.kind == TaskKindAnnouncement)
         return false;
-    if (isEnd && HasNoEnd(task.kind)) return false;
+    if (isEnd && !KindHasEnd(task.kind)) return false;
 
     // A repetition: N occurrences, I minutes apart, counted by the code's counter.
     int repeats = 0, interval = 0;
-    if ((task.kind == 10 || task.kind == 11) && (task.flags & kFlagRepeat)) {
+    if (KindRepeats(task.kind) && (task.flags & kFlagRepeat)) {
         repeats = (task.extra >> 8) & 0xFF;
         interval = int(task.extra >> 16) * 60 + int(task.extra & 0xFF);
     }
     int next = (counter == repeats && repeats != 0) ? 0 : counter;
     int rule = DateRule(task);
-    bool alarm = task.kind == 10;
+    bool alarm = task.kind == TaskKindAlarm;
     // An alarm's event runs 11 s before the alarm. For the dated rules the
     // target counts as past once its event is due, so that the event armed
     // while it runs is the next date's and not the same moment again.
@@ -201,7 +197,7 @@ void ArmEvent(int event, int counter) {
     FILETIME nowUniversal{};
     SystemTimeToFileTime(&universal, &nowUniversal);
     // A screening window that is running already is switched on now.
-    if (task.kind == 14 && !(event & 1) && !(task.flags & kFlagDisabled) &&
+    if (task.kind == TaskKindScreening && !(event & 1) && !(task.flags & kFlagDisabled) &&
         MatchesDateRule(task, now) && IsInsideWindow(task, now))
         AddScreeningRule(g_screeningRules, slot, task);
     SYSTEMTIME moment{};
@@ -217,7 +213,7 @@ void RegisterEventNotification(int event, const SYSTEMTIME& moment, int counter)
     WCHAR launcher[MAX_PATH];
     if (!LauncherPath(launcher)) {
         WCHAR text[260] = u"Error";
-        LoadStringW(g_language, kTextNoLauncherPath, text, 260);
+        LoadStringW(g_language, IDS_NO_LAUNCHER_PATH, text, 260);
         MessageBoxW(nullptr, text, u"Error", MB_OK | MB_ICONSTOP);
         return;
     }

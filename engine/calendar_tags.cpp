@@ -14,8 +14,11 @@ struct Tag {
 // Searched in this order: the first tag found in this order decides whether a
 // second one counts at all.
 const Tag kTags[] = {
-    {u"#p#", 0}, {u"#f#", 1}, {u"#cf#", 2}, {u"#r#", 8},  {u"#n#", 3},  {u"#s#", 4}, {u"#m#", 5},
-    {u"#l#", 6}, {u"#a#", 7}, {u"#o#", 11}, {u"#b#", 12}, {u"#w#", 13}, {u"xp", 14},
+    {u"#p#", TaskKindPowerOff}, {u"#f#", TaskKindFlightMode}, {u"#cf#", TaskKindForwarding},
+    {u"#r#", TaskKindReset},    {u"#n#", TaskKindNormal},     {u"#s#", TaskKindSilent},
+    {u"#m#", TaskKindVibrate},  {u"#l#", TaskKindLoud},       {u"#a#", TaskKindAutomatic},
+    {u"#o#", TaskKindOpenFile}, {u"#b#", TaskKindBluetooth},  {u"#w#", TaskKindWifi},
+    {u"xp", TaskKindScreening},
 };
 
 // Offsets from now, in days.
@@ -139,9 +142,10 @@ LONG ParseTags(const WCHAR* subject, LONG* secondKind) {
     if (count == 0) return TaskKindEmpty;
     LONG first = found[0]->kind;
     // Switching off, flight mode and forwarding rule out any other tag.
-    if (first == 0 || first == 1 || first == 2) return first;
+    if (first == TaskKindPowerOff || first == TaskKindFlightMode || first == TaskKindForwarding)
+        return first;
     if (count == 1) {
-        if (secondKind) *secondKind = 3;
+        if (secondKind) *secondKind = TaskKindNormal;
         return first;
     }
     bool firstStandsEarlier = where[0] < where[1];
@@ -252,7 +256,7 @@ void RefreshCalendarTask(TaskTable& table, ArmEventProc armEvent) {
         changed = true;
     }
     // After a silent or vibrate window the normal profile comes back.
-    if ((task.kind == 4 || task.kind == 5) && task.endKind != scanned.endKind) {
+    if (KindIsRingProfile(task.kind) && task.endKind != scanned.endKind) {
         task.endKind = 3;
         changed = true;
     }

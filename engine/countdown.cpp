@@ -3,14 +3,10 @@
 #include "ids.h"
 #include "language_ui.h"
 #include "shell_state.h"
+#include "string_ids.h"
 #include "task_execution.h"
 
 namespace {
-
-constexpr UINT kCountdownTemplate = 138;
-constexpr UINT kCountdownMenuBar = 103;
-constexpr UINT kCountdownCancel = 1055;
-constexpr UINT kTextCountdownTitle = 40030;
 
 struct Countdown {
     int count = 5;
@@ -22,12 +18,40 @@ struct Countdown {
 };
 Countdown* g_countdown = nullptr;
 
-// The label of the running event's kind; " X" marks an end.
+// The label of the running event's kind (" X" marks an end); 0 for none.
 UINT LabelId(int kind) {
-    if (kind >= 0 && kind <= 2) return 40017 + kind;
-    if (kind >= 4 && kind <= 7) return 40126 + kind;
-    if (kind >= 8 && kind <= 14) return 40012 + kind;
-    return 0;
+    switch (kind) {
+        case TaskKindPowerOff:
+            return IDS_KIND_POWER_OFF;
+        case TaskKindFlightMode:
+            return IDS_KIND_FLIGHT_MODE;
+        case TaskKindForwarding:
+            return IDS_KIND_FORWARDING;
+        case TaskKindSilent:
+            return IDS_KIND_SILENT;
+        case TaskKindVibrate:
+            return IDS_KIND_VIBRATE;
+        case TaskKindLoud:
+            return IDS_KIND_LOUD;
+        case TaskKindAutomatic:
+            return IDS_KIND_AUTOMATIC;
+        case TaskKindReset:
+            return IDS_KIND_RESET;
+        case TaskKindAnnouncement:
+            return IDS_KIND_ANNOUNCEMENT;
+        case TaskKindAlarm:
+            return IDS_ALARM_TEXT;
+        case TaskKindOpenFile:
+            return IDS_KIND_OPEN_FILE;
+        case TaskKindBluetooth:
+            return IDS_KIND_BLUETOOTH;
+        case TaskKindWifi:
+            return IDS_KIND_WIFI;
+        case TaskKindScreening:
+            return IDS_KIND_SCREENING;
+        default:
+            return 0;  // the normal profile and the empty kind have no label
+    }
 }
 
 void Paint(HWND dialog, const Countdown& state) {
@@ -83,8 +107,8 @@ INT_PTR CALLBACK CountdownProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM) {
             // runs its five seconds (it only cannot be cancelled), rather than
             // waiting for ever without a timer.
             SHInitDialog(&info);
-            state->menuBar = CreateLanguageMenuBar(dialog, kCountdownMenuBar);
-            SetTextFromLanguage(dialog, kTextCountdownTitle);
+            state->menuBar = CreateLanguageMenuBar(dialog, IDMB_COUNTDOWN);
+            SetTextFromLanguage(dialog, IDS_COUNTDOWN_TITLE);
             RECT client;
             GetClientRect(dialog, &client);
             int left = int(client.right * 0.45), top = int(client.bottom * 0.7);
@@ -102,7 +126,7 @@ INT_PTR CALLBACK CountdownProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM) {
             return TRUE;
         }
         case WM_COMMAND:
-            if (LOWORD(wParam) == kCountdownCancel) state->cancelled = true;
+            if (LOWORD(wParam) == IDM_CANCEL_COUNTDOWN) state->cancelled = true;
             return TRUE;
         case WM_TIMER:
             if (wParam == IDT_COUNTDOWN) Tick(dialog, *state);
@@ -116,7 +140,7 @@ INT_PTR CALLBACK CountdownProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM) {
 
 LPCDLGTEMPLATEW CountdownTemplate() {
     HRSRC found =
-        FindResourceW(g_instance, MAKEINTRESOURCEW(kCountdownTemplate), MAKEINTRESOURCEW(5));
+        FindResourceW(g_instance, MAKEINTRESOURCEW(IDD_DIALOG_FRAME), MAKEINTRESOURCEW(5));
     return found ? static_cast<LPCDLGTEMPLATEW>(LockResource(LoadResource(g_instance, found)))
                  : nullptr;
 }

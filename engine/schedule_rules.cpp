@@ -81,7 +81,7 @@ bool IsInsideWindow(const TaskRecord& task, const SYSTEMTIME& now) {
 int FindAnnouncementTask(const TaskTable& table, const SYSTEMTIME& now) {
     for (int slot = 0; slot < kUserTaskSlots; ++slot) {
         const TaskRecord& task = table.slots[slot];
-        if (task.kind != 9 || (task.flags & kFlagDisabled)) continue;
+        if (task.kind != TaskKindAnnouncement || (task.flags & kFlagDisabled)) continue;
         int rule = DateRule(task);
         if ((task.flags & kRuleWeekly) && !IsWeekdaySelected(task, now)) continue;
         if (rule >= kRuleMonthly && task.day != now.wDay) continue;

@@ -64,30 +64,30 @@ bool SchedulePath(const WCHAR* name, WCHAR* path) {
     return true;
 }
 
-bool RadioOn(int which) {
-    return GetRadioState(which) != 0;
+bool RadioOn(LONG kind) {
+    return GetRadioState(RadioOfKind(kind)) != 0;
 }
 
 // Whether the event still has something to do; may act itself (alarms).
 bool PreCheck(int slot, bool isBegin, int kind) {
     switch (kind) {
-        case 1:
-            return isBegin ? RadioOn(1) : !RadioOn(1);
-        case 2:
-            return RadioOn(1);
-        case 4:
-        case 5: {
+        case TaskKindFlightMode:
+            return isBegin ? RadioOn(kind) : !RadioOn(kind);
+        case TaskKindForwarding:
+            return GetRadioState(kRadioPhone) != 0;  // forwarding needs the phone radio
+        case TaskKindSilent:
+        case TaskKindVibrate: {
             int mode = GetRingMode();
-            return isBegin ? mode != kind : mode != 3;
+            return isBegin ? mode != kind : mode != kRingNormal;
         }
-        case 10: {
+        case TaskKindAlarm: {
             const TaskRecord& task = g_tasks.slots[slot];
             WCHAR sound[MAX_PATH] = {};
             if (!task.text1 || !ResolvePrefixedFile(task.text1, sound)) sound[0] = 0;
             SetClockAlarm(slot, task, sound, g_language);
             return false;  // an alarm has no countdown
         }
-        case 11: {
+        case TaskKindOpenFile: {
             WCHAR name[MAX_PATH], path[MAX_PATH];
             if (!FileOfEvent(slot, name) || !wcsstr(name, u".set")) return true;
             if (!SchedulePath(name, path)) return false;
@@ -95,8 +95,8 @@ bool PreCheck(int slot, bool isBegin, int kind) {
             MessageBoxW(g_mainWindow, path, u"Set file", MB_OK);
             return false;
         }
-        case 12:
-        case 13:
+        case TaskKindBluetooth:
+        case TaskKindWifi:
             return isBegin ? !RadioOn(kind) : RadioOn(kind);
         default:
             return true;
@@ -122,10 +122,10 @@ void OpenFileOfEvent(int slot) {
 void Act(int slot, bool isBegin, int kind) {
     const TaskRecord& task = g_tasks.slots[slot];
     switch (kind) {
-        case 0:
+        case TaskKindPowerOff:
             SetSystemPowerState(nullptr, POWER_STATE_OFF, POWER_FORCE);
             break;
-        case 1:
+        case TaskKindFlightMode:
             if (isBegin) {
                 SetRadioState(kRadioPhone, false);
             } else if (SetRadioState(kRadioPhone, true) == 0) {
@@ -133,7 +133,7 @@ void Act(int slot, bool isBegin, int kind) {
                 EnterSimPin(true, g_settings, g_mainWindow);
             }
             break;
-        case 2:
+        case TaskKindForwarding:
             if (!isBegin) {
                 ForwardCalls(u"");
             } else if (slot < kUserTaskSlots) {
@@ -143,30 +143,30 @@ void Act(int slot, bool isBegin, int kind) {
                 if (CalendarForwardNumber(task.text1, number)) ForwardCalls(number);
             }
             break;
-        case 4:
-        case 5:
+        case TaskKindSilent:
+        case TaskKindVibrate:
             ApplyRingProfile(kind, isBegin, g_mainWindow);
             break;
-        case 8:
+        case TaskKindReset:
             ResetDevice(g_settings, g_mainWindow, RunLauncherLater);
             break;
-        case 11:
+        case TaskKindOpenFile:
             OpenFileOfEvent(slot);
             break;
-        case 12:
+        case TaskKindBluetooth:
             SetRadioState(kRadioBluetooth, isBegin);
             break;
-        case 13:
+        case TaskKindWifi:
             SetRadioState(kRadioWifi, isBegin);
             break;
-        case 14:
+        case TaskKindScreening:
             if (isBegin)
                 AddScreeningRule(g_screeningRules, slot, task);
             else
                 RemoveScreeningRule(g_screeningRules, slot);
             break;
         default:
-            break;  // 3, 6, 7, 9, 15: only the countdown
+            break;  // the normal, loud and automatic profiles, 9 and 15: only the countdown
     }
 }
 

@@ -44,3 +44,6 @@
 // Menu bars of the language file.
 #define IDMB_MAIN 101
 #define IDMB_COUNTDOWN 103
+
+// The program's own dialog template: the empty frame every dialog runs on.
+#define IDD_DIALOG_FRAME 138

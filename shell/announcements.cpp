@@ -72,7 +72,8 @@ void TimedAnnouncement(LPARAM lParam) {
     GetLocalTime(&now);
     int slot = FindAnnouncementTask(g_tasks, now);
     if (slot >= 0 && GetRingMode() != 3) slot = -1;
-    if (slot >= 0 && AnnouncementNeedsRadio(g_tasks.slots[slot]) && !GetRadioState(1)) slot = -1;
+    if (slot >= 0 && AnnouncementNeedsRadio(g_tasks.slots[slot]) && !GetRadioState(kRadioPhone))
+        slot = -1;
     DWORD options = 4;
     g_savedVolume = 0;
     if (slot >= 0) {

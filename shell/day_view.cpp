@@ -201,9 +201,7 @@ struct Painter {
         // Monthly, yearly or once: the fields the rule does not use are grey,
         // and so is all of a once date whose moment has passed.
         bool once = rule == kRuleOnce;
-        int kind = int(task.kind);
-        bool startsOnly = kind == 0 || kind == 8 || kind == 10 || kind == 11;
-        bool past = once && IsTargetPast(task, now, !startsOnly);
+        bool past = once && IsTargetPast(task, now, KindHasEnd(task.kind));
         WCHAR text[16];
         int x = left + 2, y = y0 + wide + 23;
         auto field = [&](bool used, int cellWidth) {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "picture_ids.h"
+
 DayViewLayout DayViewLayoutFor(int screenHeight, int clientHeight, bool wide) {
     DayViewLayout layout{};
     layout.rowHeight = wide ? 20 : 19;
@@ -81,38 +83,55 @@ StylusStroke ClassifyStroke(int anchorX, int anchorY, int x, int y) {
     return StylusStroke::None;
 }
 
+namespace {
+
+// The icon number of a task picture: bitmap IDB_TASK_ICON_FIRST + n is icon n.
+constexpr int Icon(int bitmap) {
+    return bitmap - IDB_TASK_ICON_FIRST;
+}
+// The ring profiles' icons stand in kind order, from the normal profile's on.
+constexpr int RingProfileIcon(LONG kind) {
+    return Icon(IDB_SPEAKER_WAVES) + int(kind - TaskKindNormal);
+}
+
+}  // namespace
+
 RowPictures PicturesFor(const TaskRecord& task, bool bluetoothPresent, bool wifiPresent) {
     auto startAndEnd = [](int start, int end) {
         return RowPictures{RowLook::Task, start, end, MiddleText::None};
     };
+    constexpr int kNoRadio = Icon(IDB_HANDSET);
     switch (task.kind) {
-        case 0:
-            return startAndEnd(0, -1);
-        case 1:
-            return startAndEnd(2, 1);
-        case 2:
-            return startAndEnd(4, 3);
-        case 4:
-        case 5: {
+        case TaskKindPowerOff:
+            return startAndEnd(Icon(IDB_POWER), -1);
+        case TaskKindFlightMode:
+            return startAndEnd(Icon(IDB_ANTENNA_CROSSED), Icon(IDB_ANTENNA_BARS));
+        case TaskKindForwarding:
+            return startAndEnd(Icon(IDB_HANDSET_FORWARD), Icon(IDB_HANDSET_BACK));
+        case TaskKindSilent:
+        case TaskKindVibrate: {
             // The end shows the profile the window returns to. The editor
             // always sets one; a value outside the icons shows no end at all.
-            int end = task.endKind + 2;
-            return startAndEnd(int(task.kind) + 2, end >= 0 && end <= 20 ? end : -1);
+            int end = RingProfileIcon(task.endKind);
+            bool known = end >= 0 && end <= Icon(IDB_HANDSET_SHIELD);
+            return startAndEnd(RingProfileIcon(task.kind), known ? end : -1);
         }
-        case 8:
-            return startAndEnd(10, -1);
-        case 9:
-            return startAndEnd(11, 13);
-        case 10:
-            return RowPictures{RowLook::Task, 12, -1, MiddleText::Text2};
-        case 11:
-            return RowPictures{RowLook::Task, 14, -1, MiddleText::Text1};
-        case 12:
-            return bluetoothPresent ? startAndEnd(16, 15) : startAndEnd(19, -1);
-        case 13:
-            return wifiPresent ? startAndEnd(18, 17) : startAndEnd(19, -1);
-        case 14:
-            return startAndEnd(20, 19);
+        case TaskKindReset:
+            return startAndEnd(Icon(IDB_STARBURST), -1);
+        case TaskKindAnnouncement:
+            return startAndEnd(Icon(IDB_CLOCK_SOUND), Icon(IDB_CLOCK));
+        case TaskKindAlarm:
+            return RowPictures{RowLook::Task, Icon(IDB_BELL), -1, MiddleText::Text2};
+        case TaskKindOpenFile:
+            return RowPictures{RowLook::Task, Icon(IDB_PLAY), -1, MiddleText::Text1};
+        case TaskKindBluetooth:
+            return bluetoothPresent ? startAndEnd(Icon(IDB_BLUETOOTH), Icon(IDB_BLUETOOTH_CROSSED))
+                                    : startAndEnd(kNoRadio, -1);
+        case TaskKindWifi:
+            return wifiPresent ? startAndEnd(Icon(IDB_MAST_CROSSED), Icon(IDB_MAST))
+                               : startAndEnd(kNoRadio, -1);
+        case TaskKindScreening:
+            return startAndEnd(Icon(IDB_HANDSET_SHIELD), Icon(IDB_HANDSET));
         case TaskKindEmpty:
             return RowPictures{RowLook::Empty, -1, -1, MiddleText::None};
     }

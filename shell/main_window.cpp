@@ -15,11 +15,9 @@
 #include "screening.h"
 #include "shell_state.h"
 #include "sound_profile.h"
+#include "string_ids.h"
 
 namespace {
-
-constexpr UINT kMainMenuBar = 101;
-constexpr UINT kTextWindowTitle = 40048;
 
 HWND g_menuBar = nullptr;
 SHACTIVATEINFO g_activation{};
@@ -55,7 +53,7 @@ void ActionKey() {
 int Create(HWND hwnd) {
     g_mainWindow = hwnd;
     g_dayView = DayView{};
-    g_menuBar = CreateLanguageMenuBar(hwnd, kMainMenuBar);
+    g_menuBar = CreateLanguageMenuBar(hwnd, IDMB_MAIN);
     if (!PrepareThroughDialogs()) return -1;
     if (!BindReport(hwnd)) return -1;
     g_activation = SHACTIVATEINFO{};
@@ -63,7 +61,7 @@ int Create(HWND hwnd) {
     ClearOwnNotifications();
     ArmAtStartup();
     g_phoneWindow = FindWindowW(u"MSCprog", nullptr);
-    SetTextFromLanguage(hwnd, kTextWindowTitle);
+    SetTextFromLanguage(hwnd, IDS_MAIN_TITLE);
     if (g_settings.Reset) SetTimer(hwnd, IDT_RESET_FOLLOWUP, 10000, nullptr);
     LoadRadioLibrary();
     RadioPresence radios = DetectRadios();

@@ -56,7 +56,7 @@ TEST_F(DeviceResetTest, WithoutAStoredPinTheDeviceRestartsAtOnce) {
     EXPECT_EQ(g_launcherRuns, 1);
     EXPECT_TRUE(device->WaitForLog("power.reboot", ""));
     EXPECT_EQ(ResetValue(), 0xDEADu) << "no follow-up is needed";
-    EXPECT_EQ(GetRadioState(1), 1u) << "the radio was left alone";
+    EXPECT_EQ(GetRadioState(kRadioPhone), 1u) << "the radio was left alone";
 }
 
 TEST_F(DeviceResetTest, WithAStoredPinTheRadioGoesOffAndComesBackWithThePinTyped) {
@@ -67,7 +67,7 @@ TEST_F(DeviceResetTest, WithAStoredPinTheRadioGoesOffAndComesBackWithThePinTyped
     ResetDevice(settings, nullptr, CountLauncherRun);
     EXPECT_EQ(settings.Reset, 1);
     EXPECT_EQ(ResetValue(), 1u);
-    EXPECT_EQ(GetRadioState(1), 0u) << "the device restarts with its phone radio off";
+    EXPECT_EQ(GetRadioState(kRadioPhone), 0u) << "the device restarts with its phone radio off";
     EXPECT_TRUE(device->WaitForLog("power.reboot", ""));
 
     // After the restart: the follow-up switches the radio on and types the PIN
@@ -77,7 +77,7 @@ TEST_F(DeviceResetTest, WithAStoredPinTheRadioGoesOffAndComesBackWithThePinTyped
     ASSERT_TRUE(CreateProcessW(u"probe.exe", line.data(), nullptr, nullptr, FALSE, 0, nullptr,
                                nullptr, nullptr, &info));
     FinishResetFollowup(settings, nullptr);
-    EXPECT_EQ(GetRadioState(1), 1u);
+    EXPECT_EQ(GetRadioState(kRadioPhone), 1u);
     EXPECT_EQ(settings.Reset, 0);
     EXPECT_EQ(ResetValue(), 0u);
     ASSERT_EQ(WaitForSingleObject(info.hProcess, 10000), WAIT_OBJECT_0);

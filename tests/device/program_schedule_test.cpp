@@ -416,14 +416,17 @@ TEST_P(ClockChangeStory, EachShownHourIsAnnouncedOnceAndTheVolumeComesBack) {
     const std::string expected = c.announced;
     const size_t count = std::count(expected.begin(), expected.end(), ' ') + 1;
     ASSERT_TRUE(device.WaitForLog("notification.fire", "at " + day + " 04:00:10", 60));
-    // The last announcement has ended once the user's volume is back.
+    // Slowly now, so that the next hour's trigger stays away; the last
+    // announcement has ended once the user's volume is back.
+    SetRate("1");
     ASSERT_TRUE(WaitFor(
         [&] {
+            DWORD volume = 0;
+            waveOutGetVolume(nullptr, &volume);
             return Entries("sound.volume", "wave volume 0xFFFFFFFF").size() >= count &&
-                   Entries("sound.volume", "(was 0xFFFFFFFF)").size() >= count;
+                   volume == kUserVolume;
         },
         20));
-    SetRate("1");
 
     std::string announced;
     for (const std::string& e : Entries("notification.fire", " at " + day + " 0")) {

@@ -37,16 +37,16 @@ protected:
 
 TEST_F(RadioTest, ASwitchIsAcceptedAtOnceAndTakesEffectAfterTheRadioDelay) {
     Start();
-    ASSERT_EQ(GetRadioState(1), 1u) << "a new device's phone radio is on";
+    ASSERT_EQ(GetRadioState(kRadioPhone), 1u) << "a new device's phone radio is on";
     EXPECT_EQ(SetRadioState(kRadioPhone, false), 0);
-    EXPECT_EQ(GetRadioState(1), 1u) << "still on while it powers down";
-    EXPECT_TRUE(WaitForRadio(1, false, 50, 100));
+    EXPECT_EQ(GetRadioState(kRadioPhone), 1u) << "still on while it powers down";
+    EXPECT_TRUE(WaitForRadio(kRadioPhone, false, 50, 100));
     EXPECT_TRUE(device->WaitForLog("radio.state", "Phone off"));
 
     EXPECT_EQ(SetRadioState(kRadioWifi, false), 0);
     EXPECT_EQ(SetRadioState(kRadioBluetooth, false), 0);
-    EXPECT_TRUE(WaitForRadio(13, false, 50, 100));
-    EXPECT_TRUE(WaitForRadio(12, false, 50, 100));
+    EXPECT_TRUE(WaitForRadio(kRadioWifi, false, 50, 100));
+    EXPECT_TRUE(WaitForRadio(kRadioBluetooth, false, 50, 100));
     DWORD wifi = 7, phone = 7, bluetooth = 7;
     EXPECT_EQ(GetRadioStates(&wifi, &phone, &bluetooth), 0);
     EXPECT_EQ(wifi + phone + bluetooth, 0u);
@@ -57,9 +57,9 @@ TEST_F(RadioTest, ASwitchIsAcceptedAtOnceAndTakesEffectAfterTheRadioDelay) {
     // The states survive a restart of the device's host, as flight mode does.
     device->StopHost();
     device->StartHost();
-    EXPECT_EQ(GetRadioState(1), 0u);
+    EXPECT_EQ(GetRadioState(kRadioPhone), 0u);
     EXPECT_EQ(SetRadioState(kRadioPhone, true), 0);
-    EXPECT_TRUE(WaitForRadio(1, true, 50, 100));
+    EXPECT_TRUE(WaitForRadio(kRadioPhone, true, 50, 100));
 }
 
 TEST_F(RadioTest, ASwitchUnderWayFollowsAChangeOfTheClockRate) {
@@ -82,16 +82,16 @@ TEST_F(RadioTest, AbsentRadiosReadOffAndSwitchingThemDoesNothing) {
     EXPECT_FALSE(present.bluetooth);
     EXPECT_TRUE(present.wifi);
     EXPECT_EQ(SetRadioState(kRadioBluetooth, true), 0);
-    EXPECT_EQ(GetRadioState(12), 0u);
-    EXPECT_EQ(GetRadioState(2), 0u) << "2 is the platform's phone type, not the phone's kind";
-    EXPECT_EQ(GetRadioState(13), 1u);
+    EXPECT_EQ(GetRadioState(kRadioBluetooth), 0u);
+    EXPECT_EQ(GetRadioState(RadioType(7)), 0u) << "no radio has that type";
+    EXPECT_EQ(GetRadioState(kRadioWifi), 1u);
     std::string out;
     EXPECT_NE(device->Emuctl({"radio", "bluetooth", "on"}, &out), 0);
     EXPECT_NE(out.find("no bluetooth radio"), std::string::npos) << out;
 
     UnloadRadioLibrary();
     EXPECT_EQ(SetRadioState(kRadioPhone, false), -1) << "without the library nothing switches";
-    EXPECT_EQ(GetRadioState(1), 0u);
+    EXPECT_EQ(GetRadioState(kRadioPhone), 0u);
 }
 
 TEST(FormatPinTest, TypesExactlyTheStoredDigits) {
@@ -118,9 +118,9 @@ protected:
     // Turns the phone radio off and on, so that the SIM asks for its PIN.
     void PowerCycle() {
         ASSERT_EQ(SetRadioState(kRadioPhone, false), 0);
-        ASSERT_TRUE(WaitForRadio(1, false, 50, 100));
+        ASSERT_TRUE(WaitForRadio(kRadioPhone, false, 50, 100));
         ASSERT_EQ(SetRadioState(kRadioPhone, true), 0);
-        ASSERT_TRUE(WaitForRadio(1, true, 50, 100));
+        ASSERT_TRUE(WaitForRadio(kRadioPhone, true, 50, 100));
     }
     DWORD LockedState() {
         HSIM sim = nullptr;
@@ -345,7 +345,7 @@ TEST_F(SimDialogTest, FlightModeOffAndOnWithThePinTypedIntoThePhonesDialog) {
 
     // Flight mode on and off again: the SIM asks anew, and the PIN is typed again.
     ASSERT_EQ(SetRadioState(kRadioPhone, false), 0);
-    ASSERT_TRUE(WaitForRadio(1, false, 50, 100));
+    ASSERT_TRUE(WaitForRadio(kRadioPhone, false, 50, 100));
     EXPECT_EQ(WaitForPinDialog(false), nullptr) << "no PIN while the radio is off";
     ASSERT_EQ(SetRadioState(kRadioPhone, true), 0);
     EXPECT_TRUE(EnterSimPin(true, settings, nullptr));

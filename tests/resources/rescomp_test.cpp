@@ -257,6 +257,27 @@ TEST(RescompIdsTest, NamesFromAHeaderStandForNumbers) {
     EXPECT_EQ(bar->left.command, 40001);
 }
 
+// The program declares its command ids as constants, and its menu bars name them.
+TEST(RescompIdsTest, ConstantsOfTheProgramsHeadersStandForNumbersToo) {
+    Compiler compiler;
+    ASSERT_TRUE(compiler.Add(HW_RES_FIXTURES "/constants.hwres",
+                             "ids \"ids.h\"\n"
+                             "strings { IDS_HEX \"h\" }\n"
+                             "menubar 2 { left command IDM_SAVE \"Save\" }"))
+        << rescomp::Format(*compiler.Error());
+    const auto bytes = compiler.Container();
+    auto view = res::ContainerView::Open(bytes);
+    ASSERT_TRUE(view);
+    EXPECT_TRUE(view->Find(res::kTypeString, 40000));
+    auto bar = res::DecodeMenuBar(Find(*view, res::kTypeMenuBar, 2));
+    ASSERT_TRUE(bar);
+    EXPECT_EQ(bar->left.command, 1097);
+    Compiler text;
+    EXPECT_FALSE(
+        text.Add(HW_RES_FIXTURES "/text.hwres", "ids \"ids.h\" strings { kNotAnId \"a\" }"))
+        << "a constant that is no number names nothing";
+}
+
 TEST(RescompIdsTest, NamesMustBeDefinedPlainAndInRange) {
     const struct {
         const char* what;

@@ -36,6 +36,44 @@ std::optional<std::int64_t> PlainNumber(std::string_view value) {
     return number;
 }
 
+// The name and the rest of a line that defines a number: "#define NAME VALUE",
+// or "inline constexpr TYPE NAME = VALUE;" as the program's own headers write
+// their ids. Nothing for any other line.
+std::optional<std::pair<std::string, std::string_view>> Definition(std::string_view line) {
+    auto nameAt = [](std::string_view rest) {
+        std::size_t end = 0;
+        while (end < rest.size() &&
+               (std::isalnum(static_cast<unsigned char>(rest[end])) || rest[end] == '_'))
+            ++end;
+        return end;
+    };
+    std::string_view rest = Trim(line);
+    if (rest.starts_with("#")) {
+        rest = Trim(rest.substr(1));
+        if (!rest.starts_with("define") || rest.size() == 6 ||
+            !std::isspace(static_cast<unsigned char>(rest[6])))
+            return std::nullopt;
+        rest = Trim(rest.substr(6));
+        std::size_t end = nameAt(rest);
+        return std::pair{std::string(rest.substr(0, end)), rest.substr(end)};
+    }
+    if (!rest.starts_with("inline constexpr ")) return std::nullopt;
+    auto equals = rest.find('=');
+    if (equals == rest.npos) return std::nullopt;
+    std::string_view left = Trim(rest.substr(0, equals));
+    std::size_t start = left.size();
+    while (start > 0 &&
+           (std::isalnum(static_cast<unsigned char>(left[start - 1])) || left[start - 1] == '_'))
+        --start;
+    std::string_view value = rest.substr(equals + 1);
+    if (auto semicolon = value.find(';'); semicolon != value.npos) {
+        std::string_view after = Trim(value.substr(semicolon + 1));
+        if (!after.empty() && !after.starts_with("//")) return std::nullopt;
+        value = value.substr(0, semicolon);
+    }
+    return std::pair{std::string(left.substr(start)), value};
+}
+
 }  // namespace
 
 std::optional<std::string> ReadIdHeader(const std::filesystem::path& header,
@@ -44,19 +82,10 @@ std::optional<std::string> ReadIdHeader(const std::filesystem::path& header,
     if (!in) return "cannot open the ids header " + header.string();
     std::string line;
     for (int number = 1; std::getline(in, line); ++number) {
-        std::string_view rest = Trim(line);
-        if (!rest.starts_with("#")) continue;
-        rest = Trim(rest.substr(1));
-        if (!rest.starts_with("define") || rest.size() == 6 ||
-            !std::isspace(static_cast<unsigned char>(rest[6])))
-            continue;
-        rest = Trim(rest.substr(6));
-        std::size_t nameEnd = 0;
-        while (nameEnd < rest.size() &&
-               (std::isalnum(static_cast<unsigned char>(rest[nameEnd])) || rest[nameEnd] == '_'))
-            ++nameEnd;
-        const std::string name(rest.substr(0, nameEnd));
-        auto value = PlainNumber(rest.substr(nameEnd));
+        auto definition = Definition(line);
+        if (!definition) continue;
+        const std::string& name = definition->first;
+        auto value = PlainNumber(definition->second);
         if (name.empty() || !value) continue;
         auto [it, fresh] = names.emplace(name, *value);
         if (!fresh && it->second != *value)
