@@ -143,6 +143,21 @@ TEST_F(ReleasedHandlesTest, ClosingAgainAndUsingAfterClosingFailWithTheKindsErro
              return Result(lineForward(As<HLINE>(h), TRUE, 0, nullptr, 0, &consult, nullptr));
          },
          LINEERR_INVALLINEHANDLE},
+        {"registry key",
+         [] {
+             HKEY key = nullptr;
+             EXPECT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, u"Released", 0, nullptr, 0, 0, nullptr,
+                                       &key, nullptr),
+                       ERROR_SUCCESS);
+             return Of(key);
+         },
+         [](Handle h) { return Result(RegCloseKey(As<HKEY>(h))); },
+         [](Handle h) {
+             DWORD value = 1;
+             return Result(RegSetValueExW(As<HKEY>(h), u"Value", 0, REG_DWORD,
+                                          reinterpret_cast<const BYTE*>(&value), sizeof value));
+         },
+         ERROR_INVALID_HANDLE},
         {"registry notification",
          [&] {
              HREGNOTIFY notify = nullptr;
