@@ -32,11 +32,18 @@ test: build
 bench: build
 	@scripts/bench.sh $(BUILD)
 
-# The same suite under AddressSanitizer and UndefinedBehaviorSanitizer, in its own tree.
+# The same suite under AddressSanitizer and UndefinedBehaviorSanitizer, in its own tree
+# (CI runs it after `make test`). The first error stops the process that has it; one in
+# a process a test started (the device's host, a program it started, emuctl) fails that
+# test too: the test device reads their reports from the host's log.
+SANITIZER_ENV = ASAN_OPTIONS=halt_on_error=1:detect_leaks=1 \
+                UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+
 asan: deps
+	@scripts/deps.sh --test
 	cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DHW_SANITIZE=ON
 	cmake --build build-asan -j $(JOBS)
-	cd build-asan && ctest --output-on-failure -j $(JOBS) --timeout 600
+	cd build-asan && $(SANITIZER_ENV) ctest --output-on-failure -j $(JOBS) --timeout 600
 
 clean:
 	rm -rf $(BUILD) build-asan

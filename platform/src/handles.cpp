@@ -1,21 +1,14 @@
 #include "handles.h"
 
-#include <mutex>
-#include <unordered_map>
+#include "handle_table.h"
 
 namespace platform {
 namespace {
 
-struct Table {
-    std::mutex lock;
-    std::unordered_map<ULONG_PTR, std::shared_ptr<KernelObject>> objects;
-    // Handle values grow and are never reused within a process, so a stale handle
-    // can never name a newer object.
-    ULONG_PTR next = 0x1000;
-};
+using Table = HandleTable<HANDLE, std::shared_ptr<KernelObject>>;
 
 Table& TheTable() {
-    static Table* table = new Table;  // lives until exit, even past static destructors
+    static Table* table = new Table(0x1000, 4);  // lives until exit, even past static destructors
     return *table;
 }
 
@@ -27,30 +20,16 @@ DWORD KernelObject::Wait(DWORD) {
 }
 
 HANDLE AddHandle(std::shared_ptr<KernelObject> object) {
-    Table& t = TheTable();
-    std::lock_guard lock(t.lock);
-    ULONG_PTR value = t.next;
-    t.next += 4;
-    t.objects.emplace(value, std::move(object));
-    return reinterpret_cast<HANDLE>(value);
+    return TheTable().Add(std::move(object));
 }
 
 std::shared_ptr<KernelObject> LookupHandle(HANDLE handle) {
-    Table& t = TheTable();
-    std::lock_guard lock(t.lock);
-    auto it = t.objects.find(reinterpret_cast<ULONG_PTR>(handle));
-    return it == t.objects.end() ? nullptr : it->second;
+    return TheTable().Find(handle).value_or(nullptr);
 }
 
 bool RemoveHandle(HANDLE handle) {
-    std::shared_ptr<KernelObject> object;  // released outside the lock
-    Table& t = TheTable();
-    std::lock_guard lock(t.lock);
-    auto it = t.objects.find(reinterpret_cast<ULONG_PTR>(handle));
-    if (it == t.objects.end()) return false;
-    object = std::move(it->second);
-    t.objects.erase(it);
-    return true;
+    // The object, if this was its last handle, goes outside the table's lock.
+    return TheTable().Remove(handle);
 }
 
 }  // namespace platform

@@ -26,6 +26,21 @@ try {
   const screen = page.locator("#screen");
   const stamp = () => screen.getAttribute("data-stamp");
   const pixels = () => screen.screenshot();
+  // A new stamp means a new picture, but not yet the program's repaint: the host
+  // also composes one when only the status bar changes. So the picture is taken
+  // again until it differs, for up to five seconds.
+  const changedFrom = async (previous, what) => {
+    const end = Date.now() + 5000;
+    for (;;) {
+      const now = await pixels();
+      if (!now.equals(previous)) return now;
+      if (Date.now() > end) {
+        fail("the screen did not change after " + what);
+        return now;
+      }
+      await page.waitForTimeout(50);
+    }
+  };
   await page.waitForFunction(() => document.getElementById("screen").dataset.stamp, null, { timeout: 10000 });
   // The keypad program paints "no key yet" first; wait until that picture is up.
   const program = page.locator("#windows td", { hasText: "Keypad" });
@@ -35,16 +50,14 @@ try {
   const beforePixels = await pixels();
   await page.locator("#keys button[data-key='action']").click();
   await page.waitForFunction(s => document.getElementById("screen").dataset.stamp !== s, before, { timeout: 5000 });
-  const afterKey = await pixels();
-  if (afterKey.equals(beforePixels)) fail("the screen did not change after the action key");
+  const afterKey = await changedFrom(beforePixels, "the action key");
 
   // A tap on the picture reaches the program as a tap at that screen point.
   const tapStamp = await stamp();
   const box = await screen.boundingBox();
   await page.mouse.click(box.x + box.width / 2, box.y + box.height * 0.8);
   await page.waitForFunction(s => document.getElementById("screen").dataset.stamp !== s, tapStamp, { timeout: 5000 });
-  const afterTap = await pixels();
-  if (afterTap.equals(afterKey)) fail("the screen did not change after a tap");
+  await changedFrom(afterKey, "a tap");
 
   // The device panel fills in from the host.
   await page.waitForFunction(() => /\d{4}-\d\d-\d\d/.test(document.getElementById("time").textContent), null, { timeout: 5000 });

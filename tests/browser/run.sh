@@ -30,3 +30,10 @@ trap cleanup EXIT
 cp "$bin/keypad" "$device/dev/root/Windows/keypad.exe"
 "$bin/emuctl" --device "$device/dev" run '\Windows\keypad.exe' >/dev/null
 node "$here/console.test.mjs" "$(cat "$device/dev/run/console.url")"
+# In the sanitizer build the host and its program write their errors to the host's
+# log, and nobody else would see them.
+"$bin/emuctl" --device "$device/dev" stop >/dev/null
+if grep -E -A40 'ERROR: (Address|Leak)Sanitizer|: runtime error: ' "$device/dev/run/host.log"; then
+  echo "the device's host or its program reported a sanitizer error (above)" >&2
+  exit 1
+fi

@@ -251,11 +251,15 @@ TEST_F(KeypadLockTest, UnlockResumesTheWatchThroughTheLockStateMessage) {
     g_settings.AutoUnlock = 0;
     StartAutoLock(10);
     ASSERT_GT(WaitForLock(40, 10), 0);
-    started = GetTickCount();
+    // The key reaches the program while emuctl runs, which at rate 10 may take
+    // some device seconds (more in the sanitizer build): the idle period is
+    // counted from its end, and may have begun as early as its start.
+    DWORD before = GetTickCount();
     Emuctl({"key", "0x85"});  // the user unlocks the keypad
+    started = GetTickCount();
     ASSERT_TRUE(PumpUntil([] { return PhoneLockWord() == 0; }, 1));
     long lockedAgain = WaitForLock(40, 10);
-    EXPECT_GE(lockedAgain, 30000);
+    EXPECT_GE(lockedAgain + long(started - before), 30000);
     EXPECT_LE(lockedAgain, 33000);
 }
 
@@ -331,10 +335,12 @@ TEST_F(KeypadLockTest, LockedByTheUserTheWatchWaitsForTheUnlock) {
     ASSERT_TRUE(PumpUntil([&] { return GetTickCount() - started >= 45000; }, 6));
     EXPECT_EQ(FindLog(device.Log(), "key.board", "keyboard off"), -1)
         << "the program never locks a locked keypad";
-    started = GetTickCount();
+    // Counted from the end of emuctl's run, as above.
+    DWORD before = GetTickCount();
     Emuctl({"key", "0x85"});  // and unlocks it
+    started = GetTickCount();
     long lockedAt = WaitForLock(40, 10);
-    EXPECT_GE(lockedAt, 31000);
+    EXPECT_GE(lockedAt + long(started - before), 31000);
     EXPECT_LE(lockedAt, 33200);
     EXPECT_GE(FindLog(device.Log(), "key.board", "keyboard off"), 0);
 }

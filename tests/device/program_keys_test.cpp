@@ -209,19 +209,21 @@ TEST_P(ProgramCountdown, RunsTheActionUnlessCancelledAndArmsTheNextDay) {
     bluetooth.endHour = 23;
     bluetooth.endMinute = 30;
     WriteSchedule({bluetooth});
-    // Slow enough that the test can press the soft key inside the five seconds.
-    SetTime("2026-12-16 22:59:52");
-    SetRate("5");
     Emuctl({"radio", "bluetooth", "off"});
     ASSERT_TRUE(device.WaitForLog("radio.state", "Bluetooth off", 5));
     std::u16string title = Title();
     ASSERT_FALSE(title.empty());
+    // Slow enough that the test can press the soft key inside the five seconds,
+    // with three real seconds before 23:00 for the program to start and arm it
+    // (a program that starts later arms tomorrow's).
+    SetTime("2026-12-16 22:59:45");
+    SetRate("5");
     if (c.duringCall) Emuctl({"call", "incoming", "5551234"});
     StartProgram();
 
     HWND dialog = nullptr;
     ASSERT_TRUE(
-        WaitFor([&] { return (dialog = FindWindowW(nullptr, title.c_str())) != nullptr; }, 5))
+        WaitFor([&] { return (dialog = FindWindowW(nullptr, title.c_str())) != nullptr; }, 10))
         << "no countdown at 23:00";
     EXPECT_TRUE(WaitFor([&] { return IsWindowVisible(dialog); }, 1));
     if (c.cancel) {

@@ -214,9 +214,10 @@ TEST_F(SimTest, WithOneTryLeftTheStoredPinIsNotRisked) {
     ASSERT_EQ(SimUnlockPhone(sim, u"0000", nullptr), SIM_E_INCORRECTPASSWORD);
     SimDeinitialize(sim);
     HANDLE dialog = StartProbe(u"dialog SIM PIN");
+    // Waited for in real time: Sleep runs on the device clock, here ten times faster.
     HWND left = nullptr;
-    for (int i = 0; i < 500 && !left; ++i, Sleep(10)) left = FindWindowW(u"Dialog", u"SIM PIN");
-    ASSERT_NE(left, nullptr);
+    ASSERT_TRUE(hw::test::WaitUntil(
+        [&] { return (left = FindWindowW(u"Dialog", u"SIM PIN")) != nullptr; }));
     EXPECT_TRUE(EnterSimPin(true, Settings(true, u"9999"), nullptr)) << "the SIM is locked";
     EXPECT_NE(WaitForSingleObject(dialog, 300), WAIT_OBJECT_0) << "nothing was typed";
     PostMessageW(left, WM_COMMAND, IDCANCEL, 0);

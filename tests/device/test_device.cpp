@@ -6,8 +6,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <string_view>
 #include <thread>
 
 #include "database.h"
@@ -61,6 +65,8 @@ TestDevice::~TestDevice() {
         if (std::fscanf(f, "%d", &pid) == 1 && pid > 0) ::kill(pid, SIGKILL);
         std::fclose(f);
     }
+    for (const std::string& report : TakeSanitizerReports())
+        ADD_FAILURE() << "the device's host or one of its programs reported:\n" << report;
     std::error_code ec;
     std::filesystem::remove_all(dir_, ec);
 }
@@ -120,7 +126,52 @@ bool TestDevice::WaitForLog(const std::string& kind, const std::string& text,
 }
 
 int TestDevice::Emuctl(const std::vector<std::string>& args, std::string* output) const {
-    return RunEmuctl(BinDir() / "emuctl", dir_, args, output);
+    std::string text;
+    int code = RunEmuctl(BinDir() / "emuctl", dir_, args, &text);
+    for (const std::string& report : SanitizerReports(text))
+        ADD_FAILURE() << "emuctl reported:\n" << report;
+    if (output) *output = std::move(text);
+    return code;
+}
+
+std::vector<std::string> TestDevice::TakeSanitizerReports() {
+    // The host's log: beside the device when the test started the host, in
+    // run/ when `emuctl start` did.
+    std::vector<std::string> reports;
+    for (const std::filesystem::path& log : {dir_ / "host.log", Layout().Run() / "host.log"}) {
+        std::ifstream in(log);
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        for (std::string& report : SanitizerReports(text)) reports.push_back(std::move(report));
+    }
+    std::vector<std::string> untaken(
+        reports.begin() + std::ptrdiff_t(std::min(reportsTaken_, reports.size())), reports.end());
+    reportsTaken_ = reports.size();
+    return untaken;
+}
+
+std::vector<std::string> SanitizerReports(const std::string& output) {
+    // How each report begins: "==PID==ERROR: AddressSanitizer: ..." (also for a
+    // crash it caught), "==PID==ERROR: LeakSanitizer: ...", and
+    // "FILE:LINE:COLUMN: runtime error: ..." for undefined behaviour.
+    static const char* const kMarkers[] = {"ERROR: AddressSanitizer", "ERROR: LeakSanitizer",
+                                           ": runtime error: "};
+    std::vector<size_t> starts;
+    for (size_t line = 0; line < output.size();) {
+        size_t end = output.find('\n', line);
+        if (end == std::string::npos) end = output.size();
+        std::string_view text(output.data() + line, end - line);
+        for (const char* marker : kMarkers)
+            if (text.find(marker) != std::string_view::npos) {
+                starts.push_back(line);
+                break;
+            }
+        line = end + 1;
+    }
+    std::vector<std::string> reports;
+    for (size_t i = 0; i < starts.size(); ++i)
+        reports.push_back(output.substr(
+            starts[i], i + 1 < starts.size() ? starts[i + 1] - starts[i] : std::string::npos));
+    return reports;
 }
 
 }  // namespace hw::test

@@ -47,13 +47,26 @@ public:
     // Waits until an entry of `kind` containing `text` appears (real seconds).
     bool WaitForLog(const std::string& kind, const std::string& text, double seconds = 10) const;
 
-    // Runs emuctl on this device; returns its exit code and its output.
+    // Runs emuctl on this device; returns its exit code and its output. A
+    // sanitizer report in its output fails the test.
     int Emuctl(const std::vector<std::string>& args, std::string* output = nullptr) const;
+
+    // The reports of the address, leak and undefined-behaviour sanitizers (in
+    // the sanitizer build) that the host and the programs it started have
+    // written to the host's log since the last call. Their exit codes reach no
+    // test, so the device fails its test when it goes with reports untaken; a
+    // test that makes a program fail on purpose takes them.
+    std::vector<std::string> TakeSanitizerReports();
 
 private:
     std::filesystem::path dir_;
     pid_t host_ = -1;
+    size_t reportsTaken_ = 0;
 };
+
+// The sanitizer reports in a process's output, each from its first line to
+// the next report.
+std::vector<std::string> SanitizerReports(const std::string& output);
 
 // The directory of the built tools and programs.
 std::filesystem::path BinDir();

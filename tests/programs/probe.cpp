@@ -19,6 +19,8 @@
 //                          and ends it
 //   stamp [NAME]           writes the monotonic time its WinMain began (Probe\Stamp, or
 //                          Probe\NAME; nanoseconds as binary) for the start-up benchmarks
+//   freed                  reads a byte it has freed: the sanitizer build's test that
+//                          such an error in a device program reaches the test
 #include <time.h>
 
 #include <algorithm>
@@ -119,6 +121,12 @@ int WinMain(HINSTANCE, HINSTANCE, LPWSTR commandLine, int) {
     std::u16string line = commandLine;
     std::u16string verb = Word(line, 0);
     if (verb == u"exit") return _wtoi(Word(line, 1).c_str());
+    if (verb == u"freed") {
+        // Through a volatile pointer, so that the compiler keeps the read.
+        char* volatile block = new char[16]();
+        delete[] block;
+        return block[0];
+    }
     if (verb == u"sleep") {
         Sleep(DWORD(_wtoi(Word(line, 1).c_str())));
         return 0;

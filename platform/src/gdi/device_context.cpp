@@ -1,22 +1,18 @@
 // The DC table and the calls that make, change and ask about DCs.
 #include "device_context.h"
 
-#include <mutex>
-#include <unordered_map>
 #include <utility>
+
+#include "handle_table.h"
 
 namespace platform::gdi {
 namespace {
 
-struct DcTable {
-    std::mutex mutex;
-    std::unordered_map<std::uintptr_t, std::shared_ptr<DeviceContext>> dcs;
-    // DC handles live in their own number range, apart from objects.
-    std::uintptr_t next = 0x40000000;
-};
+// DC handles live in their own number range, apart from objects.
+using DcTable = HandleTable<HDC, std::shared_ptr<DeviceContext>>;
 
 DcTable& Dcs() {
-    static DcTable table;
+    static DcTable table(0x40000000, 0x10);
     return table;
 }
 
@@ -45,29 +41,17 @@ std::shared_ptr<DeviceContext> NewDeviceContext() {
 }
 
 HDC AddDc(std::shared_ptr<DeviceContext> dc) {
-    DcTable& t = Dcs();
-    std::lock_guard lock(t.mutex);
-    std::uintptr_t id = t.next;
-    t.next += 0x10;
-    t.dcs.emplace(id, std::move(dc));
-    return reinterpret_cast<HDC>(id);
+    return Dcs().Add(std::move(dc));
 }
 
 std::shared_ptr<DeviceContext> FindDc(HDC hdc) {
-    DcTable& t = Dcs();
-    std::lock_guard lock(t.mutex);
-    auto it = t.dcs.find(reinterpret_cast<std::uintptr_t>(hdc));
-    if (it == t.dcs.end()) {
-        SetLastError(ERROR_INVALID_HANDLE);
-        return nullptr;
-    }
-    return it->second;
+    std::shared_ptr<DeviceContext> dc = Dcs().Find(hdc).value_or(nullptr);
+    if (!dc) SetLastError(ERROR_INVALID_HANDLE);
+    return dc;
 }
 
 bool RemoveDc(HDC hdc) {
-    DcTable& t = Dcs();
-    std::lock_guard lock(t.mutex);
-    return t.dcs.erase(reinterpret_cast<std::uintptr_t>(hdc)) > 0;
+    return Dcs().Remove(hdc);
 }
 
 PenObject SelectedPen(const DeviceContext& dc) {

@@ -1,8 +1,9 @@
 #include "gdi_objects.h"
 
 #include <mutex>
-#include <unordered_map>
 #include <unordered_set>
+
+#include "handle_table.h"
 
 namespace platform::gdi {
 namespace {
@@ -14,18 +15,12 @@ constexpr std::uintptr_t kHandleStep = 0x10;
 constexpr int kStockCount = 18;
 
 struct Table {
-    std::mutex mutex;
-    std::unordered_map<std::uintptr_t, GdiObject> objects;
-    std::uintptr_t next = kFirstHandle;
-    HGDIOBJ stock[kStockCount] = {};
+    HandleTable<HGDIOBJ, GdiObject> objects{kFirstHandle, kHandleStep};
+    HGDIOBJ stock[kStockCount] = {};  // set once, before anyone sees the table
+    std::mutex mutex;                 // guards `permanent`
     std::unordered_set<std::uintptr_t> permanent;
 
-    HGDIOBJ Add(GdiObject object) {
-        std::uintptr_t id = next;
-        next += kHandleStep;
-        objects.emplace(id, std::move(object));
-        return reinterpret_cast<HGDIOBJ>(id);
-    }
+    HGDIOBJ Add(GdiObject object) { return objects.Add(std::move(object)); }
 };
 
 FontObject StockFont(LONG height, LONG weight) {
@@ -71,15 +66,13 @@ bool IsStock(Table& t, HGDIOBJ handle) {
 }  // namespace
 
 HGDIOBJ AddObject(GdiObject object) {
-    Table& t = Objects();
-    std::lock_guard lock(t.mutex);
-    return t.Add(std::move(object));
+    return Objects().Add(std::move(object));
 }
 
 HGDIOBJ AddPermanentObject(GdiObject object) {
     Table& t = Objects();
-    std::lock_guard lock(t.mutex);
     HGDIOBJ handle = t.Add(std::move(object));
+    std::lock_guard lock(t.mutex);
     t.permanent.insert(reinterpret_cast<std::uintptr_t>(handle));
     return handle;
 }
@@ -89,23 +82,20 @@ HBITMAP AddBitmapObject(std::shared_ptr<Surface> surface, int bitsPerPixel) {
 }
 
 std::optional<GdiObject> FindObject(HGDIOBJ handle) {
-    Table& t = Objects();
-    std::lock_guard lock(t.mutex);
-    auto it = t.objects.find(reinterpret_cast<std::uintptr_t>(handle));
-    if (it == t.objects.end()) return std::nullopt;
-    return it->second;
+    return Objects().objects.Find(handle);
 }
 
 bool RemoveObject(HGDIOBJ handle) {
     Table& t = Objects();
-    std::lock_guard lock(t.mutex);
-    if (IsStock(t, handle)) return true;
-    return t.objects.erase(reinterpret_cast<std::uintptr_t>(handle)) > 0;
+    {
+        std::lock_guard lock(t.mutex);
+        if (IsStock(t, handle)) return true;
+    }
+    return t.objects.Remove(handle);
 }
 
 HGDIOBJ StockObjectHandle(int index) {
     Table& t = Objects();
-    std::lock_guard lock(t.mutex);
     if (index < 0 || index >= kStockCount) return nullptr;
     return t.stock[index];
 }

@@ -3,10 +3,10 @@
 #include "registry.h"
 
 #include <cstring>
-#include <mutex>
-#include <unordered_map>
+#include <optional>
 
 #include "client/host_call.h"
+#include "handle_table.h"
 #include "kernel.h"
 #include "utf.h"
 
@@ -14,14 +14,11 @@ namespace {
 
 namespace proto = hw::proto;
 
-struct KeyTable {
-    std::mutex lock;
-    std::unordered_map<ULONG_PTR, std::int64_t> keys;  // handle value -> host key id
-    ULONG_PTR next = 0x10000;
-};
+// The open keys, each with the host's id of the key.
+using KeyTable = platform::HandleTable<HKEY, std::int64_t>;
 
 KeyTable& Keys() {
-    static KeyTable* table = new KeyTable;
+    static auto* table = new KeyTable(0x10000, 4);  // outlives static destructors
     return *table;
 }
 
@@ -33,21 +30,12 @@ std::optional<std::int64_t> WireKey(HKEY key) {
     auto value = reinterpret_cast<ULONG_PTR>(key);
     if (value >= kFirstRoot && value <= kLastRoot)
         return proto::kRootKeyBase - std::int64_t(value - kFirstRoot);
-    KeyTable& t = Keys();
-    std::lock_guard lock(t.lock);
-    auto it = t.keys.find(value);
-    if (it == t.keys.end()) return std::nullopt;
-    return it->second;
+    return Keys().Find(key);
 }
 
 HKEY NewKeyHandle(std::int64_t wire) {
     if (wire < 0) return reinterpret_cast<HKEY>(kFirstRoot + ULONG_PTR(proto::kRootKeyBase - wire));
-    KeyTable& t = Keys();
-    std::lock_guard lock(t.lock);
-    ULONG_PTR value = t.next;
-    t.next += 4;
-    t.keys.emplace(value, wire);
-    return reinterpret_cast<HKEY>(value);
+    return Keys().Add(wire);
 }
 
 // Host replies travel as a status; an unreachable host reads as a failed call.
@@ -108,9 +96,7 @@ LONG RegOpenKeyExW(HKEY key, LPCWSTR subKey, DWORD, REGSAM, PHKEY result) {
 LONG RegCloseKey(HKEY key) {
     auto value = reinterpret_cast<ULONG_PTR>(key);
     if (value >= kFirstRoot && value <= kLastRoot) return ERROR_SUCCESS;
-    KeyTable& t = Keys();
-    std::lock_guard lock(t.lock);
-    return t.keys.erase(value) ? ERROR_SUCCESS : ERROR_INVALID_HANDLE;
+    return Keys().Remove(key) ? ERROR_SUCCESS : ERROR_INVALID_HANDLE;
 }
 
 LONG RegQueryValueExW(HKEY key, LPCWSTR name, LPDWORD, LPDWORD type, LPBYTE data, LPDWORD size) {

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "client/host_call.h"
+#include "handle_table.h"
 #include "kernel/builtin_modules.h"
 #include "windows.h"
 
@@ -35,15 +36,19 @@ HRESULT FromStatus(std::uint32_t status) {
     return status == 0 ? S_OK : HRESULT_FROM_WIN32(status);
 }
 
-// The SIM manager's handle: there is one SIM, so a handle is a token that
-// SimDeinitialize takes back.
-struct SimSession {
-    DWORD magic = 0x53494D31;  // "SIM1"
-};
+// The SIM manager's handles: there is one SIM, so a session holds nothing; its
+// handle is a token that SimDeinitialize takes back, and one taken back (or
+// never given) is refused without being read.
+struct SimSession {};
 
-SimSession* SessionOf(HSIM sim) {
-    auto* session = reinterpret_cast<SimSession*>(sim);
-    return session && session->magic == 0x53494D31 ? session : nullptr;
+platform::HandleTable<HSIM, SimSession>& Sessions() {
+    static auto* sessions =
+        new platform::HandleTable<HSIM, SimSession>(0x5100, 4);  // outlives static destructors
+    return *sessions;
+}
+
+bool IsSession(HSIM sim) {
+    return Sessions().Contains(sim);
 }
 
 std::optional<proto::SimStatus::Reply> AskSim() {
@@ -98,20 +103,16 @@ HRESULT SimInitialize(DWORD, SIMCALLBACK, DWORD, HSIM* sim) {
     auto status = AskSim();
     if (!status) return SIM_E_SIMFAILURE;
     if (!status->present) return SIM_E_NOSIM;
-    *sim = reinterpret_cast<HSIM>(new SimSession);
+    *sim = Sessions().Add(SimSession{});
     return S_OK;
 }
 
 HRESULT SimDeinitialize(HSIM sim) {
-    SimSession* session = SessionOf(sim);
-    if (!session) return E_INVALIDARG;
-    session->magic = 0;
-    delete session;
-    return S_OK;
+    return Sessions().Remove(sim) ? S_OK : E_INVALIDARG;
 }
 
 HRESULT SimGetDevCaps(HSIM sim, DWORD capsType, SIMCAPS* caps) {
-    if (!SessionOf(sim) || !caps || caps->cbSize < sizeof(SIMCAPS)) return E_INVALIDARG;
+    if (!IsSession(sim) || !caps || caps->cbSize < sizeof(SIMCAPS)) return E_INVALIDARG;
     if (capsType != SIM_CAPSTYPE_LOCKFACILITIES) return E_NOTIMPL;
     DWORD size = caps->cbSize;
     std::memset(caps, 0, sizeof(SIMCAPS));
@@ -123,7 +124,7 @@ HRESULT SimGetDevCaps(HSIM sim, DWORD capsType, SIMCAPS* caps) {
 }
 
 HRESULT SimGetLockingStatus(HSIM sim, DWORD facility, LPWSTR, BOOL* enabled) {
-    if (!SessionOf(sim) || !enabled) return E_INVALIDARG;
+    if (!IsSession(sim) || !enabled) return E_INVALIDARG;
     auto status = AskSim();
     if (!status) return SIM_E_SIMFAILURE;
     // Only the SIM's own PIN lock can be on here; the phone locks and PIN2 are off.
@@ -141,7 +142,7 @@ HRESULT SimGetLockingStatus(HSIM sim, DWORD facility, LPWSTR, BOOL* enabled) {
 }
 
 HRESULT SimGetPhoneLockedState(HSIM sim, DWORD* state) {
-    if (!SessionOf(sim) || !state) return E_INVALIDARG;
+    if (!IsSession(sim) || !state) return E_INVALIDARG;
     auto status = AskSim();
     if (!status) return SIM_E_SIMFAILURE;
     *state = status->blocked       ? SIM_LOCKEDSTATE_SIM_PUK
@@ -151,7 +152,7 @@ HRESULT SimGetPhoneLockedState(HSIM sim, DWORD* state) {
 }
 
 HRESULT SimGetPinTriesLeft(HSIM sim, DWORD* tries) {
-    if (!SessionOf(sim) || !tries) return E_INVALIDARG;
+    if (!IsSession(sim) || !tries) return E_INVALIDARG;
     auto status = AskSim();
     if (!status) return SIM_E_SIMFAILURE;
     *tries = status->triesLeft;
@@ -159,7 +160,7 @@ HRESULT SimGetPinTriesLeft(HSIM sim, DWORD* tries) {
 }
 
 HRESULT SimUnlockPhone(HSIM sim, LPCWSTR password, LPCWSTR newPassword) {
-    if (!SessionOf(sim) || !password || newPassword) return E_INVALIDARG;
+    if (!IsSession(sim) || !password || newPassword) return E_INVALIDARG;
     auto reply = platform::CallHost(proto::SimUnlock{password});
     if (!reply) return SIM_E_SIMFAILURE;
     if (reply->status == 0) return S_OK;

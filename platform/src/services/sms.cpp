@@ -1,11 +1,10 @@
 // The SMS service: a handle per SmsOpen, and each message handed to the host,
 // which keeps the device's outbox.
-#include <map>
-#include <mutex>
 #include <optional>
 #include <string>
 
 #include "client/host_call.h"
+#include "handle_table.h"
 #include "messaging.h"
 #include "windows.h"
 
@@ -13,14 +12,16 @@ namespace {
 
 constexpr std::u16string_view kTextProvider = u"Microsoft Text SMS Protocol";
 
-std::mutex g_mutex;
-std::map<SMS_HANDLE, DWORD> g_open;  // handle -> mode
-SMS_HANDLE g_next = 0x5300;
+// The open handles, each with the mode it was opened in.
+platform::HandleTable<SMS_HANDLE, DWORD>& OpenHandles() {
+    static auto* handles =
+        new platform::HandleTable<SMS_HANDLE, DWORD>(0x5300, 1);  // outlives static destructors
+    return *handles;
+}
 
 bool IsOpenForSending(SMS_HANDLE handle) {
-    std::lock_guard lock(g_mutex);
-    auto it = g_open.find(handle);
-    return it != g_open.end() && (it->second & SMS_MODE_SEND);
+    std::optional<DWORD> mode = OpenHandles().Find(handle);
+    return mode && (*mode & SMS_MODE_SEND);
 }
 
 // The address text up to its terminator; nullopt when it has none.
@@ -41,9 +42,7 @@ HRESULT SmsOpen(LPCWSTR provider, DWORD mode, SMS_HANDLE* smsHandle,
     if (mode != SMS_MODE_SEND)
         return (mode & ~DWORD(SMS_MODE_RECEIVE | SMS_MODE_SEND)) ? E_INVALIDARG : E_NOTIMPL;
     if (messageAvailableEvent) *messageAvailableEvent = nullptr;
-    std::lock_guard lock(g_mutex);
-    *smsHandle = g_next++;
-    g_open[*smsHandle] = mode;
+    *smsHandle = OpenHandles().Add(mode);
     return S_OK;
 }
 
@@ -76,6 +75,5 @@ HRESULT SmsSendMessage(SMS_HANDLE smsHandle, const SMS_ADDRESS* smscAddress,
 }
 
 HRESULT SmsClose(SMS_HANDLE smsHandle) {
-    std::lock_guard lock(g_mutex);
-    return g_open.erase(smsHandle) ? S_OK : SMS_E_INVALIDHANDLE;
+    return OpenHandles().Remove(smsHandle) ? S_OK : SMS_E_INVALIDHANDLE;
 }

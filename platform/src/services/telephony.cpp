@@ -11,12 +11,12 @@
 #include <algorithm>
 #include <cstring>
 #include <deque>
-#include <map>
 #include <mutex>
 #include <optional>
 #include <vector>
 
 #include "client/host_call.h"
+#include "handle_table.h"
 #include "windows.h"
 
 namespace {
@@ -48,25 +48,30 @@ struct OpenLine {
     DWORD_PTR instance = 0;
 };
 
-std::mutex g_mutex;
-std::map<HLINEAPP, LineApp> g_apps;
-std::map<HLINE, OpenLine> g_lines;
-HLINEAPP g_nextApp = 0x7100;
-HLINE g_nextLine = 0x7200;
+// Both tables outlive static destructors: a program may shut down late.
+platform::HandleTable<HLINEAPP, LineApp>& Apps() {
+    static auto* apps = new platform::HandleTable<HLINEAPP, LineApp>(0x7100, 1);
+    return *apps;
+}
+
+platform::HandleTable<HLINE, OpenLine>& Lines() {
+    static auto* lines = new platform::HandleTable<HLINE, OpenLine>(0x7200, 1);
+    return *lines;
+}
+
+std::mutex g_requestMutex;
 LONG g_nextRequest = 1;
 
 LRESULT CALLBACK CallbackWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     if (msg != kDeliverMessage) return DefWindowProcW(hwnd, msg, wParam, lParam);
     LINECALLBACK callback = nullptr;
     Callback c{};
-    {
-        std::lock_guard lock(g_mutex);
-        auto it = g_apps.find(HLINEAPP(lParam));
-        if (it == g_apps.end() || it->second.pending.empty()) return 0;
-        callback = it->second.callback;
-        c = it->second.pending.front();
-        it->second.pending.pop_front();
-    }
+    Apps().With(HLINEAPP(lParam), [&](LineApp& app) {
+        if (app.pending.empty()) return;
+        callback = app.callback;
+        c = app.pending.front();
+        app.pending.pop_front();
+    });
     // Called without the lock: the callback may call the service again.
     if (callback) callback(c.device, c.message, c.instance, c.param1, c.param2, c.param3);
     return 0;
@@ -84,14 +89,11 @@ bool RegisterWindowClass(HINSTANCE instance) {
 // Queues a callback for an application and wakes its hidden window.
 void Deliver(HLINEAPP app, const Callback& c) {
     HWND window = nullptr;
-    {
-        std::lock_guard lock(g_mutex);
-        auto it = g_apps.find(app);
-        if (it == g_apps.end()) return;
-        it->second.pending.push_back(c);
-        window = it->second.window;
-    }
-    PostMessageW(window, kDeliverMessage, 0, LPARAM(app));
+    bool open = Apps().With(app, [&](LineApp& a) {
+        a.pending.push_back(c);
+        window = a.window;
+    });
+    if (open) PostMessageW(window, kDeliverMessage, 0, LPARAM(app));
 }
 
 std::optional<std::vector<std::u16string>> LineNames() {
@@ -104,10 +106,9 @@ std::optional<std::vector<std::u16string>> LineNames() {
 
 // The device count of an application; nullopt for an unknown handle.
 std::optional<DWORD> AppDevices(HLINEAPP app) {
-    std::lock_guard lock(g_mutex);
-    auto it = g_apps.find(app);
-    if (it == g_apps.end()) return std::nullopt;
-    return it->second.devices;
+    std::optional<DWORD> devices;
+    Apps().With(app, [&](const LineApp& a) { devices = a.devices; });
+    return devices;
 }
 
 bool SupportedApiVersion(DWORD version) {
@@ -167,26 +168,17 @@ LONG lineInitializeEx(LPHLINEAPP lineApp, HINSTANCE instance, LINECALLBACK callb
     HWND window =
         CreateWindowExW(0, kWindowClass, u"", 0, 0, 0, 0, 0, nullptr, nullptr, instance, nullptr);
     if (!window) return LINEERR_OPERATIONFAILED;
-    std::lock_guard lock(g_mutex);
-    HLINEAPP app = g_nextApp++;
-    g_apps[app] = LineApp{callback, window, DWORD(names->size()), {}};
-    *lineApp = app;
+    *lineApp = Apps().Add(LineApp{callback, window, DWORD(names->size()), {}});
     *numDevs = DWORD(names->size());
     *apiVersion = TAPI_CURRENT_VERSION;
     return 0;
 }
 
 LONG lineShutdown(HLINEAPP lineApp) {
-    HWND window = nullptr;
-    {
-        std::lock_guard lock(g_mutex);
-        auto it = g_apps.find(lineApp);
-        if (it == g_apps.end()) return LINEERR_INVALAPPHANDLE;
-        window = it->second.window;
-        g_apps.erase(it);
-        std::erase_if(g_lines, [&](const auto& line) { return line.second.app == lineApp; });
-    }
-    DestroyWindow(window);
+    std::optional<LineApp> app = Apps().Take(lineApp);
+    if (!app) return LINEERR_INVALAPPHANDLE;
+    Lines().RemoveIf([&](const OpenLine& line) { return line.app == lineApp; });
+    DestroyWindow(app->window);
     return 0;
 }
 
@@ -281,16 +273,12 @@ LONG lineOpen(HLINEAPP lineApp, DWORD deviceId, LPHLINE line, DWORD apiVersion, 
     if (privileges == 0 || (privileges & ~kPrivileges) ||
         ((privileges & LINECALLPRIVILEGE_NONE) && privileges != LINECALLPRIVILEGE_NONE))
         return LINEERR_INVALPRIVSELECT;
-    std::lock_guard lock(g_mutex);
-    HLINE handle = g_nextLine++;
-    g_lines[handle] = OpenLine{lineApp, deviceId, callbackInstance};
-    *line = handle;
+    *line = Lines().Add(OpenLine{lineApp, deviceId, callbackInstance});
     return 0;
 }
 
 LONG lineClose(HLINE line) {
-    std::lock_guard lock(g_mutex);
-    return g_lines.erase(line) ? 0 : LINEERR_INVALLINEHANDLE;
+    return Lines().Remove(line) ? 0 : LINEERR_INVALLINEHANDLE;
 }
 
 LONG lineForward(HLINE line, DWORD allAddresses, DWORD addressId,
@@ -298,13 +286,9 @@ LONG lineForward(HLINE line, DWORD allAddresses, DWORD addressId,
                  const LINECALLPARAMS* callParams) {
     (void)numRingsNoAnswer;  // only unconditional forwarding, which never rings
     (void)callParams;
-    OpenLine open;
-    {
-        std::lock_guard lock(g_mutex);
-        auto it = g_lines.find(line);
-        if (it == g_lines.end()) return LINEERR_INVALLINEHANDLE;
-        open = it->second;
-    }
+    std::optional<OpenLine> found = Lines().Find(line);
+    if (!found) return LINEERR_INVALLINEHANDLE;
+    const OpenLine open = *found;
     // The cellular line has one address.
     if (!allAddresses && addressId != 0) return LINEERR_INVALADDRESSID;
     if (!consultCall) return LINEERR_INVALPOINTER;
@@ -315,7 +299,7 @@ LONG lineForward(HLINE line, DWORD allAddresses, DWORD addressId,
 
     LONG request = 0;
     {
-        std::lock_guard lock(g_mutex);
+        std::lock_guard lock(g_requestMutex);
         request = g_nextRequest++;
         if (g_nextRequest <= 0) g_nextRequest = 1;
     }

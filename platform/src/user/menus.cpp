@@ -3,27 +3,17 @@
 // handles are never reused, so a destroyed menu's handle stays invalid.
 #include "menus.h"
 
-#include <cstdint>
-#include <map>
-#include <mutex>
+#include "handle_table.h"
 
 namespace platform::user {
 namespace {
 
-struct MenuTable {
-    std::mutex lock;
-    std::map<std::uintptr_t, std::vector<MenuItem>> menus;
-    // Small numbers that no pointer uses, stepped by 4 as other handles are.
-    std::uintptr_t next = 0x4000;
-};
+using MenuTable = platform::HandleTable<HMENU, std::vector<MenuItem>>;
 
 MenuTable& Table() {
-    static auto* table = new MenuTable;  // outlives static destructors
+    // Small numbers that no pointer uses, stepped by 4 as other handles are.
+    static auto* table = new MenuTable(0x4000, 4);  // outlives static destructors
     return *table;
-}
-
-std::uintptr_t Key(HMENU menu) {
-    return reinterpret_cast<std::uintptr_t>(menu);
 }
 
 // The item a position or a command id names, or end() when there is none.
@@ -38,15 +28,9 @@ std::vector<MenuItem>::iterator Locate(std::vector<MenuItem>& items, UINT item, 
 // error set) when the handle is no menu.
 template <typename Change>
 bool WithItems(HMENU menu, Change change) {
-    MenuTable& t = Table();
-    std::lock_guard lock(t.lock);
-    auto it = t.menus.find(Key(menu));
-    if (it == t.menus.end()) {
-        SetLastError(ERROR_INVALID_MENU_HANDLE);
-        return false;
-    }
-    change(it->second);
-    return true;
+    if (Table().With(menu, change)) return true;
+    SetLastError(ERROR_INVALID_MENU_HANDLE);
+    return false;
 }
 
 constexpr UINT kStateFlags = MF_GRAYED | MF_DISABLED | MF_CHECKED;
@@ -64,18 +48,11 @@ std::optional<std::vector<MenuItem>> MenuItems(HMENU menu) {
 using platform::user::MenuItem;
 
 HMENU CreatePopupMenu() {
-    auto& t = platform::user::Table();
-    std::lock_guard lock(t.lock);
-    std::uintptr_t key = t.next;
-    t.next += 4;
-    t.menus[key] = {};
-    return reinterpret_cast<HMENU>(key);
+    return platform::user::Table().Add({});
 }
 
 BOOL DestroyMenu(HMENU menu) {
-    auto& t = platform::user::Table();
-    std::lock_guard lock(t.lock);
-    if (!t.menus.erase(platform::user::Key(menu))) {
+    if (!platform::user::Table().Remove(menu)) {
         SetLastError(ERROR_INVALID_MENU_HANDLE);
         return FALSE;
     }
