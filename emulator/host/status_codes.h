@@ -13,14 +13,17 @@ inline constexpr std::uint32_t kAccessDenied = 5;
 inline constexpr std::uint32_t kInvalidHandle = 6;
 inline constexpr std::uint32_t kNotEnoughMemory = 8;
 inline constexpr std::uint32_t kInvalidData = 13;
+inline constexpr std::uint32_t kGenFailure = 31;
 inline constexpr std::uint32_t kNotSupported = 50;
 inline constexpr std::uint32_t kInvalidPassword = 86;
 inline constexpr std::uint32_t kInvalidParameter = 87;
+inline constexpr std::uint32_t kBusy = 170;
 inline constexpr std::uint32_t kBadExeFormat = 193;
 inline constexpr std::uint32_t kNotOwner = 288;
 inline constexpr std::uint32_t kRegistryIoFailed = 1016;
 inline constexpr std::uint32_t kNotFound = 1168;
 inline constexpr std::uint32_t kInvalidWindow = 1400;
+inline constexpr std::uint32_t kHotKeyAlreadyRegistered = 1409;
 inline constexpr std::uint32_t kTimeout = 1460;
 
 }  // namespace hw::host
