@@ -260,16 +260,36 @@ void Host::Send(Connection& c, const proto::FrameHeader& header,
 
 template <class Req>
 void Host::DispatchAs(Connection& c, const Frame& frame) {
+    constexpr proto::Op op = proto::OpOf<Req>::value;
     std::optional<Req> request = wire::Decode<Req>(frame.payload.data(), frame.payload.size());
     if (!request) {
-        Drop(c, std::string("malformed ") + proto::OpName(proto::OpOf<Req>::value) + " request");
+        if (options_.trace)
+            trace::Write(c.id, Describe(c), std::string(proto::OpName(op)) + " malformed");
+        Drop(c, std::string("malformed ") + proto::OpName(op) + " request");
         return;
     }
     std::uint64_t id = c.id;
+    // The handler may drop the connection; the trace names it as it was.
+    std::string who = options_.trace ? Describe(c) : "";
     std::optional<typename Req::Reply> reply = Handle(c, frame.header.id, *request);
+    if (options_.trace) {
+        auto it = connections_.find(id);
+        if (it != connections_.end()) who = Describe(*it->second);
+        std::string outcome = it == connections_.end() ? "dropped"
+                              : !reply                 ? (frame.header.id ? "pending" : "no reply")
+                              : frame.header.id == 0   ? trace::Outcome(*reply) + ", not sent"
+                                                       : trace::Outcome(*reply);
+        trace::Write(id, who, trace::Call(proto::OpName(op), *request) + " -> " + outcome);
+    }
     // A request with id 0 wants no answer.
-    if (reply && frame.header.id != 0)
-        SendReply(id, proto::OpOf<Req>::value, frame.header.id, *reply);
+    if (reply && frame.header.id != 0) Deliver(id, op, frame.header.id, *reply);
+}
+
+void Host::TraceAnswer(std::uint64_t connection, proto::Op op, const std::string& outcome) {
+    auto it = connections_.find(connection);
+    if (it == connections_.end()) return;
+    trace::Write(connection, Describe(*it->second),
+                 std::string(proto::OpName(op)) + " answered -> " + outcome);
 }
 
 void Host::Dispatch(Connection& c, const Frame& frame) {

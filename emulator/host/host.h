@@ -37,6 +37,7 @@
 #include "radios.h"
 #include "registry_store.h"
 #include "registry_watch.h"
+#include "request_trace.h"
 #include "screen.h"
 #include "send_router.h"
 #include "socket_io.h"
@@ -61,6 +62,7 @@ struct Connection {
 struct HostOptions {
     std::filesystem::path deviceDir;
     bool foreground = false;  // print the event log to stdout as it grows
+    bool trace = false;       // trace every request and its answer on stderr
 };
 
 class Host {
@@ -80,14 +82,11 @@ public:
     HW_REQUESTS(HW_DECLARE_HANDLER)
 #undef HW_DECLARE_HANDLER
 
+    // Sends the reply to a request that was answered later.
     template <class Reply>
     void SendReply(std::uint64_t connection, proto::Op op, std::uint32_t id, const Reply& reply) {
-        auto it = connections_.find(connection);
-        if (it == connections_.end()) return;
-        std::vector<std::uint8_t> payload = wire::Encode(reply);
-        proto::FrameHeader header{std::uint32_t(payload.size()), std::uint16_t(op),
-                                  std::uint16_t(proto::FrameKind::Reply), id};
-        Send(*it->second, header, payload);
+        if (options_.trace) TraceAnswer(connection, op, trace::Outcome(reply));
+        Deliver(connection, op, id, reply);
     }
 
     // Pushes an event frame to a connection (a thread of a device program).
@@ -120,6 +119,16 @@ public:
                                                  std::u16string_view name);
 
 private:
+    template <class Reply>
+    void Deliver(std::uint64_t connection, proto::Op op, std::uint32_t id, const Reply& reply) {
+        auto it = connections_.find(connection);
+        if (it == connections_.end()) return;
+        std::vector<std::uint8_t> payload = wire::Encode(reply);
+        proto::FrameHeader header{std::uint32_t(payload.size()), std::uint16_t(op),
+                                  std::uint16_t(proto::FrameKind::Reply), id};
+        Send(*it->second, header, payload);
+    }
+    void TraceAnswer(std::uint64_t connection, proto::Op op, const std::string& outcome);
     // The event log as the areas write to it.
     LogSink AreaLog();
 

@@ -1,8 +1,11 @@
 // The platform's error codes that the host answers with. The host does not see
-// the platform's headers, so the numbers it uses live here, once.
+// the platform's headers, so the numbers it uses live here, once, with their
+// names for the request trace.
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <string_view>
 
 namespace hw::host {
 
@@ -25,5 +28,9 @@ inline constexpr std::uint32_t kNotFound = 1168;
 inline constexpr std::uint32_t kInvalidWindow = 1400;
 inline constexpr std::uint32_t kHotKeyAlreadyRegistered = 1409;
 inline constexpr std::uint32_t kTimeout = 1460;
+
+// The platform's name of an error code the host answers with, such as
+// "ERROR_INVALID_PARAMETER" (0 is "ERROR_SUCCESS"); nothing for another number.
+std::optional<std::string_view> StatusName(std::uint32_t status);
 
 }  // namespace hw::host
