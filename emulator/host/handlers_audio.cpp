@@ -10,7 +10,6 @@
 namespace hw::host {
 namespace {
 
-constexpr std::uint32_t kRegSz = 1;
 constexpr char16_t kVolumeKeyPath[] = u"ControlPanel\\Volume";
 constexpr char16_t kRingLevelKey[] = u"ControlPanel\\SoundCategories\\Ring";
 constexpr char16_t kShellOverrides[] = u"ControlPanel\\Notifications\\ShellOverrides";

@@ -4,11 +4,7 @@
 #include "status_codes.h"
 
 namespace hw::host {
-namespace {
-
-constexpr std::uint32_t kRegDword = 4;
-
-}  // namespace
+namespace {}  // namespace
 
 RingerMode Host::Ringer() {
     std::int64_t key = 0;

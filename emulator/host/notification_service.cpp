@@ -10,12 +10,6 @@
 namespace hw::host {
 namespace {
 
-constexpr std::uint32_t kOk = 0;
-constexpr std::uint32_t kInvalidHandle = 6;
-constexpr std::uint32_t kGenFailure = 31;
-constexpr std::uint32_t kNotSupported = 50;
-constexpr std::uint32_t kInvalidParameter = 87;
-
 // Limits that keep one notification small: a path, a command line, a message.
 constexpr std::size_t kMaxApplication = kMaxDevicePath;
 constexpr std::size_t kMaxArguments = 32767;

@@ -4,14 +4,12 @@
 
 #include "database.h"
 #include "local_time.h"
+#include "status_codes.h"
 #include "temp_dir_test.h"
 
 namespace hw::host {
 namespace {
 
-constexpr std::uint32_t kInvalidHandle = 6;
-constexpr std::uint32_t kNotSupported = 50;
-constexpr std::uint32_t kInvalidParameter = 87;
 constexpr std::int64_t kBase = 1'800'000'000'000;  // some device time, in ms
 
 proto::NotificationRecord Timed(std::uint32_t type, std::int64_t startMs, std::u16string app,

@@ -126,7 +126,7 @@ TEST_F(SpeakerTest, FilesThatCannotBePlayedFailWithTheirReason) {
         const char* log;
     } cases[] = {
         {u"\\Windows\\missing.wav", kFileNotFound, "\"\\Windows\\missing.wav\" not found"},
-        {u"\\Nowhere\\a.wav", kPathPathNotFound, "\"\\Nowhere\\a.wav\" not found"},
+        {u"\\Nowhere\\a.wav", kPathNotFound, "\"\\Nowhere\\a.wav\" not found"},
         {u"\\Windows\\folder.wav", kFileNotFound, "is not a file"},
         {u"\\Windows\\text.wav", kInvalidData, "cannot be played: not a RIFF"},
     };

@@ -1,22 +1,17 @@
 #include "status_codes.h"
 
-#include "device_path_resolve.h"
-#include "registry_store.h"
-
-namespace hw::host {
+namespace hw {
 
 std::optional<std::string_view> StatusName(std::uint32_t status) {
     struct Named {
         std::uint32_t status;
         std::string_view name;
     };
-    // The codes above, and those the registry and the path resolution answer
-    // with on their own.
     static constexpr Named kNames[] = {
         {kOk, "ERROR_SUCCESS"},
         {kInvalidFunction, "ERROR_INVALID_FUNCTION"},
         {kFileNotFound, "ERROR_FILE_NOT_FOUND"},
-        {kPathPathNotFound, "ERROR_PATH_NOT_FOUND"},
+        {kPathNotFound, "ERROR_PATH_NOT_FOUND"},
         {kAccessDenied, "ERROR_ACCESS_DENIED"},
         {kInvalidHandle, "ERROR_INVALID_HANDLE"},
         {kNotEnoughMemory, "ERROR_NOT_ENOUGH_MEMORY"},
@@ -25,14 +20,14 @@ std::optional<std::string_view> StatusName(std::uint32_t status) {
         {kNotSupported, "ERROR_NOT_SUPPORTED"},
         {kInvalidPassword, "ERROR_INVALID_PASSWORD"},
         {kInvalidParameter, "ERROR_INVALID_PARAMETER"},
-        {std::uint32_t(kErrorInvalidName), "ERROR_INVALID_NAME"},
+        {kInvalidName, "ERROR_INVALID_NAME"},
         {kBusy, "ERROR_BUSY"},
         {kBadExeFormat, "ERROR_BAD_EXE_FORMAT"},
-        {kPathNameTooLong, "ERROR_FILENAME_EXCED_RANGE"},
-        {std::uint32_t(kErrorNoMoreItems), "ERROR_NO_MORE_ITEMS"},
+        {kFilenameTooLong, "ERROR_FILENAME_EXCED_RANGE"},
+        {kNoMoreItems, "ERROR_NO_MORE_ITEMS"},
         {kNotOwner, "ERROR_NOT_OWNER"},
         {kRegistryIoFailed, "ERROR_REGISTRY_IO_FAILED"},
-        {std::uint32_t(kErrorKeyDeleted), "ERROR_KEY_DELETED"},
+        {kKeyDeleted, "ERROR_KEY_DELETED"},
         {kNotFound, "ERROR_NOT_FOUND"},
         {kInvalidWindow, "ERROR_INVALID_WINDOW_HANDLE"},
         {kHotKeyAlreadyRegistered, "ERROR_HOTKEY_ALREADY_REGISTERED"},
@@ -43,4 +38,4 @@ std::optional<std::string_view> StatusName(std::uint32_t status) {
     return std::nullopt;
 }
 
-}  // namespace hw::host
+}  // namespace hw
