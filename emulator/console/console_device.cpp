@@ -14,6 +14,7 @@
 #include "host_client.h"
 #include "key_names.h"
 #include "local_time.h"
+#include "registry_watch.h"
 #include "utf16.h"
 
 namespace hw::console {
@@ -22,7 +23,6 @@ namespace {
 using nlohmann::json;
 
 constexpr std::int64_t kCurrentUser = -2;  // the registry root on the wire
-constexpr std::uint32_t kRegDword = 4;
 // A viewer that asks for a new picture is answered as soon as there is one, or
 // after this long with the one it has (so that proxies and browsers never
 // give up on the request).
@@ -41,7 +41,7 @@ std::optional<std::uint32_t> ReadDword(HostClient& host, const std::u16string& k
     auto opened = host.Call(proto::RegOpenKey{kCurrentUser, key});
     if (!opened || opened->status != 0) return std::nullopt;
     auto value = host.Call(proto::RegQueryValue{opened->key, name});
-    if (!value || value->status != 0 || value->type != kRegDword || value->data.size() != 4)
+    if (!value || value->status != 0 || value->type != host::kRegDword || value->data.size() != 4)
         return std::nullopt;
     const auto& d = value->data;
     return std::uint32_t(d[0]) | std::uint32_t(d[1]) << 8 | std::uint32_t(d[2]) << 16 |

@@ -7,14 +7,13 @@
 #include "console_server.h"
 #include "host_client.h"
 #include "local_time.h"
+#include "status_codes.h"
 #include "utf16.h"
 
 namespace hw::console {
 namespace {
 
 using nlohmann::json;
-
-constexpr std::uint32_t kBusy = 170;  // ERROR_BUSY: a call already rings
 
 void Answer(httplib::Response& res, int status, const json& body) {
     res.status = status;
@@ -64,7 +63,7 @@ void ConsoleServer::PhoneRoutes(const std::string& base) {
                                : "";
         auto r = host_->Call(proto::CallIncoming{Utf8ToUtf16(number), Utf8ToUtf16(name)});
         if (!r) return Answer(res, 503, json{{"error", "the device host does not answer"}});
-        if (r->status == kBusy)
+        if (r->status == kBusy)  // a call already rings
             return Answer(res, 409, json{{"error", "a call is already ringing; end it first"}});
         if (r->status != 0) return Answer(res, 400, json{{"error", "the device refused the call"}});
         Answer(res, 200, json{{"ok", true}, {"forwarded", r->forwarded}});

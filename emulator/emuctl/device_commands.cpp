@@ -99,10 +99,13 @@ int Init(const Context& c, const Args& args) {
 
 int Start(const Context& c, const Args& args) {
     static const char* usage =
-        "usage: emuctl start\n"
-        "  Starts the device host in the background; its output goes to run/host.log.\n";
+        "usage: emuctl start [--trace]\n"
+        "  Starts the device host in the background; its output goes to run/host.log.\n"
+        "  --trace  the host writes a line for every request and its answer there too\n";
     if (WantsHelp(args, usage)) return 0;
-    if (!args.empty()) return Fail("start: unexpected argument '" + args[0] + "'");
+    bool trace = !args.empty() && args[0] == "--trace";
+    if (args.size() > (trace ? 1u : 0u))
+        return Fail("start: unexpected argument '" + args[trace ? 1 : 0] + "'");
     hw::DeviceLayout layout{c.device};
     if (!std::filesystem::exists(layout.Config()))
         return Fail("no device in " + c.device.string() + " (create one with: emuctl init)");
@@ -125,7 +128,8 @@ int Start(const Context& c, const Args& args) {
             ::dup2(out, 2);
         }
         if (in >= 0) ::dup2(in, 0);
-        ::execl(host.c_str(), host.c_str(), "--device", dir.c_str(), static_cast<char*>(nullptr));
+        ::execl(host.c_str(), host.c_str(), "--device", dir.c_str(),
+                trace ? "--trace" : static_cast<char*>(nullptr), static_cast<char*>(nullptr));
         std::perror("exec devicehost");
         ::_exit(127);
     }

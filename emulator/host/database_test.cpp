@@ -255,11 +255,11 @@ TEST_F(DatabaseTest, CommittedWritesSurviveSigkill) {
         std::int64_t key = 0;
         bool created = false;
         if (store.CreateKey(RegistryStore::RootKey(RegRoot::CurrentUser), u"Software\\Durable", key,
-                            created) != kErrorSuccess)
+                            created) != kOk)
             ::_exit(3);
         for (std::uint32_t i = 1;; ++i) {
             if (store.SetValue(key, ValueName(i), 4,
-                               {reinterpret_cast<const std::uint8_t*>(&i), 4}) != kErrorSuccess)
+                               {reinterpret_cast<const std::uint8_t*>(&i), 4}) != kOk)
                 ::_exit(4);
             if (::write(pipeFds[1], &i, sizeof i) != sizeof i) ::_exit(5);
         }
@@ -282,11 +282,11 @@ TEST_F(DatabaseTest, CommittedWritesSurviveSigkill) {
     std::int64_t key = 0;
     ASSERT_EQ(
         store.OpenKey(RegistryStore::RootKey(RegRoot::CurrentUser), u"Software\\Durable", key),
-        kErrorSuccess);
+        kOk);
     for (std::uint32_t i = 1; i <= last; ++i) {
         std::uint32_t type = 0;
         std::vector<std::uint8_t> data;
-        ASSERT_EQ(store.QueryValue(key, ValueName(i), type, data), kErrorSuccess)
+        ASSERT_EQ(store.QueryValue(key, ValueName(i), type, data), kOk)
             << "value " << i << " of " << last << " lost";
         std::uint32_t stored = 0;
         ASSERT_EQ(data.size(), 4u);

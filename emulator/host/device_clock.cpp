@@ -9,6 +9,7 @@ namespace hw::host {
 namespace {
 constexpr const char* kOffsetKey = "clock.offset_ns";
 constexpr const char* kRateKey = "clock.rate";
+constexpr std::int64_t kSaveEveryNs = 5'000'000'000LL;
 }  // namespace
 
 DeviceClock::DeviceClock(ClockPage& page, Database& db) : page_(page), db_(db) {
@@ -34,6 +35,7 @@ bool DeviceClock::SetRate(double rate) {
     ClockReading now = ReadClock(page_, mono);
     WriteClock(page_, mono, now.deviceNs, now.tickNs, rate);
     Save();
+    nextSave_ = 0;
     return true;
 }
 
@@ -41,6 +43,19 @@ void DeviceClock::Save() {
     ClockReading now = ReadClock(page_);
     db_.SetState(kOffsetKey, std::to_string(now.deviceNs - RealtimeNs()));
     db_.SetState(kRateKey, std::to_string(now.rate));
+}
+
+std::optional<std::int64_t> DeviceClock::NextSave() const {
+    if (!nextSave_) return std::nullopt;
+    return nextSave_;
+}
+
+void DeviceClock::SaveWhenDue(std::int64_t nowMono) {
+    if (nextSave_ && nextSave_ <= nowMono) {
+        Save();
+        nextSave_ = 0;
+    }
+    if (!nextSave_ && Rate() != 1.0) nextSave_ = nowMono + kSaveEveryNs;
 }
 
 std::int64_t DeviceClock::MonoDeadline(std::uint32_t deviceMs) const {

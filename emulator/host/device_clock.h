@@ -2,10 +2,13 @@
 // the time and the rate, and keeps the clock across host restarts.
 //
 // While the host is down the device's clock runs on at real speed, like a
-// phone's real-time clock; its rate (1 = real time) is kept.
+// phone's real-time clock; its rate (1 = real time) is kept. At a rate other
+// than real time the clock is saved every few seconds as well, so that a killed
+// host resumes close to where the device was.
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "clock_page.h"
 
@@ -29,6 +32,11 @@ public:
     bool SetRate(double rate);
     // Saves the current offset from the real time so that a restart resumes it.
     void Save();
+    // When the next save falls due (host monotonic ns); nothing when none is planned.
+    std::optional<std::int64_t> NextSave() const;
+    // Saves when a save is due at `nowMono`, and plans the next one while the
+    // rate is not real time. A change of rate saves at once and plans anew.
+    void SaveWhenDue(std::int64_t nowMono);
 
     // The monotonic host time at which `deviceMs` from now will have passed.
     std::int64_t MonoDeadline(std::uint32_t deviceMs) const;
@@ -39,6 +47,7 @@ public:
 private:
     ClockPage& page_;
     Database& db_;
+    std::int64_t nextSave_ = 0;  // 0: none planned
 };
 
 }  // namespace hw::host

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -10,6 +11,10 @@
 namespace hw::host {
 
 class Database;
+
+// How an area of the host adds a line to the event log: the host stamps it with
+// the device time (and prints it in the foreground); a test collects the lines.
+using LogSink = std::function<void(std::string_view kind, std::string_view text)>;
 
 class EventLog {
 public:

@@ -11,8 +11,6 @@
 namespace hw::host {
 namespace {
 
-constexpr std::uint32_t kNoOccurrence = 1168;  // ERROR_NOT_FOUND
-
 // The calendar is opened on first use: most devices never ask for it.
 CalendarStore& Open(std::unique_ptr<CalendarStore>& store, const DeviceLayout& layout) {
     if (!store) store = std::make_unique<CalendarStore>(layout.dir / "calendar.ics");
@@ -37,7 +35,7 @@ std::optional<proto::CalendarOccurrence::Reply> Host::Handle(Connection&, std::u
                                                              const proto::CalendarOccurrence& r) {
     CalendarStore& calendar = Open(calendar_, layout_);
     std::optional<CalendarStore::Occurrence> found = calendar.FindOccurrence(r.uid, r.startMs);
-    if (!found) return proto::CalendarOccurrence::Reply{kNoOccurrence, u"", 0, 0};
+    if (!found) return proto::CalendarOccurrence::Reply{kNotFound, u"", 0, 0};
     return proto::CalendarOccurrence::Reply{kOk, found->subject, found->startMs, found->endMs};
 }
 

@@ -8,23 +8,12 @@ namespace hw::host {
 namespace {
 
 constexpr std::uint32_t kWmKeyDown = 0x0100, kWmKeyUp = 0x0101, kWmHotKey = 0x0312;
-// A hook gets this long (real time) to answer before the key goes on without it.
-constexpr std::int64_t kHookTimeoutNs = 1'000'000'000;
-
-// The key message's lParam: repeat count 1, bit 30 the previous state, bit 31
-// set for a release.
-std::int64_t KeyLParam(const Key& key) {
-    std::uint32_t l = 1;
-    if (!key.down || key.repeat > 0) l |= 1u << 30;
-    if (!key.down) l |= 1u << 31;
-    return std::int64_t(l);
-}
 
 }  // namespace
 
 void Host::DriveInput() {
     for (;;) {
-        InputRouter::Step step = input_.Next();
+        InputRouter::Step step = input_.Next(MonotonicNs());
         switch (step.kind) {
             case InputRouter::Step::None:
                 return;
@@ -34,7 +23,6 @@ void Host::DriveInput() {
                 SendEvent(step.connection,
                           proto::KeyHookEvent{step.call, step.hook, step.key.vk, step.key.down,
                                               std::uint32_t(clock_->TickMs()), step.key.injected});
-                hookDeadline_ = MonotonicNs() + kHookTimeoutNs;
                 return;
             case InputRouter::Step::HotKeyMessage:
                 PostToWindow(step.hotKey.hwnd, kWmHotKey, std::uint64_t(step.hotKey.id),

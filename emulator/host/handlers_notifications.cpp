@@ -28,27 +28,6 @@ std::string Quoted(std::u16string_view text) {
     return "\"" + Utf16ToUtf8(text) + "\"";
 }
 
-std::string EventName(std::uint32_t event) {
-    switch (event) {
-        case kEventTimeChange:
-            return "time change";
-        case kEventWakeup:
-            return "wake-up";
-        default:
-            return "event " + std::to_string(event);
-    }
-}
-
-// "handle 5 at 2026-05-01 07:00:00.000: \Windows\x.exe "args"", for the event log.
-std::string Summary(const proto::NotificationRecord& r) {
-    std::string text = "handle " + std::to_string(r.handle);
-    text +=
-        r.type == kCntEvent ? " on " + EventName(r.event) : " at " + hw::FormatLocalTime(r.startMs);
-    if (!r.application.empty()) text += ": " + Utf16ToUtf8(r.application);
-    if (!r.arguments.empty()) text += " " + Quoted(r.arguments);
-    return text;
-}
-
 }  // namespace
 
 bool Host::StartNotificationsAndBoot(std::string& error) {
@@ -100,7 +79,7 @@ void Host::FireDueNotifications() {
             Transaction tx(*db_);
             due = notifications_->TakeNextDue(nowMs);
             if (!due) break;
-            Log("notification.fire", Summary(due->record));
+            Log("notification.fire", NotificationSummary(due->record));
             tx.Commit();
         }
         const proto::NotificationRecord& r = due->record;
@@ -120,7 +99,7 @@ void Host::FireDueNotifications() {
 
 void Host::RaiseEvent(std::uint32_t event) {
     for (const Notification& n : notifications_->Registrations(event)) {
-        Log("notification.fire", Summary(n.record));
+        Log("notification.fire", NotificationSummary(n.record));
         StartDeviceProgram(n.record.application, n.record.arguments,
                            "for notification " + std::to_string(n.record.handle));
     }
@@ -155,7 +134,7 @@ std::optional<proto::NotifySet::Reply> Host::Handle(Connection& c, std::uint32_t
     std::uint64_t handle = 0;
     std::uint32_t status = notifications_->Set(r.replace, origin, r.record, handle);
     if (status == kOk) {
-        Log("notification.set", Summary(notifications_->Find(handle)->record) +
+        Log("notification.set", NotificationSummary(notifications_->Find(handle)->record) +
                                     (r.replace ? " (replaced)" : "") + " by " + Describe(c));
         ArmWakeTimer();
     }

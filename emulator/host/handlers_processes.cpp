@@ -17,19 +17,13 @@ constexpr size_t kMaxCommandLine = 32767;
 void Host::OnProcessesEnded(const std::vector<ProcessRecord>& ended) {
     for (const ProcessRecord& p : ended) {
         Log("process.end", "pid " + std::to_string(p.pid) + " " + p.program + " " + p.endedHow);
-        for (auto w = processWaits_.begin(); w != processWaits_.end();) {
-            if (w->pid == p.pid) {
-                SendReply(w->connection, proto::Op::WaitProcess, w->request,
-                          proto::WaitProcess::Reply{kOk, kWaitObject0});
-                w = processWaits_.erase(w);
-            } else {
-                ++w;
-            }
-        }
+        for (const ProcessWait& w : processes_.TakeWaits(p.pid))
+            SendReply(w.connection, proto::Op::WaitProcess, w.request,
+                      proto::WaitProcess::Reply{kOk, kWaitObject0});
         // Its connections are gone or going; handles it held close with it.
         ProcessRecord* record = processes_.Find(p.pid);
         if (record && record->connections <= 0) mutexes_.ProcessGone(p.pid);
-        waitCursors_.erase(p.pid);
+        screen_->ProcessGone(p.pid);
     }
 }
 
@@ -63,7 +57,7 @@ std::optional<proto::WaitProcess::Reply> Host::Handle(Connection& c, std::uint32
     if (r.timeoutMs == 0) return proto::WaitProcess::Reply{kOk, kWaitTimeout};
     std::int64_t deadline =
         r.timeoutMs == kInfinite ? LLONG_MAX : clock_->MonoDeadline(r.timeoutMs);
-    processWaits_.push_back({c.id, id, r.pid, deadline});
+    processes_.AddWait({c.id, id, r.pid, deadline});
     return std::nullopt;
 }
 

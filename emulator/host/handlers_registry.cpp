@@ -8,10 +8,6 @@
 namespace hw::host {
 namespace {
 
-constexpr std::uint32_t kRegSz = 1;
-constexpr std::uint32_t kRegExpandSz = 2;
-constexpr std::uint32_t kRegDword = 4;
-
 // Wire keys -1..-4 are the roots; anything else must be a positive key id.
 std::optional<std::int64_t> KeyId(RegistryStore& store, std::int64_t wire) {
     if (wire >= -4 && wire <= -1) return store.RootKey(RegRoot(-1 - wire));
@@ -78,7 +74,7 @@ std::optional<std::uint32_t> Host::ReadDeviceDword(RegRoot root, std::u16string_
     std::int64_t key = 0;
     if (registry_->OpenKey(RegistryStore::RootKey(root), keyPath, key) != 0) return std::nullopt;
     std::optional<RegistryValue> value = Read(*registry_, key, std::u16string(name));
-    if (!value || value->type != 4 || value->data.size() != 4) return std::nullopt;
+    if (!value || value->type != kRegDword || value->data.size() != 4) return std::nullopt;
     const std::vector<std::uint8_t>& d = value->data;
     return std::uint32_t(d[0]) | std::uint32_t(d[1]) << 8 | std::uint32_t(d[2]) << 16 |
            std::uint32_t(d[3]) << 24;

@@ -4,11 +4,7 @@
 #include "status_codes.h"
 
 namespace hw::host {
-namespace {
-
-constexpr std::uint32_t kRegDword = 4;
-
-}  // namespace
+namespace {}  // namespace
 
 RingerMode Host::Ringer() {
     std::int64_t key = 0;
@@ -32,7 +28,7 @@ ScreenInputs Host::ScreenNow() {
     if (const WindowRecord* w = windows_.Find(windows_.Foreground())) {
         in.pid = w->pid;
         in.bar.title = w->text;
-        in.waitCursor = waitCursors_.count(w->pid) > 0;
+        in.waitCursor = screen_->ShowsWaitCursor(w->pid);
     }
     // "YYYY-MM-DD HH:MM:SS.mmm": the bar shows hours and minutes.
     in.bar.clock = FormatLocalTime(clock_->NowMs()).substr(11, 5);
@@ -60,15 +56,9 @@ std::optional<proto::ScreenCapture::Reply> Host::Handle(Connection&, std::uint32
 
 std::optional<proto::CursorShow::Reply> Host::Handle(Connection& c, std::uint32_t,
                                                      const proto::CursorShow& r) {
-    bool shown = waitCursors_.count(c.pid) > 0;
-    if (bool(r.wait) != shown) {
-        if (r.wait)
-            waitCursors_.insert(c.pid);
-        else
-            waitCursors_.erase(c.pid);
+    if (screen_->ShowWaitCursor(c.pid, r.wait != 0))
         Log("screen.cursor", std::string(r.wait ? "wait cursor shown" : "wait cursor hidden") +
                                  " by " + Describe(c));
-    }
     return proto::CursorShow::Reply{kOk};
 }
 

@@ -77,7 +77,6 @@ std::optional<proto::SetRate::Reply> Host::Handle(Connection& c, std::uint32_t,
     char text[64];
     std::snprintf(text, sizeof text, "%g", r.rate);
     Log("time.rate", std::string("clock rate ") + text + " by " + Describe(c));
-    nextClockSave_ = 0;
     ArmWakeTimer();
     return proto::SetRate::Reply{kOk};
 }

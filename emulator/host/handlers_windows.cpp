@@ -32,12 +32,8 @@ std::uint32_t Host::PostToWindow(std::uint64_t hwnd, std::uint32_t msg, std::uin
     return kOk;
 }
 
-void Host::AnswerSend(std::uint64_t sendId, std::uint32_t status, std::int64_t result,
+void Host::AnswerSend(const SendRouter::Send& send, std::uint32_t status, std::int64_t result,
                       std::u16string text) {
-    auto it = sends_.find(sendId);
-    if (it == sends_.end()) return;
-    PendingSend send = it->second;
-    sends_.erase(it);
     SendReply(send.sender, proto::Op::SendMessage, send.request,
               proto::SendMessage::Reply{status, result, std::move(text)});
 }
@@ -46,16 +42,8 @@ void Host::ForgetWindowsOf(std::uint64_t connection) {
     std::uint64_t foreground = windows_.Foreground();
     for (std::uint64_t gone : windows_.DestroyOwnedBy(connection)) input_.ForgetWindow(gone);
     // Sends owed by the connection that went fail at once; its own sends vanish.
-    std::vector<std::uint64_t> owed;
-    for (auto it = sends_.begin(); it != sends_.end();) {
-        if (it->second.sender == connection) {
-            it = sends_.erase(it);
-            continue;
-        }
-        if (it->second.target == connection) owed.push_back(it->first);
-        ++it;
-    }
-    for (std::uint64_t id : owed) AnswerSend(id, kInvalidWindow, 0, u"");
+    for (const SendRouter::Send& send : sends_.ConnectionGone(connection))
+        AnswerSend(send, kInvalidWindow, 0, u"");
     if (windows_.Foreground() != foreground && windows_.Foreground())
         PostToWindow(windows_.Foreground(), kWmActivate, kWaActive, 0);
 }
@@ -220,10 +208,9 @@ std::optional<proto::SendMessage::Reply> Host::Handle(Connection& c, std::uint32
     WindowRecord* w = windows_.Find(r.hwnd);
     if (!w) return proto::SendMessage::Reply{kInvalidWindow, 0, u""};
     if (r.text.size() > kMaxText) return proto::SendMessage::Reply{kInvalidParameter, 0, u""};
-    std::uint64_t sendId = nextSend_++;
     std::uint32_t timeout = r.timeoutMs ? r.timeoutMs : kDefaultSendTimeoutMs;
-    sends_[sendId] =
-        PendingSend{c.id, id, w->connection, MonotonicNs() + std::int64_t(timeout) * 1000000};
+    std::uint64_t sendId =
+        sends_.Begin(c.id, id, w->connection, MonotonicNs() + std::int64_t(timeout) * 1000000);
     SendEvent(w->connection,
               proto::SentMessageEvent{sendId, w->hwnd, r.msg, r.wParam, r.lParam, r.text});
     return std::nullopt;
@@ -231,10 +218,9 @@ std::optional<proto::SendMessage::Reply> Host::Handle(Connection& c, std::uint32
 
 std::optional<proto::SendReply::Reply> Host::Handle(Connection& c, std::uint32_t,
                                                     const proto::SendReply& r) {
-    auto it = sends_.find(r.sendId);
     // Only the thread that was asked may answer.
-    if (it != sends_.end() && it->second.target == c.id)
-        AnswerSend(r.sendId, kOk, r.result, r.text);
+    if (std::optional<SendRouter::Send> send = sends_.Answer(r.sendId, c.id))
+        AnswerSend(*send, kOk, r.result, r.text);
     return std::nullopt;
 }
 

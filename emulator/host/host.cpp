@@ -62,8 +62,11 @@ bool Host::Start(std::string& error) {
     db_ = Database::Open(layout_.Database(), error);
     if (!db_) return false;
     registry_ = std::make_unique<RegistryStore>(*db_);
+    // The speaker reads the clock only once it plays, which is after the start.
+    speaker_ = std::make_unique<Speaker>(
+        layout_.Root(), *db_, [this] { return clock_->NowMs(); }, AreaLog());
     // No call outlives the host: state values left by one that was killed go.
-    phone_ = PhoneLine(ParseLineNames(config_.phoneLines));
+    phone_ = std::make_unique<PhoneLine>(ParseLineNames(config_.phoneLines), *db_, AreaLog());
     ClearCallState();
     log_ = std::make_unique<EventLog>(*db_);
     secrets_ = UserSecrets::Load(layout_.UserKey(), error);
@@ -114,6 +117,10 @@ void Host::Log(std::string_view kind, std::string_view text) {
     }
 }
 
+LogSink Host::AreaLog() {
+    return [this](std::string_view kind, std::string_view text) { Log(kind, text); };
+}
+
 int Host::Run() {
     std::vector<epoll_event> events(64);
     while (!stopping_) {
@@ -143,16 +150,11 @@ int Host::Run() {
 }
 
 int Host::NextTimeoutMs() const {
-    std::optional<std::int64_t> next = mutexes_.NextDeadline();
-    for (const ProcessWait& w : processWaits_)
-        if (!next || w.deadline < *next) next = w.deadline;
-    for (const auto& [id, send] : sends_)
-        if (!next || send.deadline < *next) next = send.deadline;
-    if (input_.Waiting() && (!next || hookDeadline_ < *next)) next = hookDeadline_;
-    if (auto radio = radios_->NextDue(); radio && (!next || *radio < *next)) next = radio;
-    // At a rate other than real time the clock's offset is saved now and then, so
-    // that a killed host resumes close to where the device was.
-    if (nextClockSave_ && (!next || nextClockSave_ < *next)) next = nextClockSave_;
+    std::optional<std::int64_t> next;
+    for (std::optional<std::int64_t> due :
+         {mutexes_.NextDeadline(), processes_.NextWaitDeadline(), sends_.NextDeadline(),
+          input_.HookDeadline(), radios_->NextDue(), clock_->NextSave()})
+        if (due && (!next || *due < *next)) next = due;
     if (!next) return -1;  // idle: sleep until something happens
     std::int64_t wait = (*next - MonotonicNs() + 999999) / 1000000;
     return int(std::clamp<std::int64_t>(wait, 0, INT_MAX));
@@ -258,16 +260,36 @@ void Host::Send(Connection& c, const proto::FrameHeader& header,
 
 template <class Req>
 void Host::DispatchAs(Connection& c, const Frame& frame) {
+    constexpr proto::Op op = proto::OpOf<Req>::value;
     std::optional<Req> request = wire::Decode<Req>(frame.payload.data(), frame.payload.size());
     if (!request) {
-        Drop(c, std::string("malformed ") + proto::OpName(proto::OpOf<Req>::value) + " request");
+        if (options_.trace)
+            trace::Write(c.id, Describe(c), std::string(proto::OpName(op)) + " malformed");
+        Drop(c, std::string("malformed ") + proto::OpName(op) + " request");
         return;
     }
     std::uint64_t id = c.id;
+    // The handler may drop the connection; the trace names it as it was.
+    std::string who = options_.trace ? Describe(c) : "";
     std::optional<typename Req::Reply> reply = Handle(c, frame.header.id, *request);
+    if (options_.trace) {
+        auto it = connections_.find(id);
+        if (it != connections_.end()) who = Describe(*it->second);
+        std::string outcome = it == connections_.end() ? "dropped"
+                              : !reply                 ? (frame.header.id ? "pending" : "no reply")
+                              : frame.header.id == 0   ? trace::Outcome(*reply) + ", not sent"
+                                                       : trace::Outcome(*reply);
+        trace::Write(id, who, trace::Call(proto::OpName(op), *request) + " -> " + outcome);
+    }
     // A request with id 0 wants no answer.
-    if (reply && frame.header.id != 0)
-        SendReply(id, proto::OpOf<Req>::value, frame.header.id, *reply);
+    if (reply && frame.header.id != 0) Deliver(id, op, frame.header.id, *reply);
+}
+
+void Host::TraceAnswer(std::uint64_t connection, proto::Op op, const std::string& outcome) {
+    auto it = connections_.find(connection);
+    if (it == connections_.end()) return;
+    trace::Write(connection, Describe(*it->second),
+                 std::string(proto::OpName(op)) + " answered -> " + outcome);
 }
 
 void Host::Dispatch(Connection& c, const Frame& frame) {
@@ -311,7 +333,7 @@ void Host::CloseConnection(std::uint64_t id) {
 
     std::vector<MutexTable::Grant> grants;
     mutexes_.ConnectionGone(id, grants);
-    std::erase_if(processWaits_, [&](const ProcessWait& w) { return w.connection == id; });
+    processes_.DropWaitsOf(id);
     ForgetWindowsOf(id);
     watch_.ConnectionGone(id);
     input_.ConnectionGone(id);
@@ -341,30 +363,16 @@ void Host::ExpireWaits() {
     for (const auto& g : grants)
         SendReply(g.connection, proto::Op::MutexWait, g.request,
                   proto::MutexWait::Reply{0, g.result});
-    for (auto w = processWaits_.begin(); w != processWaits_.end();) {
-        if (w->deadline <= now) {
-            SendReply(w->connection, proto::Op::WaitProcess, w->request,
-                      proto::WaitProcess::Reply{0, kWaitTimeout});
-            w = processWaits_.erase(w);
-        } else {
-            ++w;
-        }
-    }
-    std::vector<std::uint64_t> late;
-    for (const auto& [id, send] : sends_)
-        if (send.deadline <= now) late.push_back(id);
-    for (std::uint64_t id : late) AnswerSend(id, kTimeout, 0, u"");
-    if (input_.Waiting() && hookDeadline_ <= now) {
+    for (const ProcessWait& w : processes_.ExpireWaits(now))
+        SendReply(w.connection, proto::Op::WaitProcess, w.request,
+                  proto::WaitProcess::Reply{0, kWaitTimeout});
+    for (const SendRouter::Send& send : sends_.Expire(now)) AnswerSend(send, kTimeout, 0, u"");
+    if (input_.ExpireHook(now)) {
         Log("key.hook", "a keyboard hook did not answer in time; the key goes on");
-        input_.Skip();
         DriveInput();
     }
     ApplyRadioSwitches();
-    if (nextClockSave_ && nextClockSave_ <= now) {
-        clock_->Save();
-        nextClockSave_ = 0;
-    }
-    if (!nextClockSave_ && clock_->Rate() != 1.0) nextClockSave_ = now + 5'000'000'000LL;
+    clock_->SaveWhenDue(now);
 }
 
 void Host::Shutdown() {

@@ -6,14 +6,18 @@
 // one per thread), which makes a connection the natural owner of what a thread
 // owns, such as a held mutex. A client that sends something malformed is dropped;
 // the others are never held up by it.
+//
+// Each area of the device keeps its own state in a class of its own (the
+// process table, the window table, the input router, the send router, the
+// speaker, the screen, the notification service ...); the request handlers in
+// handlers_*.cpp check a request, ask the area and answer, and the host ties the
+// areas together where one's change concerns another.
 #pragma once
 
 #include <cstdint>
 #include <filesystem>
 #include <functional>
-#include <map>
 #include <memory>
-#include <set>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -33,7 +37,9 @@
 #include "radios.h"
 #include "registry_store.h"
 #include "registry_watch.h"
+#include "request_trace.h"
 #include "screen.h"
+#include "send_router.h"
 #include "socket_io.h"
 #include "speaker.h"
 #include "user_secrets.h"
@@ -56,6 +62,7 @@ struct Connection {
 struct HostOptions {
     std::filesystem::path deviceDir;
     bool foreground = false;  // print the event log to stdout as it grows
+    bool trace = false;       // trace every request and its answer on stderr
 };
 
 class Host {
@@ -75,14 +82,11 @@ public:
     HW_REQUESTS(HW_DECLARE_HANDLER)
 #undef HW_DECLARE_HANDLER
 
+    // Sends the reply to a request that was answered later.
     template <class Reply>
     void SendReply(std::uint64_t connection, proto::Op op, std::uint32_t id, const Reply& reply) {
-        auto it = connections_.find(connection);
-        if (it == connections_.end()) return;
-        std::vector<std::uint8_t> payload = wire::Encode(reply);
-        proto::FrameHeader header{std::uint32_t(payload.size()), std::uint16_t(op),
-                                  std::uint16_t(proto::FrameKind::Reply), id};
-        Send(*it->second, header, payload);
+        if (options_.trace) TraceAnswer(connection, op, trace::Outcome(reply));
+        Deliver(connection, op, id, reply);
     }
 
     // Pushes an event frame to a connection (a thread of a device program).
@@ -115,23 +119,22 @@ public:
                                                  std::u16string_view name);
 
 private:
-    struct ProcessWait {
-        std::uint64_t connection;
-        std::uint32_t request;
-        std::uint32_t pid;
-        std::int64_t deadline;
-    };
-
-    // A SendMessage waiting for the owner of the target window to answer.
-    struct PendingSend {
-        std::uint64_t sender;
-        std::uint32_t request;
-        std::uint64_t target;  // the connection that owes the answer
-        std::int64_t deadline;
-    };
+    template <class Reply>
+    void Deliver(std::uint64_t connection, proto::Op op, std::uint32_t id, const Reply& reply) {
+        auto it = connections_.find(connection);
+        if (it == connections_.end()) return;
+        std::vector<std::uint8_t> payload = wire::Encode(reply);
+        proto::FrameHeader header{std::uint32_t(payload.size()), std::uint16_t(op),
+                                  std::uint16_t(proto::FrameKind::Reply), id};
+        Send(*it->second, header, payload);
+    }
+    void TraceAnswer(std::uint64_t connection, proto::Op op, const std::string& outcome);
+    // The event log as the areas write to it.
+    LogSink AreaLog();
 
     void OnProcessesEnded(const std::vector<ProcessRecord>& ended);
-    void AnswerSend(std::uint64_t sendId, std::uint32_t status, std::int64_t result,
+    // Answers a SendMessage that no longer waits.
+    void AnswerSend(const SendRouter::Send& send, std::uint32_t status, std::int64_t result,
                     std::u16string text);
     void ForgetWindowsOf(std::uint64_t connection);
     // Moves queued keys on their way as far as they can go without an answer.
@@ -172,15 +175,8 @@ private:
     void PublishSimState();
     // The sound settings a new device starts with.
     void SeedSoundSettings();
-    // Plays a WAV file of the device on the speaker (see handlers_audio.cpp);
-    // `by` names who asked, for the event log.
-    std::uint32_t PlayDeviceSound(const std::u16string& devicePath, std::uint32_t flags,
-                                  const std::string& by, std::uint32_t& durationMs,
-                                  std::optional<std::uint32_t> volume = std::nullopt);
-    // An incoming call rings as the sound settings say: the ring tone at the
-    // ringer volume, a vibration, or nothing; StopRing ends the ring tone.
+    // An incoming call rings as the sound settings in the registry say.
     void RingPhone();
-    void StopRing();
     // Raises a user notification that came due: its sound, its vibration, and
     // its alarm box, which the system windows show (handlers_alarms.cpp).
     void RaiseAlarm(const proto::NotificationRecord& r);
@@ -190,7 +186,6 @@ private:
     void EndDevicePrograms();
 
     // The phone line and calls (handlers_phone.cpp).
-    std::u16string ForwardNumber();
     void ClearCallState();
     void OnEndKey();
 
@@ -206,27 +201,21 @@ private:
     std::unique_ptr<EventLog> log_;
     std::optional<UserSecrets> secrets_;
     std::unique_ptr<DeviceClock> clock_;
-    ProcessTable processes_;
+    ProcessTable processes_;  // with the threads that wait for one to end
     MutexTable mutexes_;
-    std::vector<ProcessWait> processWaits_;
     WindowTable windows_;
+    SendRouter sends_;  // SendMessage between threads
     RegistryWatch watch_;
     InputRouter input_;
-    std::int64_t hookDeadline_ = 0;  // when the hook asked about the head key has had its time
-    std::map<std::uint64_t, PendingSend> sends_;
-    std::uint64_t nextSend_ = 1;
-    std::unique_ptr<NotificationService> notifications_;
+    std::unique_ptr<NotificationService> notifications_;  // and the alarm boxes
     std::unique_ptr<WakeTimer> wakeTimer_;
     PowerState power_;
-    Speaker speaker_;  // handlers_audio.cpp
-    std::unique_ptr<Screen> screen_;
-    std::set<std::uint32_t> waitCursors_;      // programs that show the wait cursor
+    std::unique_ptr<Speaker> speaker_;         // handlers_audio.cpp
+    std::unique_ptr<Screen> screen_;           // with the wait cursors
     std::unique_ptr<CalendarStore> calendar_;  // handlers_calendar.cpp, opened on first use
-    PhoneLine phone_;                          // handlers_phone.cpp
+    std::unique_ptr<PhoneLine> phone_;         // handlers_phone.cpp
     std::unique_ptr<Radios> radios_;           // handlers_radio.cpp
     std::unique_ptr<Sim> sim_;
-    bool ringing_ = false;                 // the speaker plays the ring tone
-    std::vector<proto::AlarmBox> alarms_;  // alarm boxes that are up, handlers_alarms.cpp
 
     int epoll_ = -1;
     int listen_ = -1;
@@ -235,7 +224,6 @@ private:
     std::uint64_t nextConnection_ = 16;
     std::unordered_map<std::uint64_t, std::unique_ptr<Connection>> connections_;
     std::int64_t startedMono_ = 0;
-    std::int64_t nextClockSave_ = 0;
     bool stopping_ = false;
 };
 

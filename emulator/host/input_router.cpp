@@ -2,11 +2,19 @@
 
 #include <algorithm>
 
+#include "status_codes.h"
+
 namespace hw::host {
 namespace {
-constexpr std::uint32_t kHotKeyAlreadyRegistered = 1409;
 constexpr std::uint32_t kVkShift = 0x10, kVkControl = 0x11, kVkMenu = 0x12;
 }  // namespace
+
+std::int64_t KeyLParam(const Key& key) {
+    std::uint32_t l = 1;
+    if (!key.down || key.repeat > 0) l |= 1u << 30;
+    if (!key.down) l |= 1u << 31;
+    return std::int64_t(l);
+}
 
 std::uint64_t InputRouter::AddHook(std::uint64_t connection) {
     std::uint64_t hook = nextHook_;
@@ -78,7 +86,7 @@ void InputRouter::Push(const Key& key) {
     queue_.push_back(std::move(p));
 }
 
-InputRouter::Step InputRouter::Next() {
+InputRouter::Step InputRouter::Next(std::int64_t nowMono) {
     Step step;
     if (waiting_ || queue_.empty()) return step;
     Pending& head = queue_.front();
@@ -90,6 +98,7 @@ InputRouter::Step InputRouter::Next() {
         step.key = head.key;
         head.hooksLeft.erase(head.hooksLeft.begin());
         waiting_ = true;
+        hookDeadline_ = nowMono + kHookTimeoutNs;
         return step;
     }
     step.key = head.key;
@@ -119,8 +128,15 @@ void InputRouter::Answer(std::uint64_t call, bool eaten) {
     if (eaten) queue_.pop_front();
 }
 
-void InputRouter::Skip() {
+std::optional<std::int64_t> InputRouter::HookDeadline() const {
+    if (!waiting_) return std::nullopt;
+    return hookDeadline_;
+}
+
+bool InputRouter::ExpireHook(std::int64_t nowMono) {
+    if (!waiting_ || hookDeadline_ > nowMono) return false;
     waiting_ = false;
+    return true;
 }
 
 }  // namespace hw::host

@@ -2,8 +2,9 @@
 // (newest first; each hook answers from its own program, and one that eats the
 // key ends its way), then the registered hot keys, then the focus window of the
 // foreground program. Keys are handled strictly one after another, so a slow
-// hook delays the keys behind it but never reorders them. This class keeps the
-// state and decides; the host sends what it asks for.
+// hook delays the keys behind it but never reorders them; one that does not
+// answer in time is passed by. This class keeps the state and decides; the host
+// sends what it asks for.
 #pragma once
 
 #include <cstdint>
@@ -24,6 +25,10 @@ struct Key {
     bool injected = false;  // a program's keybd_event, not the device's keys
 };
 
+// The lParam of a key message: repeat count 1, bit 30 the previous state, bit 31
+// set for a release.
+std::int64_t KeyLParam(const Key& key);
+
 struct HotKey {
     std::uint64_t hwnd = 0;
     std::int32_t id = 0;
@@ -33,6 +38,9 @@ struct HotKey {
 
 class InputRouter {
 public:
+    // A hook gets this long (real time) to answer before the key goes on without it.
+    static constexpr std::int64_t kHookTimeoutNs = 1'000'000'000;
+
     // What the head key needs next.
     struct Step {
         // None: nothing queued, or waiting for a hook's answer. Consumed: the
@@ -62,14 +70,19 @@ public:
 
     // Queues a key (its state changes at once, as GetAsyncKeyState sees it).
     void Push(const Key& key);
-    // The next thing to do for the head key; when it is a message the key is
-    // done and leaves the queue. None: nothing queued, or waiting for a hook.
-    Step Next();
+    // The next thing to do for the head key at host monotonic time `nowMono`;
+    // when it is a message the key is done and leaves the queue. None: nothing
+    // queued, or waiting for a hook. A hook asked now has kHookTimeoutNs to answer.
+    Step Next(std::int64_t nowMono);
     // A hook's verdict on the head key (wrong call ids are ignored).
     void Answer(std::uint64_t call, bool eaten);
-    // Gives up on the hook the head key waits for (it did not answer in time).
-    void Skip();
     bool Waiting() const { return waiting_; }
+    // When the hook asked about the head key has had its time; nothing while
+    // no hook is asked.
+    std::optional<std::int64_t> HookDeadline() const;
+    // Gives up on the hook the head key waits for when its time is over at
+    // `nowMono`; true when it did (the key then goes on with the next Next).
+    bool ExpireHook(std::int64_t nowMono);
 
 private:
     struct Pending {
@@ -84,6 +97,7 @@ private:
     std::map<std::uint32_t, bool> down_;
     std::deque<Pending> queue_;
     bool waiting_ = false;
+    std::int64_t hookDeadline_ = 0;  // while waiting_
     std::uint64_t call_ = 0;
     bool enabled_ = true;
 };

@@ -1,8 +1,8 @@
-// devicehost --device DIR [--foreground]
+// devicehost --device DIR [--foreground] [--trace]
 //
 // Serves one emulated device until it is told to stop (emuctl stop, SIGTERM, or
 // Ctrl-C in the foreground). In the foreground it prints the device's event log
-// as it happens.
+// as it happens; with --trace it writes a line for every request to stderr.
 #include <sys/stat.h>
 
 #include <cstdio>
@@ -17,9 +17,11 @@ namespace {
 
 void Usage(FILE* out) {
     std::fprintf(out,
-                 "usage: devicehost [--device DIR] [--foreground] [--console-port N]\n"
+                 "usage: devicehost [--device DIR] [--foreground] [--trace] [--console-port N]\n"
                  "  Runs the emulated device in DIR (default .device).\n"
                  "  --foreground      print the device's event log as it happens; Ctrl-C stops\n"
+                 "  --trace           write a line for every request and its answer to stderr:\n"
+                 "                    the program, the request and its arguments, the status\n"
                  "  --console-port N  serve the web console on 127.0.0.1:N (default: a free\n"
                  "                    port; 'off' for none). Its address, with its access\n"
                  "                    token, is printed and kept in run/console.url\n");
@@ -46,6 +48,8 @@ int main(int argc, char** argv) {
             consolePort = int(n);
         } else if (arg == "--foreground") {
             options.foreground = true;
+        } else if (arg == "--trace") {
+            options.trace = true;
         } else if (arg == "--help" || arg == "-h") {
             Usage(stdout);
             return 0;

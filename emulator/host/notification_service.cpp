@@ -4,15 +4,11 @@
 
 #include "database.h"
 #include "device_path_resolve.h"
+#include "local_time.h"
+#include "utf16.h"
 
 namespace hw::host {
 namespace {
-
-constexpr std::uint32_t kOk = 0;
-constexpr std::uint32_t kInvalidHandle = 6;
-constexpr std::uint32_t kGenFailure = 31;
-constexpr std::uint32_t kNotSupported = 50;
-constexpr std::uint32_t kInvalidParameter = 87;
 
 // Limits that keep one notification small: a path, a command line, a message.
 constexpr std::size_t kMaxApplication = kMaxDevicePath;
@@ -36,6 +32,44 @@ std::u16string_view EventArgument(std::uint32_t event) {
         default:
             return {};
     }
+}
+
+std::string EventName(std::uint32_t event) {
+    switch (event) {
+        case kEventTimeChange:
+            return "time change";
+        case kEventWakeup:
+            return "wake-up";
+        default:
+            return "event " + std::to_string(event);
+    }
+}
+
+std::string NotificationSummary(const proto::NotificationRecord& r) {
+    std::string text = "handle " + std::to_string(r.handle);
+    text +=
+        r.type == kCntEvent ? " on " + EventName(r.event) : " at " + hw::FormatLocalTime(r.startMs);
+    if (!r.application.empty()) text += ": " + Utf16ToUtf8(r.application);
+    if (!r.arguments.empty()) text += " \"" + Utf16ToUtf8(r.arguments) + "\"";
+    return text;
+}
+
+std::u16string AlarmSoundPath(std::u16string_view sound) {
+    std::u16string path(sound);
+    if (path.find(u'\\') == std::u16string::npos) path = u"\\Windows\\" + path;
+    size_t name = path.rfind(u'\\');
+    if (path.find(u'.', name) == std::u16string::npos) path += u".wav";
+    return path;
+}
+
+std::optional<proto::AlarmBox> NotificationService::DismissAlarmBox(std::uint64_t handle) {
+    for (auto it = alarms_.begin(); it != alarms_.end(); ++it) {
+        if (it->handle != handle) continue;
+        proto::AlarmBox box = std::move(*it);
+        alarms_.erase(it);
+        return box;
+    }
+    return std::nullopt;
 }
 
 std::uint32_t ValidateNotification(const proto::NotificationRecord& r) {

@@ -1,7 +1,8 @@
 // The device's timed notifications and event registrations: which are pending,
 // which are due, and their copy in the device database that lets them outlive a
-// host restart. Nothing here starts a program; the host does that with what it
-// takes from here (handlers_notifications.cpp).
+// host restart; and the alarm boxes of the user notifications that have fired.
+// Nothing here starts a program or plays a sound; the host does that with what
+// it takes from here (handlers_notifications.cpp, handlers_alarms.cpp).
 #pragma once
 
 #include <cstdint>
@@ -11,7 +12,8 @@
 #include <string_view>
 #include <vector>
 
-#include "messages.h"
+#include "messages_alarms.h"
+#include "messages_notifications.h"
 
 namespace hw::host {
 
@@ -25,6 +27,9 @@ inline constexpr std::uint32_t kCntClassicTime = 4;
 inline constexpr std::uint32_t kEventTimeChange = 1;
 inline constexpr std::uint32_t kEventWakeup = 11;
 inline constexpr std::uint32_t kLastEvent = 13;  // the highest event the platform numbers
+
+// What a user notification does as it fires (PUN_ flags).
+inline constexpr std::uint32_t kPunVibrate = 2, kPunDialog = 4, kPunSound = 8;
 
 // Which call made a notification; stored, so that a later call of the same kind
 // finds what it replaces.
@@ -49,6 +54,15 @@ struct Notification {
 std::u16string_view EventArgument(std::uint32_t event);
 // The argument of a program run by CeRunAppAtTime.
 inline constexpr std::u16string_view kRunAtTimeArgument = u"AppRunAtTime";
+
+// "time change", "wake-up" or "event N", for the event log.
+std::string EventName(std::uint32_t event);
+// A notification as the event log shows it:
+// "handle 5 at 2026-05-01 07:00:00.000: \Windows\x.exe "args"".
+std::string NotificationSummary(const proto::NotificationRecord& r);
+// The sound file of a user notification: a bare name such as "Alarm4" is the
+// file \Windows\Alarm4.wav.
+std::u16string AlarmSoundPath(std::u16string_view sound);
 
 class NotificationService {
 public:
@@ -88,6 +102,14 @@ public:
     // The registrations for `event`, in the order they were set.
     std::vector<Notification> Registrations(std::uint32_t event) const;
 
+    // The alarm boxes that are up, oldest first: user notifications with a
+    // dialog that have fired, shown by the system windows until dismissed. They
+    // live as long as the host; a box is not a pending notification.
+    const std::vector<proto::AlarmBox>& AlarmBoxes() const { return alarms_; }
+    void ShowAlarmBox(proto::AlarmBox box) { alarms_.push_back(std::move(box)); }
+    // Takes down the box of notification `handle`; nothing when none is up.
+    std::optional<proto::AlarmBox> DismissAlarmBox(std::uint64_t handle);
+
 private:
     bool Store(const Notification& n, bool insert, std::uint64_t& handle);
     bool Delete(std::uint64_t handle);
@@ -95,6 +117,7 @@ private:
     Database& db_;
     std::map<std::uint64_t, Notification> items_;
     std::int64_t nextSeq_ = 1;
+    std::vector<proto::AlarmBox> alarms_;
 };
 
 // Whether a record can be a notification of its type: ERROR_INVALID_PARAMETER when not.

@@ -3,14 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "database.h"
+#include "local_time.h"
+#include "status_codes.h"
 #include "temp_dir_test.h"
 
 namespace hw::host {
 namespace {
 
-constexpr std::uint32_t kInvalidHandle = 6;
-constexpr std::uint32_t kNotSupported = 50;
-constexpr std::uint32_t kInvalidParameter = 87;
 constexpr std::int64_t kBase = 1'800'000'000'000;  // some device time, in ms
 
 proto::NotificationRecord Timed(std::uint32_t type, std::int64_t startMs, std::u16string app,
@@ -214,6 +213,53 @@ TEST_F(NotificationServiceTest, RunAppAtEventRegistersOncePerEventAndEventZeroRe
     Reopen();
     ASSERT_EQ(service_->All().size(), 1u);
     EXPECT_EQ(service_->All().begin()->second.record.application, u"\\Windows\\b.exe");
+}
+
+TEST_F(NotificationServiceTest, AlarmBoxesStayUpUntilDismissedAndAreNoPendingNotifications) {
+    EXPECT_TRUE(service_->AlarmBoxes().empty());
+    service_->ShowAlarmBox({5, u"Alarm", u"Wake up"});
+    service_->ShowAlarmBox({9, u"Meeting", u"Room 2"});
+    EXPECT_TRUE(service_->All().empty());
+    ASSERT_EQ(service_->AlarmBoxes().size(), 2u);
+    EXPECT_EQ(service_->AlarmBoxes()[0].title, u"Alarm") << "oldest first";
+    EXPECT_FALSE(service_->DismissAlarmBox(7));
+    std::optional<proto::AlarmBox> box = service_->DismissAlarmBox(5);
+    ASSERT_TRUE(box);
+    EXPECT_EQ(box->text, u"Wake up");
+    EXPECT_FALSE(service_->DismissAlarmBox(5)) << "dismissed once";
+    ASSERT_EQ(service_->AlarmBoxes().size(), 1u);
+    EXPECT_EQ(service_->AlarmBoxes()[0].handle, 9u);
+}
+
+TEST(AlarmSoundPathTest, ABareNameIsAWaveFileInTheWindowsFolder) {
+    struct {
+        std::u16string sound, path;
+    } cases[] = {
+        {u"Alarm4", u"\\Windows\\Alarm4.wav"},
+        {u"Alarm4.wav", u"\\Windows\\Alarm4.wav"},
+        {u"Chime.mid", u"\\Windows\\Chime.mid"},
+        {u"\\My Documents\\Ring", u"\\My Documents\\Ring.wav"},
+        {u"\\My.Folder\\Ring", u"\\My.Folder\\Ring.wav"},
+        {u"\\Sounds\\Ring.wav", u"\\Sounds\\Ring.wav"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(AlarmSoundPath(c.sound), c.path);
+}
+
+TEST(NotificationSummaryTest, TheLogNamesTheHandleTheTimeOrEventAndTheProgram) {
+    proto::NotificationRecord event = Event(kEventWakeup, u"\\Windows\\a.exe");
+    event.handle = 5;
+    EXPECT_EQ(NotificationSummary(event), "handle 5 on wake-up: \\Windows\\a.exe \"event args\"");
+    event.event = kEventTimeChange;
+    event.arguments.clear();
+    EXPECT_EQ(NotificationSummary(event), "handle 5 on time change: \\Windows\\a.exe");
+    event.event = 7;
+    event.application.clear();
+    EXPECT_EQ(NotificationSummary(event), "handle 5 on event 7");
+
+    proto::NotificationRecord timed = Timed(kCntTime, kBase, u"\\Windows\\b.exe", u"x");
+    timed.handle = 6;
+    EXPECT_EQ(NotificationSummary(timed),
+              "handle 6 at " + FormatLocalTime(kBase) + ": \\Windows\\b.exe \"x\"");
 }
 
 }  // namespace

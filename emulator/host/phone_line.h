@@ -1,9 +1,11 @@
 // The phone line: its line devices, the call that is ringing and the values the
-// phone publishes about it under HKEY_LOCAL_MACHINE\System\State\Phone.
+// phone publishes about it under HKEY_LOCAL_MACHINE\System\State\Phone, the
+// forwarding of calls and the text messages sent.
 //
 // The host answers for the network too: a call "comes in" when emuctl or the
 // console says so, and unconditional forwarding is the subscriber's setting at
-// the network, one for the phone whichever line device set it.
+// the network, one for the phone whichever line device set it. Forwarding and
+// the SMS outbox are device state in the database and survive a restart.
 #pragma once
 
 #include <cstdint>
@@ -12,7 +14,12 @@
 #include <string_view>
 #include <vector>
 
+#include "event_log.h"
+#include "messages_phone.h"
+
 namespace hw::host {
+
+class Database;
 
 // Bits of the phone's "Status" value. Programs test the call-active bit to
 // learn whether the phone is busy with a call, a ringing one included.
@@ -43,9 +50,14 @@ std::vector<std::u16string> ParseLineNames(std::string_view list);
 // A caller's number as the event log shows it: quoted, or withheld.
 std::string ShowNumber(std::u16string_view number);
 
+// Whether the network takes `number` (or a caller's name): not too long, no
+// control characters.
+bool ValidNumber(std::u16string_view number);
+
 class PhoneLine {
 public:
-    explicit PhoneLine(std::vector<std::u16string> lines = {}) : lines_(std::move(lines)) {}
+    // The line devices `lines`; forwarding and the outbox are kept in `db`.
+    PhoneLine(std::vector<std::u16string> lines, Database& db, LogSink log);
 
     const std::vector<std::u16string>& Lines() const { return lines_; }
     const std::optional<RingingCall>& Ringing() const { return ringing_; }
@@ -53,8 +65,29 @@ public:
     // Ends the ringing call; nullopt when none was ringing.
     std::optional<RingingCall> End();
 
+    // The number calls are forwarded to; empty when they are not.
+    std::u16string ForwardNumber() const;
+    // Forwards every call to `number` (an empty one cancels), as line device
+    // `device` asks; `by` names who asked, for the event log. 0,
+    // ERROR_INVALID_PARAMETER for no such line or a number the network does not
+    // take, or ERROR_REGISTRY_IO_FAILED when the database refuses.
+    std::uint32_t SetForwarding(std::uint32_t device, std::u16string_view number,
+                                std::string_view by);
+
+    // Hands a text message to the network at device time `nowMs`: it goes to the
+    // outbox with the next id, in one commit with its "sms.sent" entry. 0 and
+    // the id, ERROR_INVALID_PARAMETER for a bad address or an overlong text, or
+    // ERROR_REGISTRY_IO_FAILED when the database refuses.
+    std::uint32_t SendSms(std::uint32_t addressType, std::u16string_view address,
+                          std::u16string_view text, std::int64_t nowMs, std::string_view by,
+                          std::uint32_t& id);
+    // The messages sent so far, oldest first.
+    std::vector<proto::SmsMessage> Outbox() const;
+
 private:
     std::vector<std::u16string> lines_;
+    Database& db_;
+    LogSink log_;
     std::optional<RingingCall> ringing_;
 };
 

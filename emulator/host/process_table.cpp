@@ -191,4 +191,40 @@ void ProcessTable::Forget() {
     }
 }
 
+namespace {
+
+std::vector<ProcessWait> TakeIf(std::vector<ProcessWait>& waits, auto matches) {
+    std::vector<ProcessWait> taken;
+    for (auto w = waits.begin(); w != waits.end();) {
+        if (matches(*w)) {
+            taken.push_back(*w);
+            w = waits.erase(w);
+        } else {
+            ++w;
+        }
+    }
+    return taken;
+}
+
+}  // namespace
+
+std::vector<ProcessWait> ProcessTable::TakeWaits(std::uint32_t pid) {
+    return TakeIf(waits_, [&](const ProcessWait& w) { return w.pid == pid; });
+}
+
+std::vector<ProcessWait> ProcessTable::ExpireWaits(std::int64_t nowMono) {
+    return TakeIf(waits_, [&](const ProcessWait& w) { return w.deadline <= nowMono; });
+}
+
+void ProcessTable::DropWaitsOf(std::uint64_t connection) {
+    std::erase_if(waits_, [&](const ProcessWait& w) { return w.connection == connection; });
+}
+
+std::optional<std::int64_t> ProcessTable::NextWaitDeadline() const {
+    std::optional<std::int64_t> next;
+    for (const ProcessWait& w : waits_)
+        if (!next || w.deadline < *next) next = w.deadline;
+    return next;
+}
+
 }  // namespace hw::host

@@ -1,5 +1,7 @@
 // The device's processes: programs the host started for CreateProcessW, and
-// programs that attached themselves (tools and tests) while they are connected.
+// programs that attached themselves (tools and tests) while they are connected;
+// and the threads that wait for a process to end (WaitForSingleObject on its
+// handle), until it ends or their time runs out.
 #pragma once
 
 #include <cstdint>
@@ -26,6 +28,14 @@ struct ProcessRecord {
     int connections = 0;
 };
 
+// A thread (its connection and the id of its request) waiting for process `pid`.
+struct ProcessWait {
+    std::uint64_t connection = 0;
+    std::uint32_t request = 0;
+    std::uint32_t pid = 0;
+    std::int64_t deadline = 0;  // host monotonic ns; LLONG_MAX for none
+};
+
 class ProcessTable {
 public:
     // Starts `hostPath` as a device program. Returns 0 and the pid, or a platform
@@ -50,12 +60,23 @@ public:
     // Pids of running children, for shutdown.
     std::vector<std::uint32_t> Children() const;
 
+    void AddWait(const ProcessWait& wait) { waits_.push_back(wait); }
+    // Removes and returns the waits for `pid`, which has ended, in the order
+    // they began.
+    std::vector<ProcessWait> TakeWaits(std::uint32_t pid);
+    // Removes and returns the waits whose time is up at `nowMono`.
+    std::vector<ProcessWait> ExpireWaits(std::int64_t nowMono);
+    // The waiting thread went: its waits go with it.
+    void DropWaitsOf(std::uint64_t connection);
+    std::optional<std::int64_t> NextWaitDeadline() const;
+
 private:
     void Ended(ProcessRecord& record, int status);
     void Forget();
 
     std::map<std::uint32_t, ProcessRecord> processes_;
     std::deque<std::uint32_t> ended_;  // oldest first; kept for exit-code queries
+    std::vector<ProcessWait> waits_;
 };
 
 }  // namespace hw::host

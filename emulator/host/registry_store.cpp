@@ -13,15 +13,15 @@ long SplitPath(std::u16string_view path, std::vector<std::u16string_view>& parts
     parts.clear();
     if (!path.empty() && path.front() == u'\\') path.remove_prefix(1);
     if (!path.empty() && path.back() == u'\\') path.remove_suffix(1);
-    if (path.empty()) return kErrorSuccess;
+    if (path.empty()) return kOk;
     for (std::size_t start = 0;;) {
         std::size_t end = path.find(u'\\', start);
         std::u16string_view part =
             path.substr(start, end == std::u16string_view::npos ? end : end - start);
-        if (part.empty() || part.find(u'\0') != std::u16string_view::npos) return kErrorInvalidName;
-        if (part.size() > kMaxKeyNameLength) return kErrorInvalidParameter;
+        if (part.empty() || part.find(u'\0') != std::u16string_view::npos) return kInvalidName;
+        if (part.size() > kMaxKeyNameLength) return kInvalidParameter;
         parts.push_back(part);
-        if (end == std::u16string_view::npos) return kErrorSuccess;
+        if (end == std::u16string_view::npos) return kOk;
         start = end + 1;
     }
 }
@@ -64,16 +64,16 @@ long RegistryStore::CheckKey(std::int64_t key) {
     q->BindInt(1, key);
     switch (q->Step()) {
         case SQLITE_ROW:
-            return kErrorSuccess;
+            return kOk;
         case SQLITE_DONE:
-            return kErrorKeyDeleted;
+            return kKeyDeleted;
         default:
-            return kErrorRegistryIoFailed;
+            return kRegistryIoFailed;
     }
 }
 
 bool RegistryStore::KeyExists(std::int64_t key) {
-    return CheckKey(key) == kErrorSuccess;
+    return CheckKey(key) == kOk;
 }
 
 long RegistryStore::CreateKey(std::int64_t parent, std::u16string_view path, std::int64_t& key,
@@ -91,28 +91,28 @@ long RegistryStore::CreateKey(std::int64_t parent, std::u16string_view path, std
         if (long rc = SplitPath(path, parts)) return rc;
         for (; level < parts.size(); ++level) {
             std::int64_t child = FindChild(current, FoldName(parts[level]));
-            if (child < 0) return kErrorRegistryIoFailed;
+            if (child < 0) return kRegistryIoFailed;
             if (child == 0) break;
             current = child;
         }
         if (level == parts.size()) {
             key = current;
-            return kErrorSuccess;
+            return kOk;
         }
     }
 
     Transaction tx(db_);
-    if (!tx.Ok()) return kErrorRegistryIoFailed;
+    if (!tx.Ok()) return kRegistryIoFailed;
     for (; level < parts.size(); ++level) {
         auto insert = db_.Cached("INSERT INTO reg_keys(parent, name, folded) VALUES(?1, ?2, ?3)");
         insert->BindInt(1, current).BindUtf16(2, parts[level]).BindUtf16(3, FoldName(parts[level]));
-        if (insert->Run() != SQLITE_OK) return kErrorRegistryIoFailed;
+        if (insert->Run() != SQLITE_OK) return kRegistryIoFailed;
         current = db_.LastInsertId();
     }
-    if (tx.Commit() != SQLITE_OK) return kErrorRegistryIoFailed;
+    if (tx.Commit() != SQLITE_OK) return kRegistryIoFailed;
     key = current;
     created = true;
-    return kErrorSuccess;
+    return kOk;
 }
 
 long RegistryStore::OpenKey(std::int64_t parent, std::u16string_view path, std::int64_t& key) {
@@ -123,11 +123,11 @@ long RegistryStore::OpenKey(std::int64_t parent, std::u16string_view path, std::
     std::int64_t current = parent;
     for (std::u16string_view part : parts) {
         current = FindChild(current, FoldName(part));
-        if (current < 0) return kErrorRegistryIoFailed;
-        if (current == 0) return kErrorFileNotFound;
+        if (current < 0) return kRegistryIoFailed;
+        if (current == 0) return kFileNotFound;
     }
     key = current;
-    return kErrorSuccess;
+    return kOk;
 }
 
 long RegistryStore::QueryValue(std::int64_t key, std::u16string_view name, std::uint32_t& type,
@@ -139,23 +139,23 @@ long RegistryStore::QueryValue(std::int64_t key, std::u16string_view name, std::
             type = std::uint32_t(q->ColumnInt(0));
             std::span<const std::uint8_t> bytes = q->ColumnBlob(1);
             data.assign(bytes.begin(), bytes.end());
-            return kErrorSuccess;
+            return kOk;
         }
         case SQLITE_DONE: {
             // Values go with their key, so a hit proves the key; only a miss
             // needs the second look to tell a missing value from a deleted key.
             long rc = CheckKey(key);
-            return rc == kErrorSuccess ? kErrorFileNotFound : rc;
+            return rc == kOk ? kFileNotFound : rc;
         }
         default:
-            return kErrorRegistryIoFailed;
+            return kRegistryIoFailed;
     }
 }
 
 long RegistryStore::SetValue(std::int64_t key, std::u16string_view name, std::uint32_t type,
                              std::span<const std::uint8_t> data) {
     if (name.size() > kMaxValueNameLength || data.size() > kMaxValueDataSize)
-        return kErrorInvalidParameter;
+        return kInvalidParameter;
     // One statement, hence one implicit transaction, committed when it returns.
     // It inserts nothing when the key is gone. An update keeps the row, hence
     // the name's first spelling and its place in the enumeration order.
@@ -165,31 +165,31 @@ long RegistryStore::SetValue(std::int64_t key, std::u16string_view name, std::ui
         "ON CONFLICT(key_id, folded) DO UPDATE SET type = excluded.type, data = excluded.data");
     q->BindInt(1, key).BindUtf16(2, name).BindUtf16(3, FoldName(name)).BindInt(4, type);
     q->BindBlob(5, data);
-    if (q->Run() != SQLITE_OK) return kErrorRegistryIoFailed;
-    return sqlite3_changes(db_.Handle()) > 0 ? kErrorSuccess : kErrorKeyDeleted;
+    if (q->Run() != SQLITE_OK) return kRegistryIoFailed;
+    return sqlite3_changes(db_.Handle()) > 0 ? kOk : kKeyDeleted;
 }
 
 long RegistryStore::DeleteValue(std::int64_t key, std::u16string_view name) {
     auto q = db_.Cached("DELETE FROM reg_values WHERE key_id = ?1 AND folded = ?2");
     q->BindInt(1, key).BindUtf16(2, FoldName(name));
-    if (q->Run() != SQLITE_OK) return kErrorRegistryIoFailed;
-    if (sqlite3_changes(db_.Handle()) > 0) return kErrorSuccess;
+    if (q->Run() != SQLITE_OK) return kRegistryIoFailed;
+    if (sqlite3_changes(db_.Handle()) > 0) return kOk;
     long rc = CheckKey(key);
-    return rc == kErrorSuccess ? kErrorFileNotFound : rc;
+    return rc == kOk ? kFileNotFound : rc;
 }
 
 long RegistryStore::DeleteKey(std::int64_t parent, std::u16string_view path) {
     std::vector<std::u16string_view> parts;
     Transaction tx(db_);
-    if (!tx.Ok()) return kErrorRegistryIoFailed;
+    if (!tx.Ok()) return kRegistryIoFailed;
     if (long rc = CheckKey(parent)) return rc;
     if (long rc = SplitPath(path, parts)) return rc;
-    if (parts.empty()) return IsRootKey(parent) ? kErrorAccessDenied : kErrorInvalidParameter;
+    if (parts.empty()) return IsRootKey(parent) ? kAccessDenied : kInvalidParameter;
     std::int64_t target = parent;
     for (std::u16string_view part : parts) {
         target = FindChild(target, FoldName(part));
-        if (target < 0) return kErrorRegistryIoFailed;
-        if (target == 0) return kErrorFileNotFound;
+        if (target < 0) return kRegistryIoFailed;
+        if (target == 0) return kFileNotFound;
     }
     // The whole subtree goes in one statement; the values follow their keys
     // through ON DELETE CASCADE.
@@ -198,8 +198,8 @@ long RegistryStore::DeleteKey(std::int64_t parent, std::u16string_view path) {
         " SELECT ?1 UNION ALL SELECT k.id FROM reg_keys k JOIN tree t ON k.parent = t.id) "
         "DELETE FROM reg_keys WHERE id IN tree");
     q->BindInt(1, target);
-    if (q->Run() != SQLITE_OK || tx.Commit() != SQLITE_OK) return kErrorRegistryIoFailed;
-    return kErrorSuccess;
+    if (q->Run() != SQLITE_OK || tx.Commit() != SQLITE_OK) return kRegistryIoFailed;
+    return kOk;
 }
 
 long RegistryStore::EnumKey(std::int64_t key, std::uint32_t index, std::u16string& name) {
@@ -209,13 +209,13 @@ long RegistryStore::EnumKey(std::int64_t key, std::uint32_t index, std::u16strin
     switch (q->Step()) {
         case SQLITE_ROW:
             name = q->ColumnUtf16(0);
-            return kErrorSuccess;
+            return kOk;
         case SQLITE_DONE: {
             long rc = CheckKey(key);
-            return rc == kErrorSuccess ? kErrorNoMoreItems : rc;
+            return rc == kOk ? kNoMoreItems : rc;
         }
         default:
-            return kErrorRegistryIoFailed;
+            return kRegistryIoFailed;
     }
 }
 
@@ -230,14 +230,14 @@ long RegistryStore::EnumValue(std::int64_t key, std::uint32_t index, std::u16str
             type = std::uint32_t(q->ColumnInt(1));
             std::span<const std::uint8_t> bytes = q->ColumnBlob(2);
             data.assign(bytes.begin(), bytes.end());
-            return kErrorSuccess;
+            return kOk;
         }
         case SQLITE_DONE: {
             long rc = CheckKey(key);
-            return rc == kErrorSuccess ? kErrorNoMoreItems : rc;
+            return rc == kOk ? kNoMoreItems : rc;
         }
         default:
-            return kErrorRegistryIoFailed;
+            return kRegistryIoFailed;
     }
 }
 
@@ -248,17 +248,17 @@ long RegistryStore::KeyInfo(std::int64_t key, RegKeyInfo& info) {
     // without loading the content.
     auto keys = db_.Cached("SELECT count(*), max(length(name)) FROM reg_keys WHERE parent = ?1");
     keys->BindInt(1, key);
-    if (keys->Step() != SQLITE_ROW) return kErrorRegistryIoFailed;
+    if (keys->Step() != SQLITE_ROW) return kRegistryIoFailed;
     auto values = db_.Cached(
         "SELECT count(*), max(length(name)), max(length(data)) FROM reg_values WHERE key_id = ?1");
     values->BindInt(1, key);
-    if (values->Step() != SQLITE_ROW) return kErrorRegistryIoFailed;
+    if (values->Step() != SQLITE_ROW) return kRegistryIoFailed;
     info.subKeys = Clamp32(keys->ColumnInt(0));
     info.maxSubKeyNameLength = Clamp32(keys->ColumnInt(1) / 2);
     info.values = Clamp32(values->ColumnInt(0));
     info.maxValueNameLength = Clamp32(values->ColumnInt(1) / 2);
     info.maxValueDataSize = Clamp32(values->ColumnInt(2));
-    return kErrorSuccess;
+    return kOk;
 }
 
 std::u16string RegistryStore::KeyPath(std::int64_t key) {

@@ -6,17 +6,17 @@
 //
 // Results are Win32 error codes, ready to hand back to the device program.
 // A mutating call is one transaction of its own and has committed when it
-// returns kErrorSuccess; inside a caller's Transaction it becomes a savepoint
+// returns kOk; inside a caller's Transaction it becomes a savepoint
 // and commits with the caller's transaction.
 //
 // Paths are backslash-separated lists of key names below a parent key:
 //  - One leading and one trailing backslash are ignored; what is left may be
 //    empty, which names the parent itself (except for DeleteKey, below).
 //  - An empty component elsewhere ("a\\\\b", "\\\\a") or a NUL character in a
-//    name is kErrorInvalidName.
-//  - A component longer than kMaxKeyNameLength is kErrorInvalidParameter.
+//    name is kInvalidName.
+//  - A component longer than kMaxKeyNameLength is kInvalidParameter.
 //  - "." and ".." are ordinary names.
-// A key id that names no key (deleted, or never created) is kErrorKeyDeleted
+// A key id that names no key (deleted, or never created) is kKeyDeleted
 // from every call that takes it; the parent is checked before the path.
 #pragma once
 
@@ -26,18 +26,11 @@
 #include <string_view>
 #include <vector>
 
+#include "status_codes.h"
+
 namespace hw::host {
 
 class Database;
-
-inline constexpr long kErrorSuccess = 0;
-inline constexpr long kErrorFileNotFound = 2;
-inline constexpr long kErrorAccessDenied = 5;
-inline constexpr long kErrorInvalidParameter = 87;
-inline constexpr long kErrorInvalidName = 123;
-inline constexpr long kErrorNoMoreItems = 259;
-inline constexpr long kErrorRegistryIoFailed = 1016;  // the database failed under us
-inline constexpr long kErrorKeyDeleted = 1018;
 
 inline constexpr std::size_t kMaxKeyNameLength = 255;      // UTF-16 code units
 inline constexpr std::size_t kMaxValueNameLength = 16383;  // UTF-16 code units
@@ -64,7 +57,7 @@ public:
     // Opens the key at `path` below `parent`, creating every missing level in
     // one transaction. `created` tells whether the final key is new.
     long CreateKey(std::int64_t parent, std::u16string_view path, std::int64_t& key, bool& created);
-    // kErrorFileNotFound when any level is missing.
+    // kFileNotFound when any level is missing.
     long OpenKey(std::int64_t parent, std::u16string_view path, std::int64_t& key);
     bool KeyExists(std::int64_t key);
 
@@ -72,18 +65,18 @@ public:
     long QueryValue(std::int64_t key, std::u16string_view name, std::uint32_t& type,
                     std::vector<std::uint8_t>& data);
     // Creates or replaces a value. Names longer than kMaxValueNameLength and data
-    // larger than kMaxValueDataSize are kErrorInvalidParameter.
+    // larger than kMaxValueDataSize are kInvalidParameter.
     long SetValue(std::int64_t key, std::u16string_view name, std::uint32_t type,
                   std::span<const std::uint8_t> data);
     long DeleteValue(std::int64_t key, std::u16string_view name);
 
     // Deletes the key at `path` and everything below it. The path must name a
-    // subkey: an empty path is kErrorAccessDenied when `parent` is a root (the
-    // roots cannot be deleted) and kErrorInvalidParameter otherwise, so that a
+    // subkey: an empty path is kAccessDenied when `parent` is a root (the
+    // roots cannot be deleted) and kInvalidParameter otherwise, so that a
     // program that computed an empty name never wipes its own key by accident.
     long DeleteKey(std::int64_t parent, std::u16string_view path);
 
-    // The index-th subkey or value in creation order; kErrorNoMoreItems past the
+    // The index-th subkey or value in creation order; kNoMoreItems past the
     // end. (Enumerating while deleting shifts the indexes, as on the device.)
     long EnumKey(std::int64_t key, std::uint32_t index, std::u16string& name);
     long EnumValue(std::int64_t key, std::uint32_t index, std::u16string& name, std::uint32_t& type,
@@ -97,7 +90,7 @@ public:
 private:
     // The key's id when it exists, else 0; negative on a database failure.
     std::int64_t FindChild(std::int64_t parent, std::u16string_view folded);
-    // kErrorSuccess when `key` exists, else kErrorKeyDeleted (or the I/O error).
+    // kOk when `key` exists, else kKeyDeleted (or the I/O error).
     long CheckKey(std::int64_t key);
 
     Database& db_;

@@ -5,14 +5,11 @@
 #include <functional>
 
 #include "database.h"
+#include "registry_watch.h"
 #include "temp_dir_test.h"
 
 namespace hw::host {
 namespace {
-
-constexpr std::uint32_t kRegSz = 1;
-constexpr std::uint32_t kRegBinary = 3;
-constexpr std::uint32_t kRegDword = 4;
 
 std::vector<std::uint8_t> Bytes(std::string_view s) {
     return {s.begin(), s.end()};
@@ -43,13 +40,13 @@ protected:
     std::int64_t Create(std::u16string_view path, std::int64_t parent = kHkcu) {
         std::int64_t key = 0;
         bool created = false;
-        EXPECT_EQ(store_->CreateKey(parent, path, key, created), kErrorSuccess);
+        EXPECT_EQ(store_->CreateKey(parent, path, key, created), kOk);
         return key;
     }
     std::vector<std::u16string> SubKeys(std::int64_t key) {
         std::vector<std::u16string> names;
         std::u16string name;
-        while (store_->EnumKey(key, std::uint32_t(names.size()), name) == kErrorSuccess)
+        while (store_->EnumKey(key, std::uint32_t(names.size()), name) == kOk)
             names.push_back(name);
         return names;
     }
@@ -58,8 +55,7 @@ protected:
         std::u16string name;
         std::uint32_t type;
         std::vector<std::uint8_t> data;
-        while (store_->EnumValue(key, std::uint32_t(names.size()), name, type, data) ==
-               kErrorSuccess)
+        while (store_->EnumValue(key, std::uint32_t(names.size()), name, type, data) == kOk)
             names.push_back(name);
         return names;
     }
@@ -94,23 +90,22 @@ TEST_F(RegistryStoreTest, CreateKeyDispositionAndPathRules) {
         std::u16string keyPath;  // of the key returned on success
     };
     const Case cases[] = {
-        {u"Software\\Tallowmere", kErrorSuccess, true, u"HKEY_CURRENT_USER\\Software\\Tallowmere"},
-        {u"Software\\Tallowmere", kErrorSuccess, false, u"HKEY_CURRENT_USER\\Software\\Tallowmere"},
-        {u"SOFTWARE\\tallowMERE", kErrorSuccess, false, u"HKEY_CURRENT_USER\\Software\\Tallowmere"},
-        {u"\\Software\\Tallowmere\\", kErrorSuccess, false,
-         u"HKEY_CURRENT_USER\\Software\\Tallowmere"},
-        {u"software", kErrorSuccess, false, u"HKEY_CURRENT_USER\\Software"},
-        {u"a\\b\\c", kErrorSuccess, true, u"HKEY_CURRENT_USER\\a\\b\\c"},
-        {u"A\\B", kErrorSuccess, false, u"HKEY_CURRENT_USER\\a\\b"},
-        {u"", kErrorSuccess, false, u"HKEY_CURRENT_USER"},
-        {u"\\", kErrorSuccess, false, u"HKEY_CURRENT_USER"},
-        {u".\\..", kErrorSuccess, true, u"HKEY_CURRENT_USER\\.\\.."},
-        {longest, kErrorSuccess, true, u"HKEY_CURRENT_USER\\" + longest},
-        {longest + u"k", kErrorInvalidParameter, false, u""},
-        {u"x\\\\y", kErrorInvalidName, false, u""},
-        {u"\\\\x", kErrorInvalidName, false, u""},
-        {u"x\\y\\\\", kErrorInvalidName, false, u""},
-        {std::u16string(u"nul\0inside", 10), kErrorInvalidName, false, u""},
+        {u"Software\\Tallowmere", kOk, true, u"HKEY_CURRENT_USER\\Software\\Tallowmere"},
+        {u"Software\\Tallowmere", kOk, false, u"HKEY_CURRENT_USER\\Software\\Tallowmere"},
+        {u"SOFTWARE\\tallowMERE", kOk, false, u"HKEY_CURRENT_USER\\Software\\Tallowmere"},
+        {u"\\Software\\Tallowmere\\", kOk, false, u"HKEY_CURRENT_USER\\Software\\Tallowmere"},
+        {u"software", kOk, false, u"HKEY_CURRENT_USER\\Software"},
+        {u"a\\b\\c", kOk, true, u"HKEY_CURRENT_USER\\a\\b\\c"},
+        {u"A\\B", kOk, false, u"HKEY_CURRENT_USER\\a\\b"},
+        {u"", kOk, false, u"HKEY_CURRENT_USER"},
+        {u"\\", kOk, false, u"HKEY_CURRENT_USER"},
+        {u".\\..", kOk, true, u"HKEY_CURRENT_USER\\.\\.."},
+        {longest, kOk, true, u"HKEY_CURRENT_USER\\" + longest},
+        {longest + u"k", kInvalidParameter, false, u""},
+        {u"x\\\\y", kInvalidName, false, u""},
+        {u"\\\\x", kInvalidName, false, u""},
+        {u"x\\y\\\\", kInvalidName, false, u""},
+        {std::u16string(u"nul\0inside", 10), kInvalidName, false, u""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.path.begin(), c.path.end()));
@@ -118,13 +113,13 @@ TEST_F(RegistryStoreTest, CreateKeyDispositionAndPathRules) {
         bool created = !c.created;
         ASSERT_EQ(store_->CreateKey(kHkcu, c.path, key, created), c.status);
         EXPECT_EQ(created, c.created);
-        if (c.status == kErrorSuccess) {
+        if (c.status == kOk) {
             EXPECT_EQ(store_->KeyPath(key), c.keyPath);
         }
     }
     // The rejected paths created nothing, not even their valid first levels.
     std::int64_t unused;
-    EXPECT_EQ(store_->OpenKey(kHkcu, u"x", unused), kErrorFileNotFound);
+    EXPECT_EQ(store_->OpenKey(kHkcu, u"x", unused), kFileNotFound);
 }
 
 TEST_F(RegistryStoreTest, OpenKeyFindsEveryLevelOrFails) {
@@ -135,28 +130,28 @@ TEST_F(RegistryStoreTest, OpenKeyFindsEveryLevelOrFails) {
         std::int64_t key;
     };
     const Case cases[] = {
-        {u"a\\b\\c", kErrorSuccess, c},
-        {u"A\\B\\C\\", kErrorSuccess, c},
-        {u"", kErrorSuccess, kHkcu},
-        {u"a\\x\\c", kErrorFileNotFound, 0},
-        {u"a\\b\\c\\d", kErrorFileNotFound, 0},
-        {u"b", kErrorFileNotFound, 0},
-        {u"a\\\\b", kErrorInvalidName, 0},
+        {u"a\\b\\c", kOk, c},
+        {u"A\\B\\C\\", kOk, c},
+        {u"", kOk, kHkcu},
+        {u"a\\x\\c", kFileNotFound, 0},
+        {u"a\\b\\c\\d", kFileNotFound, 0},
+        {u"b", kFileNotFound, 0},
+        {u"a\\\\b", kInvalidName, 0},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(std::string(k.path.begin(), k.path.end()));
         std::int64_t key = 0;
         ASSERT_EQ(store_->OpenKey(kHkcu, k.path, key), k.status);
-        if (k.status == kErrorSuccess) {
+        if (k.status == kOk) {
             EXPECT_EQ(key, k.key);
         }
     }
     // Paths are relative to the parent given.
     std::int64_t key = 0;
-    ASSERT_EQ(store_->OpenKey(Create(u"a"), u"b\\c", key), kErrorSuccess);
+    ASSERT_EQ(store_->OpenKey(Create(u"a"), u"b\\c", key), kOk);
     EXPECT_EQ(key, c);
     EXPECT_EQ(store_->OpenKey(RegistryStore::RootKey(RegRoot::LocalMachine), u"a", key),
-              kErrorFileNotFound);
+              kFileNotFound);
 }
 
 // Names match under simple case folding, beyond ASCII, and only then.
@@ -190,15 +185,15 @@ TEST_F(RegistryStoreTest, NamesCompareCaseInsensitively) {
         std::int64_t opened = 0;
         long rc = store_->OpenKey(kHkcu, c.opened, opened);
         if (c.same) {
-            ASSERT_EQ(rc, kErrorSuccess);
+            ASSERT_EQ(rc, kOk);
             EXPECT_EQ(opened, key);
             EXPECT_EQ(store_->KeyPath(opened), u"HKEY_CURRENT_USER\\" + c.created);
         } else {
-            EXPECT_EQ(rc, kErrorFileNotFound);
+            EXPECT_EQ(rc, kFileNotFound);
         }
         // Values follow the same rule and keep their first spelling.
-        ASSERT_EQ(store_->SetValue(key, c.created, kRegSz, Bytes("1")), kErrorSuccess);
-        ASSERT_EQ(store_->SetValue(key, c.opened, kRegSz, Bytes("2")), kErrorSuccess);
+        ASSERT_EQ(store_->SetValue(key, c.created, kRegSz, Bytes("1")), kOk);
+        ASSERT_EQ(store_->SetValue(key, c.opened, kRegSz, Bytes("2")), kOk);
         EXPECT_EQ(ValueNames(key).size(), c.same ? 1u : 2u);
         EXPECT_EQ(ValueNames(key).front(), c.created);
     }
@@ -209,8 +204,8 @@ TEST_F(RegistryStoreTest, ValuesRoundTripAndUpsert) {
     std::uint32_t type = 0;
     std::vector<std::uint8_t> data;
 
-    EXPECT_EQ(store_->QueryValue(key, u"", type, data), kErrorFileNotFound);
-    EXPECT_EQ(store_->QueryValue(key, u"Interval", type, data), kErrorFileNotFound);
+    EXPECT_EQ(store_->QueryValue(key, u"", type, data), kFileNotFound);
+    EXPECT_EQ(store_->QueryValue(key, u"Interval", type, data), kFileNotFound);
 
     struct Case {
         std::u16string name;
@@ -226,15 +221,15 @@ TEST_F(RegistryStoreTest, ValuesRoundTripAndUpsert) {
     };
     for (const Case& c : cases) ASSERT_EQ(store_->SetValue(key, c.name, c.type, c.data), 0);
     for (const Case& c : cases) {
-        ASSERT_EQ(store_->QueryValue(key, c.name, type, data), kErrorSuccess);
+        ASSERT_EQ(store_->QueryValue(key, c.name, type, data), kOk);
         EXPECT_EQ(type, c.type);
         EXPECT_EQ(data, c.data);
     }
 
     // Replacing a value takes the new type and data under the old spelling and
     // place in the enumeration.
-    ASSERT_EQ(store_->SetValue(key, u"INTERVAL", kRegBinary, Bytes("new")), kErrorSuccess);
-    ASSERT_EQ(store_->QueryValue(key, u"interval", type, data), kErrorSuccess);
+    ASSERT_EQ(store_->SetValue(key, u"INTERVAL", kRegBinary, Bytes("new")), kOk);
+    ASSERT_EQ(store_->QueryValue(key, u"interval", type, data), kOk);
     EXPECT_EQ(type, kRegBinary);
     EXPECT_EQ(data, Bytes("new"));
     EXPECT_EQ(ValueNames(key)[1], u"Interval");
@@ -244,48 +239,48 @@ TEST_F(RegistryStoreTest, ValuesRoundTripAndUpsert) {
 TEST_F(RegistryStoreTest, SetValueRefusesOversizedNamesAndData) {
     const std::int64_t key = Create(u"limits");
     const std::vector<std::uint8_t> tooBig(kMaxValueDataSize + 1);
-    EXPECT_EQ(store_->SetValue(key, u"data", kRegBinary, tooBig), kErrorInvalidParameter);
+    EXPECT_EQ(store_->SetValue(key, u"data", kRegBinary, tooBig), kInvalidParameter);
     EXPECT_EQ(
         store_->SetValue(key, std::u16string(kMaxValueNameLength + 1, u'n'), kRegSz, Bytes("x")),
-        kErrorInvalidParameter);
+        kInvalidParameter);
     EXPECT_TRUE(ValueNames(key).empty());
 }
 
 TEST_F(RegistryStoreTest, DeleteValue) {
     const std::int64_t key = Create(u"k");
-    ASSERT_EQ(store_->SetValue(key, u"Name", kRegSz, Bytes("x")), kErrorSuccess);
-    EXPECT_EQ(store_->DeleteValue(key, u"NAME"), kErrorSuccess);
-    EXPECT_EQ(store_->DeleteValue(key, u"Name"), kErrorFileNotFound);
+    ASSERT_EQ(store_->SetValue(key, u"Name", kRegSz, Bytes("x")), kOk);
+    EXPECT_EQ(store_->DeleteValue(key, u"NAME"), kOk);
+    EXPECT_EQ(store_->DeleteValue(key, u"Name"), kFileNotFound);
     std::uint32_t type;
     std::vector<std::uint8_t> data;
-    EXPECT_EQ(store_->QueryValue(key, u"Name", type, data), kErrorFileNotFound);
+    EXPECT_EQ(store_->QueryValue(key, u"Name", type, data), kFileNotFound);
 }
 
 TEST_F(RegistryStoreTest, EnumerationFollowsCreationOrder) {
     const std::int64_t key = Create(u"order");
     for (std::u16string_view name : {u"zeta", u"Alpha", u"mu"}) {
         Create(name, key);
-        ASSERT_EQ(store_->SetValue(key, name, kRegSz, Bytes("x")), kErrorSuccess);
+        ASSERT_EQ(store_->SetValue(key, name, kRegSz, Bytes("x")), kOk);
     }
     using Names = std::vector<std::u16string>;
     EXPECT_EQ(SubKeys(key), (Names{u"zeta", u"Alpha", u"mu"}));
     EXPECT_EQ(ValueNames(key), (Names{u"zeta", u"Alpha", u"mu"}));
 
     // A name deleted and made again is the newest.
-    ASSERT_EQ(store_->DeleteKey(key, u"zeta"), kErrorSuccess);
-    ASSERT_EQ(store_->DeleteValue(key, u"zeta"), kErrorSuccess);
+    ASSERT_EQ(store_->DeleteKey(key, u"zeta"), kOk);
+    ASSERT_EQ(store_->DeleteValue(key, u"zeta"), kOk);
     Create(u"zeta", key);
-    ASSERT_EQ(store_->SetValue(key, u"zeta", kRegSz, Bytes("x")), kErrorSuccess);
+    ASSERT_EQ(store_->SetValue(key, u"zeta", kRegSz, Bytes("x")), kOk);
     EXPECT_EQ(SubKeys(key), (Names{u"Alpha", u"mu", u"zeta"}));
     EXPECT_EQ(ValueNames(key), (Names{u"Alpha", u"mu", u"zeta"}));
 
     std::u16string name;
     std::uint32_t type;
     std::vector<std::uint8_t> data;
-    EXPECT_EQ(store_->EnumKey(key, 3, name), kErrorNoMoreItems);
-    EXPECT_EQ(store_->EnumValue(key, 3, name, type, data), kErrorNoMoreItems);
-    EXPECT_EQ(store_->EnumKey(Create(u"order\\mu"), 0, name), kErrorNoMoreItems);
-    ASSERT_EQ(store_->EnumValue(key, 1, name, type, data), kErrorSuccess);
+    EXPECT_EQ(store_->EnumKey(key, 3, name), kNoMoreItems);
+    EXPECT_EQ(store_->EnumValue(key, 3, name, type, data), kNoMoreItems);
+    EXPECT_EQ(store_->EnumKey(Create(u"order\\mu"), 0, name), kNoMoreItems);
+    ASSERT_EQ(store_->EnumValue(key, 1, name, type, data), kOk);
     EXPECT_EQ(name, u"mu");
     EXPECT_EQ(type, kRegSz);
     EXPECT_EQ(data, Bytes("x"));
@@ -294,7 +289,7 @@ TEST_F(RegistryStoreTest, EnumerationFollowsCreationOrder) {
 TEST_F(RegistryStoreTest, KeyInfoCountsAndLongestNames) {
     const std::int64_t key = Create(u"info");
     RegKeyInfo info;
-    ASSERT_EQ(store_->KeyInfo(key, info), kErrorSuccess);
+    ASSERT_EQ(store_->KeyInfo(key, info), kOk);
     EXPECT_EQ(info.subKeys + info.values + info.maxSubKeyNameLength + info.maxValueNameLength +
                   info.maxValueDataSize,
               0u);
@@ -303,7 +298,7 @@ TEST_F(RegistryStoreTest, KeyInfoCountsAndLongestNames) {
     Create(u"info\\abcdef\\ignored-grandchild-with-a-long-name");
     ASSERT_EQ(store_->SetValue(key, u"", kRegBinary, std::vector<std::uint8_t>(70)), 0);
     ASSERT_EQ(store_->SetValue(key, u"seven77", kRegBinary, std::vector<std::uint8_t>(3)), 0);
-    ASSERT_EQ(store_->KeyInfo(key, info), kErrorSuccess);
+    ASSERT_EQ(store_->KeyInfo(key, info), kOk);
     EXPECT_EQ(info.subKeys, 2u);
     EXPECT_EQ(info.maxSubKeyNameLength, 6u);
     EXPECT_EQ(info.values, 2u);
@@ -317,10 +312,10 @@ TEST_F(RegistryStoreTest, DeleteKeyRemovesTheWholeSubtree) {
     const std::int64_t c = Create(u"a\\b\\c");
     const std::int64_t sibling = Create(u"a2");
     for (std::int64_t key : {a, b, c, sibling})
-        ASSERT_EQ(store_->SetValue(key, u"v", kRegSz, Bytes("x")), kErrorSuccess);
+        ASSERT_EQ(store_->SetValue(key, u"v", kRegSz, Bytes("x")), kOk);
 
-    EXPECT_EQ(store_->DeleteKey(kHkcu, u"A\\b\\missing"), kErrorFileNotFound);
-    ASSERT_EQ(store_->DeleteKey(kHkcu, u"A"), kErrorSuccess);
+    EXPECT_EQ(store_->DeleteKey(kHkcu, u"A\\b\\missing"), kFileNotFound);
+    ASSERT_EQ(store_->DeleteKey(kHkcu, u"A"), kOk);
     for (std::int64_t key : {a, b, c}) EXPECT_FALSE(store_->KeyExists(key));
     EXPECT_TRUE(store_->KeyExists(sibling));
     EXPECT_EQ(ValueNames(sibling).size(), 1u);
@@ -333,31 +328,31 @@ TEST_F(RegistryStoreTest, DeleteKeyRemovesTheWholeSubtree) {
     const std::int64_t again = Create(u"a\\b");
     EXPECT_NE(again, b);
     EXPECT_FALSE(store_->KeyExists(b));
-    EXPECT_EQ(store_->DeleteKey(kHkcu, u"a"), kErrorSuccess);
-    EXPECT_EQ(store_->DeleteKey(kHkcu, u"a"), kErrorFileNotFound);
+    EXPECT_EQ(store_->DeleteKey(kHkcu, u"a"), kOk);
+    EXPECT_EQ(store_->DeleteKey(kHkcu, u"a"), kFileNotFound);
 }
 
 TEST_F(RegistryStoreTest, DeleteKeyNeedsASubkeyPath) {
     for (RegRoot root :
          {RegRoot::ClassesRoot, RegRoot::CurrentUser, RegRoot::LocalMachine, RegRoot::Users}) {
         for (std::u16string_view path : {u"", u"\\"}) {
-            EXPECT_EQ(store_->DeleteKey(RegistryStore::RootKey(root), path), kErrorAccessDenied);
+            EXPECT_EQ(store_->DeleteKey(RegistryStore::RootKey(root), path), kAccessDenied);
             EXPECT_TRUE(store_->KeyExists(RegistryStore::RootKey(root)));
         }
     }
     const std::int64_t key = Create(u"keep");
-    EXPECT_EQ(store_->DeleteKey(key, u""), kErrorInvalidParameter);
-    EXPECT_EQ(store_->DeleteKey(key, u"a\\\\b"), kErrorInvalidName);
+    EXPECT_EQ(store_->DeleteKey(key, u""), kInvalidParameter);
+    EXPECT_EQ(store_->DeleteKey(key, u"a\\\\b"), kInvalidName);
     EXPECT_TRUE(store_->KeyExists(key));
 }
 
-// Every call that takes a key answers kErrorKeyDeleted for a key that is gone,
+// Every call that takes a key answers kKeyDeleted for a key that is gone,
 // and for an id that never was a key.
 TEST_F(RegistryStoreTest, DeletedKeyIsReportedByEveryCall) {
     const std::int64_t parent = Create(u"parent");
     const std::int64_t deleted = Create(u"parent\\child\\grandchild");
-    ASSERT_EQ(store_->SetValue(deleted, u"v", kRegSz, Bytes("x")), kErrorSuccess);
-    ASSERT_EQ(store_->DeleteKey(parent, u"child"), kErrorSuccess);
+    ASSERT_EQ(store_->SetValue(deleted, u"v", kRegSz, Bytes("x")), kOk);
+    ASSERT_EQ(store_->DeleteKey(parent, u"child"), kOk);
 
     using Call = std::function<long(std::int64_t)>;
     struct Case {
@@ -385,8 +380,7 @@ TEST_F(RegistryStoreTest, DeletedKeyIsReportedByEveryCall) {
         {"KeyInfo", [&](std::int64_t k) { return store_->KeyInfo(k, info); }},
     };
     for (std::int64_t gone : {deleted, std::int64_t(0), std::int64_t(-7), std::int64_t(1) << 40}) {
-        for (const Case& c : cases)
-            EXPECT_EQ(c.call(gone), kErrorKeyDeleted) << c.name << " " << gone;
+        for (const Case& c : cases) EXPECT_EQ(c.call(gone), kKeyDeleted) << c.name << " " << gone;
         EXPECT_FALSE(store_->KeyExists(gone));
         EXPECT_EQ(store_->KeyPath(gone), u"");
     }
@@ -398,14 +392,14 @@ TEST_F(RegistryStoreTest, CallsJoinTheCallersTransaction) {
     {
         Transaction tx(*db_);
         const std::int64_t key = Create(u"tx");
-        ASSERT_EQ(store_->SetValue(key, u"v", kRegSz, Bytes("x")), kErrorSuccess);
+        ASSERT_EQ(store_->SetValue(key, u"v", kRegSz, Bytes("x")), kOk);
     }  // rolled back
     std::int64_t key = 0;
-    EXPECT_EQ(store_->OpenKey(kHkcu, u"tx", key), kErrorFileNotFound);
+    EXPECT_EQ(store_->OpenKey(kHkcu, u"tx", key), kFileNotFound);
     {
         Transaction tx(*db_);
         key = Create(u"tx\\deep");
-        ASSERT_EQ(store_->SetValue(key, u"v", kRegSz, Bytes("x")), kErrorSuccess);
+        ASSERT_EQ(store_->SetValue(key, u"v", kRegSz, Bytes("x")), kOk);
         ASSERT_EQ(tx.Commit(), SQLITE_OK);
     }
     EXPECT_EQ(ValueNames(key), std::vector<std::u16string>{u"v"});
@@ -414,14 +408,14 @@ TEST_F(RegistryStoreTest, CallsJoinTheCallersTransaction) {
 TEST_F(RegistryStoreTest, DataSurvivesReopen) {
     const std::int64_t key = Create(u"Software\\Tallowmere");
     const std::vector<std::uint8_t> stored{1, 2, 3, 4};
-    ASSERT_EQ(store_->SetValue(key, u"Ünïcode ☎", kRegDword, stored), kErrorSuccess);
+    ASSERT_EQ(store_->SetValue(key, u"Ünïcode ☎", kRegDword, stored), kOk);
     Reopen();
     std::int64_t opened = 0;
-    ASSERT_EQ(store_->OpenKey(kHkcu, u"software\\TALLOWMERE", opened), kErrorSuccess);
+    ASSERT_EQ(store_->OpenKey(kHkcu, u"software\\TALLOWMERE", opened), kOk);
     EXPECT_EQ(opened, key);
     std::uint32_t type = 0;
     std::vector<std::uint8_t> data;
-    ASSERT_EQ(store_->QueryValue(key, u"üNÏCODE ☎", type, data), kErrorSuccess);
+    ASSERT_EQ(store_->QueryValue(key, u"üNÏCODE ☎", type, data), kOk);
     EXPECT_EQ(type, kRegDword);
     EXPECT_EQ(data, stored);
     EXPECT_EQ(ValueNames(key), std::vector<std::u16string>{u"Ünïcode ☎"});

@@ -7,7 +7,6 @@
 namespace hw::host {
 namespace {
 
-constexpr std::uint32_t kRegSz = 1, kRegExpandSz = 2, kRegDword = 4;
 enum : std::uint32_t {
     kAnyChange = 0,
     kEqual,

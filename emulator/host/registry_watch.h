@@ -13,6 +13,12 @@
 
 namespace hw::host {
 
+// The types of registry values the device itself reads and writes.
+inline constexpr std::uint32_t kRegSz = 1;
+inline constexpr std::uint32_t kRegExpandSz = 2;
+inline constexpr std::uint32_t kRegBinary = 3;
+inline constexpr std::uint32_t kRegDword = 4;
+
 struct RegistryValue {
     std::uint32_t type = 0;
     std::vector<std::uint8_t> data;
@@ -20,11 +26,11 @@ struct RegistryValue {
 
 // A REG_DWORD value, and a REG_SZ value (UTF-16LE with its terminating zero).
 inline RegistryValue DwordValue(std::uint32_t v) {
-    return {4,
+    return {kRegDword,
             {std::uint8_t(v), std::uint8_t(v >> 8), std::uint8_t(v >> 16), std::uint8_t(v >> 24)}};
 }
 inline RegistryValue TextValue(std::u16string_view text) {
-    RegistryValue value{1, {}};
+    RegistryValue value{kRegSz, {}};
     for (char16_t ch : text) {
         value.data.push_back(std::uint8_t(ch & 0xFF));
         value.data.push_back(std::uint8_t(ch >> 8));

@@ -137,4 +137,13 @@ bool Screen::Png(const ScreenInputs& in, std::vector<std::uint8_t>& png, std::st
     return platform::gdi::EncodePng(Compose(in), png, error);
 }
 
+bool Screen::ShowWaitCursor(std::uint32_t pid, bool show) {
+    if (show == ShowsWaitCursor(pid)) return false;
+    if (show)
+        waitCursors_.insert(pid);
+    else
+        waitCursors_.erase(pid);
+    return true;
+}
+
 }  // namespace hw::host

@@ -1,5 +1,6 @@
 // The device's screen as the user sees it: the foreground program's
-// framebuffer (run/fb-PID, which the program draws into) under the status bar.
+// framebuffer (run/fb-PID, which the program draws into) under the status bar,
+// and the wait cursor of a busy program in front.
 //
 // The framebuffer belongs to a device program, so it is read with pread into a
 // picture of our own rather than mapped: a program that truncates or rewrites
@@ -7,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -42,6 +44,14 @@ public:
     int Width() const { return picture_.Width(); }
     int Height() const { return picture_.Height(); }
 
+    // The phone's one cursor is the wait cursor: a busy program shows it, and
+    // the screen shows it while that program is in front. Shows or hides it
+    // for `pid`; true when that changed anything.
+    bool ShowWaitCursor(std::uint32_t pid, bool show);
+    bool ShowsWaitCursor(std::uint32_t pid) const { return waitCursors_.count(pid) > 0; }
+    // A program that ended shows nothing any more.
+    void ProcessGone(std::uint32_t pid) { waitCursors_.erase(pid); }
+
 private:
     // The open framebuffer file of `pid`, or -1 when it has none that fits.
     int FramebufferOf(std::uint32_t pid);
@@ -51,6 +61,7 @@ private:
     platform::gdi::Surface picture_;
     std::uint32_t fbPid_ = 0;
     int fbFd_ = -1;
+    std::set<std::uint32_t> waitCursors_;  // programs that show the wait cursor
 };
 
 }  // namespace hw::host

@@ -1,4 +1,4 @@
-// Reading WAV headers for the speaker, and the speaker's one-sound-at-a-time rule.
+// Reading WAV headers for the speaker.
 #include "wav_file.h"
 
 #include <gtest/gtest.h>
@@ -7,59 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "speaker.h"
+#include "wav_test_file.h"
 
 namespace hw::host {
 namespace {
 
-void Put(std::vector<std::uint8_t>& out, std::uint32_t value, int bytes) {
-    for (int i = 0; i < bytes; ++i) out.push_back(std::uint8_t(value >> (8 * i)));
-}
-
-void PutTag(std::vector<std::uint8_t>& out, const char* tag) {
-    for (int i = 0; i < 4; ++i) out.push_back(std::uint8_t(tag[i]));
-}
-
-struct Format {
-    std::uint16_t tag = 1;
-    std::uint16_t channels = 1;
-    std::uint32_t rate = 22050;
-    std::uint16_t blockAlign = 2;
-    std::uint16_t bits = 16;
-};
-
-std::vector<std::uint8_t> FmtChunk(const Format& f) {
-    std::vector<std::uint8_t> c;
-    PutTag(c, "fmt ");
-    Put(c, 16, 4);
-    Put(c, f.tag, 2);
-    Put(c, f.channels, 2);
-    Put(c, f.rate, 4);
-    Put(c, f.rate * f.blockAlign, 4);
-    Put(c, f.blockAlign, 2);
-    Put(c, f.bits, 2);
-    return c;
-}
-
-std::vector<std::uint8_t> DataChunk(std::uint32_t claimed, std::uint32_t present) {
-    std::vector<std::uint8_t> c;
-    PutTag(c, "data");
-    Put(c, claimed, 4);
-    for (std::uint32_t i = 0; i < present; ++i) c.push_back(0);
-    return c;
-}
-
-std::vector<std::uint8_t> Riff(const std::vector<std::vector<std::uint8_t>>& chunks) {
-    std::uint32_t size = 4;
-    for (const auto& c : chunks) size += std::uint32_t(c.size());
-    std::vector<std::uint8_t> file;
-    PutTag(file, "RIFF");
-    Put(file, size, 4);
-    PutTag(file, "WAVE");
-    for (const auto& c : chunks)
-        for (std::uint8_t b : c) file.push_back(b);
-    return file;
-}
+using namespace wav_test;
 
 TEST(WavFile, LengthComesFromTheFormatAndTheSampleBytes) {
     struct {
@@ -141,27 +94,6 @@ TEST(WavFile, MalformedFilesAreRefusedWithAReason) {
         EXPECT_FALSE(ParseWav(c.bytes, why)) << c.name;
         EXPECT_NE(why.find(c.reason), std::string::npos) << c.name << ": " << why;
     }
-}
-
-TEST(Speaker, ANewSoundCutsOffTheOnePlayingAndEndedSoundsAreGone) {
-    Speaker speaker;
-    EXPECT_FALSE(speaker.Current(1000));
-    EXPECT_FALSE(speaker.Start("\\a.wav", 1000, 500));
-    ASSERT_TRUE(speaker.Current(1499));
-    EXPECT_EQ(speaker.Current(1499)->path, "\\a.wav");
-    EXPECT_FALSE(speaker.Current(1500)) << "a sound has ended at its length";
-    EXPECT_FALSE(speaker.Current(900)) << "a clock set back before its start has ended it";
-
-    EXPECT_FALSE(speaker.Start("\\b.wav", 2000, 500));
-    auto cut = speaker.Start("\\c.wav", 2100, 500);
-    ASSERT_TRUE(cut);
-    EXPECT_EQ(cut->path, "\\b.wav");
-    EXPECT_EQ(cut->startMs, 2000);
-    auto stopped = speaker.Stop(2200);
-    ASSERT_TRUE(stopped);
-    EXPECT_EQ(stopped->path, "\\c.wav");
-    EXPECT_FALSE(speaker.Current(2300));
-    EXPECT_FALSE(speaker.Stop(2300));
 }
 
 }  // namespace

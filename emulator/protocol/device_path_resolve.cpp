@@ -87,17 +87,17 @@ bool DeviceNamesEqual(std::u16string_view a, std::u16string_view b) {
 std::optional<fs::path> ResolveDevicePath(const fs::path& root, std::u16string_view devicePath,
                                           DevicePathUse use, std::uint32_t& error) {
     if (devicePath.empty()) {
-        error = kPathInvalidName;
+        error = kInvalidName;
         return std::nullopt;
     }
     if (devicePath.size() > kMaxDevicePath) {
-        error = kPathNameTooLong;
+        error = kFilenameTooLong;
         return std::nullopt;
     }
     std::vector<std::u16string_view> parts = Components(devicePath);
     for (std::u16string_view part : parts) {
         if (!IsValidPathComponent(part, false)) {
-            error = kPathInvalidName;
+            error = kInvalidName;
             return std::nullopt;
         }
     }
@@ -111,17 +111,17 @@ std::optional<fs::path> ResolveDevicePath(const fs::path& root, std::u16string_v
                 fs::path target = current / Utf16ToUtf8(parts[i]);
                 // Creating here would write through the link, out of our control.
                 if (IsSymlink(target)) {
-                    error = kPathAccessDenied;
+                    error = kAccessDenied;
                     return std::nullopt;
                 }
                 return target;
             }
-            error = last ? kPathFileNotFound : kPathPathNotFound;
+            error = last ? kFileNotFound : kPathNotFound;
             return std::nullopt;
         }
         std::error_code ec;
         if (!last && !fs::is_directory(fs::symlink_status(*entry, ec))) {
-            error = kPathPathNotFound;
+            error = kPathNotFound;
             return std::nullopt;
         }
         current = std::move(*entry);

@@ -10,14 +10,10 @@
 #include <string>
 #include <string_view>
 
+#include "status_codes.h"
+
 namespace hw {
 
-// The platform's error numbers that resolution reports.
-inline constexpr std::uint32_t kPathFileNotFound = 2;   // ERROR_FILE_NOT_FOUND
-inline constexpr std::uint32_t kPathPathNotFound = 3;   // ERROR_PATH_NOT_FOUND
-inline constexpr std::uint32_t kPathAccessDenied = 5;   // ERROR_ACCESS_DENIED
-inline constexpr std::uint32_t kPathInvalidName = 123;  // ERROR_INVALID_NAME
-inline constexpr std::uint32_t kPathNameTooLong = 206;  // ERROR_FILENAME_EXCED_RANGE
 // The longest device path, in characters (MAX_PATH without its terminator).
 inline constexpr std::size_t kMaxDevicePath = 259;
 
@@ -32,9 +28,9 @@ enum class DevicePathUse {
 // is on disk; symbolic links are invisible. With DevicePathUse::Create a missing
 // last component keeps the spelling it was given. Either separator is accepted
 // and repeated separators count as one. On failure returns nullopt and sets
-// `error`: kPathInvalidName, kPathNameTooLong, kPathPathNotFound (a folder on
-// the way is missing), kPathFileNotFound (Existing: the last component is
-// missing) or kPathAccessDenied (Create: the name is a symbolic link).
+// `error`: kInvalidName, kFilenameTooLong, kPathNotFound (a folder on
+// the way is missing), kFileNotFound (Existing: the last component is
+// missing) or kAccessDenied (Create: the name is a symbolic link).
 std::optional<std::filesystem::path> ResolveDevicePath(const std::filesystem::path& root,
                                                        std::u16string_view devicePath,
                                                        DevicePathUse use, std::uint32_t& error);

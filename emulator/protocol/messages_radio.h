@@ -74,48 +74,4 @@ struct SimUnlock {
     };
 };
 
-// ---- sound settings ----------------------------------------------------------------------
-// The audio system reloads the sound settings from the registry (the volumes
-// under HKCU\ControlPanel\Volume, the ring level); the shell's ring mode
-// follows the ring level.
-struct AudioUpdate {
-    HW_NO_FIELDS
-    struct Reply {
-        std::uint32_t status;
-        HW_FIELDS(status)
-    };
-};
-
-// ---- alarm boxes ---------------------------------------------------------------------------
-// A user notification with a dialog (an alarm of the clock) shows an alarm box
-// when it fires. The host keeps the boxes that are up and tells the system
-// windows with kWmAlarmRaised posted to the home screen; they show each box
-// and dismiss it when the user does.
-inline constexpr std::uint32_t kWmAlarmRaised = 0x8000 + 41;  // WM_APP + 41
-
-struct AlarmBox {
-    std::uint64_t handle;  // the notification's
-    std::u16string title;
-    std::u16string text;
-    HW_FIELDS(handle, title, text)
-};
-
-struct AlarmList {
-    HW_NO_FIELDS
-    struct Reply {
-        std::uint32_t status;
-        std::vector<AlarmBox> alarms;
-        HW_FIELDS(status, alarms)
-    };
-};
-
-struct AlarmDismiss {
-    std::uint64_t handle;
-    HW_FIELDS(handle)
-    struct Reply {
-        std::uint32_t status;
-        HW_FIELDS(status)
-    };
-};
-
 }  // namespace hw::proto

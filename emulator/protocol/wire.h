@@ -1,35 +1,94 @@
 // The device protocol's encoding: little-endian integers, length-prefixed text
 // and byte strings, and vectors of records. A message type lists its fields once
 // (HW_FIELDS); Encode and Decode walk that list, so the host and the platform can
-// never disagree on a layout.
+// never disagree on a layout, and the build fails when the list leaves out a member.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace hw::wire {
 
-#define HW_FIELDS(...)         \
-    template <class V>         \
-    void Fields(V&& v) {       \
-        v(__VA_ARGS__);        \
-    }                          \
-    template <class V>         \
-    void Fields(V&& v) const { \
-        v(__VA_ARGS__);        \
+// A message type lists its members once, in order. The list also gives the
+// members' names, for the host's request trace, and Fields hands back what the
+// visitor returns, which lets the check below count the list at compile time.
+#define HW_FIELDS(...)                                            \
+    static constexpr std::string_view kFieldNames = #__VA_ARGS__; \
+    template <class V>                                            \
+    decltype(auto) Fields(V&& v) {                                \
+        return v(__VA_ARGS__);                                    \
+    }                                                             \
+    template <class V>                                            \
+    decltype(auto) Fields(V&& v) const {                          \
+        return v(__VA_ARGS__);                                    \
     }
 
-#define HW_NO_FIELDS    \
-    template <class V>  \
-    void Fields(V&&) {} \
-    template <class V>  \
-    void Fields(V&&) const {}
+#define HW_NO_FIELDS                                    \
+    static constexpr std::string_view kFieldNames = ""; \
+    template <class V>                                  \
+    decltype(auto) Fields(V&& v) {                      \
+        return v();                                     \
+    }                                                   \
+    template <class V>                                  \
+    decltype(auto) Fields(V&& v) const {                \
+        return v();                                     \
+    }
 
-// Limits that keep a hostile peer from making the other side allocate without end.
+// The compile-time check that a field list names every member: the number of
+// fields listed must equal the number of members the type has. A member added
+// to a message but not to its list would otherwise never travel, silently.
+namespace detail {
+
+// Stands for any member in an aggregate initialisation; never evaluated.
+struct AnyMember {
+    template <class T>
+    constexpr operator T&() const&& noexcept;
+};
+
+template <class T, std::size_t... I>
+constexpr bool InitializableWith(std::index_sequence<I...>) {
+    return requires {
+        T{(void(I), AnyMember{})...};
+    };
+}
+
+// An aggregate takes as many initialisers as it has members, and no more.
+template <class T, std::size_t N = 0>
+constexpr std::size_t MemberCount() {
+    if constexpr (InitializableWith<T>(std::make_index_sequence<N + 1>{}))
+        return MemberCount<T, N + 1>();
+    else
+        return N;
+}
+
+struct CountListed {
+    template <class... F>
+    constexpr std::integral_constant<std::size_t, sizeof...(F)> operator()(const F&...) const {
+        return {};
+    }
+};
+
+}  // namespace detail
+
+template <class T>
+constexpr std::size_t ListedFieldCount() {
+    return decltype(std::declval<const T&>().Fields(detail::CountListed{}))::value;
+}
+
+template <class T>
+constexpr bool ListsEveryMember() {
+    return std::is_aggregate_v<T> && ListedFieldCount<T>() == detail::MemberCount<T>();
+}
+
+// Limits that keep a hostile peer from making the other side allocate without
+// end.
 inline constexpr std::uint32_t kMaxFrame = 4u << 20;
 inline constexpr std::uint32_t kMaxItems = 1u << 16;
 
@@ -45,7 +104,8 @@ public:
             std::uint8_t b = value ? 1 : 0;
             Raw(&b, 1);
         } else if constexpr (std::is_arithmetic_v<T> || std::is_enum_v<T>) {
-            Raw(&value, sizeof value);  // x86-64 and ARM64 Linux are both little-endian
+            Raw(&value,
+                sizeof value);  // x86-64 and ARM64 Linux are both little-endian
         } else if constexpr (std::is_same_v<T, std::string> || std::is_same_v<T, std::u16string> ||
                              std::is_same_v<T, std::vector<std::uint8_t>>) {
             std::uint32_t n = std::uint32_t(value.size());
@@ -59,6 +119,8 @@ public:
             Raw(&n, 4);
             for (const auto& item : value) Put(item);
         } else {
+            static_assert(ListsEveryMember<T>(),
+                          "a member of this message is missing from its HW_FIELDS list");
             value.Fields([this](const auto&... f) { (Put(f), ...); });
         }
     }
@@ -115,6 +177,8 @@ public:
             value.clear();
             for (std::uint32_t i = 0; ok_ && i < n; ++i) Get(value.emplace_back());
         } else {
+            static_assert(ListsEveryMember<T>(),
+                          "a member of this message is missing from its HW_FIELDS list");
             value.Fields([this](auto&... f) { (Get(f), ...); });
         }
     }

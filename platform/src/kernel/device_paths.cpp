@@ -8,11 +8,11 @@
 
 namespace platform {
 
-static_assert(hw::kPathFileNotFound == ERROR_FILE_NOT_FOUND);
-static_assert(hw::kPathPathNotFound == ERROR_PATH_NOT_FOUND);
-static_assert(hw::kPathAccessDenied == ERROR_ACCESS_DENIED);
-static_assert(hw::kPathInvalidName == ERROR_INVALID_NAME);
-static_assert(hw::kPathNameTooLong == ERROR_FILENAME_EXCED_RANGE);
+static_assert(hw::kFileNotFound == ERROR_FILE_NOT_FOUND);
+static_assert(hw::kPathNotFound == ERROR_PATH_NOT_FOUND);
+static_assert(hw::kAccessDenied == ERROR_ACCESS_DENIED);
+static_assert(hw::kInvalidName == ERROR_INVALID_NAME);
+static_assert(hw::kFilenameTooLong == ERROR_FILENAME_EXCED_RANGE);
 static_assert(hw::kMaxDevicePath == MAX_PATH - 1);
 
 namespace {
