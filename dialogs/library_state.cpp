@@ -4,6 +4,8 @@ HINSTANCE libraryInstance;
 BOOL systemVersion52;
 HINSTANCE programModule;
 HINSTANCE languageModule;
+BOOL wideScreen;
+BOOL chineseUi;
 WCHAR textBuffer[kTextBufferChars];
 
 TaskTable liveTable;

@@ -19,6 +19,10 @@ extern BOOL systemVersion52;
 // string of the library is loaded from languageModule.
 extern HINSTANCE programModule;
 extern HINSTANCE languageModule;
+// Set by CallDialog: the screen is at least 240 pixels wide; the user interface
+// is a Chinese one (never cleared while the library stays loaded).
+extern BOOL wideScreen;
+extern BOOL chineseUi;
 extern WCHAR textBuffer[kTextBufferChars];
 
 // The task editor's data, set by SendTasksSettings.
