@@ -240,21 +240,9 @@ double LoadAverage() {
     return load;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    double rate = argc > 1 ? std::atof(argv[1]) : 2000;
-    if (rate <= 0) {
-        std::fprintf(stderr, "usage: %s [RATE]\n", argv[0]);
-        return 1;
-    }
-    std::vector<ScheduleTask> tasks = hw::bench::WeekSchedule();
-    // Attached to the device, this process reckons in the device's time zone.
-    hw::bench::ProgramDevice device;
-    std::vector<Expected> expected = ExpectedEvents(tasks);
-    device.WriteSchedule(tasks);
-    // Bluetooth and Wi-Fi off before the week begins (a switch takes the
-    // device's radio delay).
+// Bluetooth and Wi-Fi off before the week begins (a switch takes the device's
+// radio delay).
+void SwitchRadiosOff(hw::bench::ProgramDevice& device) {
     device.Emuctl({"radio", "bluetooth", "off"});
     device.Emuctl({"radio", "wifi", "off"});
     auto switched = [&](const std::string& state) {
@@ -266,14 +254,11 @@ int main(int argc, char** argv) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     if (!switched("Bluetooth off") || !switched("Wi-Fi off"))
         hw::bench::Fail("the radios did not go off before the week");
-    device.SetTime("2026-12-14 00:00:00");
-    PROCESS_INFORMATION info = device.StartProgram();
-    if (!device.WaitForMainWindow(10)) hw::bench::Fail("the main window was not shown");
-    std::int64_t firstId = device.LogSince(0).back().id;
-    hw::bench::MemoryFigures memoryStart = hw::bench::ReadMemory(pid_t(info.dwProcessId));
+}
 
-    // Calls: inside the daily screening window (12:00-13:00) and after it;
-    // at 15:40, inside the Saturday window only on Saturday.
+// Calls: inside the daily screening window (12:00-13:00) and after it; at
+// 15:40, inside the Saturday window only on Saturday.
+std::vector<CallCheck> WeekCalls() {
     std::vector<CallCheck> calls;
     for (int day = kFirstDay; day < kFirstDay + kDays; ++day) {
         std::string date = "12-" + std::to_string(day);
@@ -285,31 +270,36 @@ int main(int argc, char** argv) {
         calls.push_back({hw::bench::DeviceMs(kWeekYear, kWeekMonth, day, 15, 40, 0), saturday,
                          date + " 15:40 (" + (saturday ? "Saturday window)" : "no window)")});
     }
+    return calls;
+}
 
-    std::int64_t weekEnd = hw::bench::DeviceMs(kWeekYear, kWeekMonth, kFirstDay + kDays, 0, 0, 0);
-    double loadBefore = LoadAverage();
-    auto realStart = std::chrono::steady_clock::now();
+// Places a call that is due. A rejection comes at once. A call that rings is
+// ended after eight device minutes, which the schedule leaves free of events (a
+// countdown waits while a call is under way).
+void PlaceCall(hw::bench::ProgramDevice& device, CallCheck& c) {
+    c.done = true;
+    std::int64_t mark = device.LogSince(0).back().id;
+    device.Emuctl({"call", "incoming", "5551234"});
+    while (!c.wasRejected && hw::bench::DeviceNowMs() < c.atMs + 8 * 60000) {
+        for (const Entry& e : device.LogSince(mark))
+            if (e.kind == "call.rejected") c.wasRejected = true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    // (The caller may have hung up already at a high rate.)
+    if (!c.wasRejected) device.EmuctlStatus({"call", "end"});
+}
+
+// Runs the device clock through the week and two minutes past it (for the
+// marks of its last events), placing the calls when they are due. True when
+// the program ended during the week.
+bool RunWeek(hw::bench::ProgramDevice& device, const PROCESS_INFORMATION& info,
+             std::vector<CallCheck>& calls, double rate, std::int64_t weekEnd) {
     device.SetRate(rate);
     bool programEnded = false;
-    // Two minutes past the week, for the marks of its last events.
     while (hw::bench::DeviceNowMs() < weekEnd + 120000) {
         std::int64_t now = hw::bench::DeviceNowMs();
-        for (CallCheck& c : calls) {
-            if (c.done || now < c.atMs) continue;
-            c.done = true;
-            std::int64_t mark = device.LogSince(0).back().id;
-            device.Emuctl({"call", "incoming", "5551234"});
-            // A rejection comes at once. A call that rings is ended after
-            // eight device minutes, which the schedule leaves free of events
-            // (a countdown waits while a call is under way).
-            while (!c.wasRejected && hw::bench::DeviceNowMs() < c.atMs + 8 * 60000) {
-                for (const Entry& e : device.LogSince(mark))
-                    if (e.kind == "call.rejected") c.wasRejected = true;
-                std::this_thread::sleep_for(std::chrono::milliseconds(5));
-            }
-            // (The caller may have hung up already at a high rate.)
-            if (!c.wasRejected) device.EmuctlStatus({"call", "end"});
-        }
+        for (CallCheck& c : calls)
+            if (!c.done && now >= c.atMs) PlaceCall(device, c);
         if (!programEnded && WaitForSingleObject(info.hProcess, 0) == WAIT_OBJECT_0) {
             programEnded = true;
             std::printf("Hushwarden.exe ENDED during the week at %s\n",
@@ -317,26 +307,34 @@ int main(int argc, char** argv) {
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
-    double realSeconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - realStart).count();
     device.SetRate(1);
-    double loadAfter = LoadAverage();
-    std::vector<Entry> log = device.LogSince(firstId);
+    return programEnded;
+}
 
-    // Firings of task events (the hourly triggers, 784 and 800, and the
-    // time change, 768, are not the schedule's).
+// What the firings of the week came to against the expected events.
+struct FiringCheck {
     std::vector<Fire> fires;
+    int missing = 0, doubled = 0, unexpected = 0;
+    std::vector<double> lateSeconds;  // of the events at an exact time
+};
+
+// Claims each firing of a task event for the expected event it stands for
+// (the hourly triggers, 784 and 800, and the time change, 768, are not the
+// schedule's), and lists what did not fire once at its time.
+FiringCheck CheckFirings(const std::vector<Entry>& log, std::vector<Expected>& expected,
+                         std::int64_t weekEnd) {
+    FiringCheck check;
     for (const Entry& e : log) {
         if (e.deviceTimeMs >= weekEnd) break;
         if (auto f = ParseFire(e)) {
             unsigned part = (f->code & 0xFFFF) >> 4;
-            if (part < 48) fires.push_back(*f);
+            if (part < 48) check.fires.push_back(*f);
         }
     }
-    std::vector<bool> claimed(fires.size(), false);
+    std::vector<bool> claimed(check.fires.size(), false);
     for (Expected& e : expected) {
-        for (size_t i = 0; i < fires.size(); ++i) {
-            const Fire& f = fires[i];
+        for (size_t i = 0; i < check.fires.size(); ++i) {
+            const Fire& f = check.fires[i];
             if (f.code != e.code || claimed[i]) continue;
             bool sameTime = e.exactTime ? f.at == e.at
                                         : f.entry->deviceTimeMs >= e.momentMs &&
@@ -346,30 +344,33 @@ int main(int argc, char** argv) {
             if (++e.fires == 1) e.fire = f.entry;
         }
     }
-
-    int missing = 0, doubled = 0, unexpected = 0, wrongMarks = 0;
-    std::vector<double> lateSeconds;
     std::printf("Events that did not fire once at their time:\n");
     for (const Expected& e : expected) {
         if (e.fires == 1) {
             if (e.exactTime)
-                lateSeconds.push_back(double(e.fire->deviceTimeMs - e.momentMs) / 1000);
+                check.lateSeconds.push_back(double(e.fire->deviceTimeMs - e.momentMs) / 1000);
             continue;
         }
-        (e.fires == 0 ? missing : doubled)++;
+        (e.fires == 0 ? check.missing : check.doubled)++;
         std::printf("  %s fired %d times\n", Describe(e).c_str(), e.fires);
     }
-    for (size_t i = 0; i < fires.size(); ++i) {
+    for (size_t i = 0; i < check.fires.size(); ++i) {
         if (claimed[i]) continue;
-        ++unexpected;
+        ++check.unexpected;
         std::printf("  unexpected firing:\n");
-        Show(*fires[i].entry);
+        Show(*check.fires[i].entry);
     }
+    return check;
+}
 
-    // Marks: for each log kind, the events that leave one cut the log into
-    // windows; each window holds exactly its event's mark.
+// Marks: for each log kind, the events that leave one cut the log into
+// windows; each window holds exactly its event's mark. Marks of events that
+// should have none fall into a window and count there as doubled. Returns the
+// number of wrong windows; `lateSeconds` gets each good mark's delay.
+int CheckMarks(const std::vector<Entry>& log, const std::vector<Expected>& expected,
+               std::int64_t weekEnd, std::vector<double>& lateSeconds) {
+    int wrongMarks = 0;
     std::printf("Events whose mark is missing, doubled or wrong:\n");
-    std::vector<double> markLateSeconds;
     for (const char* kind :
          {"radio.state", "sound.mode", "line.forward", "shell.open", "alarm.box"}) {
         std::vector<const Expected*> acting;
@@ -402,7 +403,7 @@ int main(int argc, char** argv) {
             bool good =
                 inside.size() == 1 && inside[0]->text.find(e.mark->text) != std::string::npos;
             if (good) {
-                markLateSeconds.push_back(double(inside[0]->deviceTimeMs - e.momentMs) / 1000);
+                lateSeconds.push_back(double(inside[0]->deviceTimeMs - e.momentMs) / 1000);
                 continue;
             }
             ++wrongMarks;
@@ -412,8 +413,11 @@ int main(int argc, char** argv) {
             for (const Entry* l : inside) Show(*l);
         }
     }
-    // Marks of events that should have none fall into a window above and
-    // count there as doubled; the calls:
+    return wrongMarks;
+}
+
+// The calls against the screening windows; the number answered wrongly.
+int CheckCalls(const std::vector<CallCheck>& calls) {
     int wrongCalls = 0;
     std::printf("Calls against the screening windows:\n");
     for (const CallCheck& c : calls) {
@@ -422,6 +426,43 @@ int main(int argc, char** argv) {
         std::printf("  %-40s %s%s\n", c.what.c_str(), c.wasRejected ? "rejected" : "rang",
                     right ? "" : "  WRONG");
     }
+    return wrongCalls;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    double rate = argc > 1 ? std::atof(argv[1]) : 2000;
+    if (rate <= 0) {
+        std::fprintf(stderr, "usage: %s [RATE]\n", argv[0]);
+        return 1;
+    }
+    std::vector<ScheduleTask> tasks = hw::bench::WeekSchedule();
+    // Attached to the device, this process reckons in the device's time zone.
+    hw::bench::ProgramDevice device;
+    std::vector<Expected> expected = ExpectedEvents(tasks);
+    device.WriteSchedule(tasks);
+    SwitchRadiosOff(device);
+    device.SetTime("2026-12-14 00:00:00");
+    PROCESS_INFORMATION info = device.StartProgram();
+    if (!device.WaitForMainWindow(10)) hw::bench::Fail("the main window was not shown");
+    std::int64_t firstId = device.LogSince(0).back().id;
+    hw::bench::MemoryFigures memoryStart = hw::bench::ReadMemory(pid_t(info.dwProcessId));
+    std::vector<CallCheck> calls = WeekCalls();
+
+    std::int64_t weekEnd = hw::bench::DeviceMs(kWeekYear, kWeekMonth, kFirstDay + kDays, 0, 0, 0);
+    double loadBefore = LoadAverage();
+    auto realStart = std::chrono::steady_clock::now();
+    bool programEnded = RunWeek(device, info, calls, rate, weekEnd);
+    double realSeconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - realStart).count();
+    double loadAfter = LoadAverage();
+    std::vector<Entry> log = device.LogSince(firstId);
+
+    FiringCheck firings = CheckFirings(log, expected, weekEnd);
+    std::vector<double> markLateSeconds;
+    int wrongMarks = CheckMarks(log, expected, weekEnd, markLateSeconds);
+    int wrongCalls = CheckCalls(calls);
 
     int withMarks = 0;
     for (const Expected& e : expected)
@@ -432,13 +473,14 @@ int main(int argc, char** argv) {
         rate, realSeconds, loadBefore, loadAfter);
     std::printf(
         "  %zu task events expected, %zu fired; %d missing, %d doubled, %d unexpected firings\n",
-        expected.size(), fires.size(), missing, doubled, unexpected);
+        expected.size(), firings.fires.size(), firings.missing, firings.doubled,
+        firings.unexpected);
     std::printf("  %d events with a mark in the log, %d marks missing, doubled or wrong\n",
                 withMarks, wrongMarks);
     std::printf("  %zu calls, %d answered wrongly by the screening\n", calls.size(), wrongCalls);
     std::printf(
         "  firing after the moment (repetitions aside): median %.2f s, max %.2f s of device time\n",
-        hw::bench::Median(lateSeconds), hw::bench::Max(lateSeconds));
+        hw::bench::Median(firings.lateSeconds), hw::bench::Max(firings.lateSeconds));
     std::printf("  mark after the moment: median %.2f s, max %.2f s of device time\n",
                 hw::bench::Median(markLateSeconds), hw::bench::Max(markLateSeconds));
     if (programEnded) {
@@ -453,12 +495,12 @@ int main(int argc, char** argv) {
         device.EndProgram(info);
     }
 
+    int wrongFirings = firings.missing + firings.doubled + firings.unexpected;
     hw::bench::Result("week_real_minutes", realSeconds / 60, "min");
     hw::bench::Result("week_rate", rate, "x");
-    hw::bench::Result(
-        "week_wrong_events",
-        double(missing + doubled + unexpected + wrongMarks + wrongCalls + (programEnded ? 1 : 0)),
-        "events");
-    hw::bench::Result("week_fire_late_max_s", hw::bench::Max(lateSeconds), "s");
+    hw::bench::Result("week_wrong_events",
+                      double(wrongFirings + wrongMarks + wrongCalls + (programEnded ? 1 : 0)),
+                      "events");
+    hw::bench::Result("week_fire_late_max_s", hw::bench::Max(firings.lateSeconds), "s");
     return 0;
 }

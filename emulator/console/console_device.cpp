@@ -52,9 +52,19 @@ json OrNull(const std::optional<std::uint32_t>& value) {
     return value ? json(*value) : json(nullptr);
 }
 
+// Sends the down half of a press unless the action is "up", and the up half
+// unless it is "down"; false when the host did not take one.
+template <class Send>
+bool PressAndRelease(const std::string& action, Send send) {
+    bool ok = true;
+    if (action != "up") ok = send(true);
+    if (ok && action != "down") ok = send(false);
+    return ok;
+}
+
 }  // namespace
 
-void ConsoleServer::DeviceRoutes(const std::string& base) {
+void ConsoleServer::ScreenRoutes(const std::string& base) {
     // The composed screen as PNG. With ?after=STAMP the answer waits until the
     // picture differs from the one with that stamp; X-Screen-Stamp names the
     // picture sent.
@@ -78,7 +88,9 @@ void ConsoleServer::DeviceRoutes(const std::string& base) {
             std::this_thread::sleep_for(kPollStep);
         }
     });
+}
 
+void ConsoleServer::InputRoutes(const std::string& base) {
     server_->Get(base + "/api/keys", [](const httplib::Request&, httplib::Response& res) {
         json names = json::array();
         for (const KeyName& key : KeyNames()) names.push_back(key.name);
@@ -99,15 +111,10 @@ void ConsoleServer::DeviceRoutes(const std::string& base) {
         if (action != "press" && action != "down" && action != "up")
             return Refuse(res, 400, "action must be press, down or up");
         std::uint32_t repeat = body.value("repeat", 0u);
-        bool ok = true;
-        if (action != "up") {
-            auto r = host_->Call(proto::KeyInput{*vk, true, true, repeat});
-            ok = r && r->status == 0;
-        }
-        if (ok && action != "down") {
-            auto r = host_->Call(proto::KeyInput{*vk, false, true, 0});
-            ok = r && r->status == 0;
-        }
+        bool ok = PressAndRelease(action, [&](bool down) {
+            auto r = host_->Call(proto::KeyInput{*vk, down, true, down ? repeat : 0});
+            return r && r->status == 0;
+        });
         if (!ok) return Refuse(res, 503, "the device host did not take the key");
         res.set_content(json{{"ok", true}}.dump(), "application/json");
     });
@@ -123,19 +130,16 @@ void ConsoleServer::DeviceRoutes(const std::string& base) {
         std::string action = body.value("action", std::string("tap"));
         if (action != "tap" && action != "down" && action != "up")
             return Refuse(res, 400, "action must be tap, down or up");
-        bool ok = true;
-        if (action != "up") {
-            auto r = host_->Call(proto::TapInput{x, y, true});
-            ok = r && r->status == 0;
-        }
-        if (ok && action != "down") {
-            auto r = host_->Call(proto::TapInput{x, y, false});
-            ok = r && r->status == 0;
-        }
+        bool ok = PressAndRelease(action, [&](bool down) {
+            auto r = host_->Call(proto::TapInput{x, y, down});
+            return r && r->status == 0;
+        });
         if (!ok) return Refuse(res, 400, "the tap was refused (outside the screen?)");
         res.set_content(json{{"ok", true}}.dump(), "application/json");
     });
+}
 
+void ConsoleServer::DeviceStateRoutes(const std::string& base) {
     // ?path=DEVICE_PATH: a WAV file of the device, so that the page can play what
     // the device's speaker plays. Only .wav files inside the device's file
     // system are served.

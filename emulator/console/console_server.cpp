@@ -113,7 +113,9 @@ void ConsoleServer::Routes() {
     server_->Get(base + "/", [](const httplib::Request&, httplib::Response& res) {
         res.set_content(kConsolePage, "text/html; charset=utf-8");
     });
-    DeviceRoutes(base);
+    ScreenRoutes(base);
+    InputRoutes(base);
+    DeviceStateRoutes(base);
     PhoneRoutes(base);
     server_->Get(base + "/api/status", [this](const httplib::Request&, httplib::Response& res) {
         auto s = host_->Call(proto::HostStatus{});

@@ -37,8 +37,12 @@ public:
 
 private:
     void Routes();
-    // The screen, keys, taps and sound settings (console_device.cpp).
-    void DeviceRoutes(const std::string& base);
+    // The screen and the input (console_device.cpp): keys and taps.
+    void ScreenRoutes(const std::string& base);
+    void InputRoutes(const std::string& base);
+    // What the device keeps (console_device.cpp): its sound files, calendar
+    // and sound settings.
+    void DeviceStateRoutes(const std::string& base);
     // The phone panel (console_phone.cpp).
     void PhoneRoutes(const std::string& base);
 
