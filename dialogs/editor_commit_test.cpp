@@ -93,7 +93,9 @@ TEST(EditorCommitTest, WhichDifferencesMarkASlotChanged) {
         TaskRecord expected = c.changed ? working : before;
         expected.endKind = working.endKind;
         EXPECT_EQ(Describe(live), Describe(expected)) << c.what;
-        if (working.text1) EXPECT_NE(live.text1, working.text1) << c.what;
+        if (working.text1) {
+            EXPECT_NE(live.text1, working.text1) << c.what;
+        }
         ReleaseTaskTexts(live);
         ReleaseTaskTexts(working);
     }

@@ -25,6 +25,10 @@ bool Overlap(const ControlRect& a, const ControlRect& b) {
            b.y < a.y + a.height;
 }
 
+bool IsList(int id) {
+    return id == IDC_SLOT_LIST || id == IDC_KIND_LIST || id == IDC_RULE_LIST;
+}
+
 bool Inside(const ControlRect& inner, const ControlRect& outer) {
     return inner.x >= outer.x && inner.y >= outer.y &&
            inner.x + inner.width <= outer.x + outer.width &&
@@ -65,11 +69,12 @@ TEST(EditorGeometryTest, NothingClippedOrOverlappingOnSupportedScreens) {
         for (int a : rows) {
             ControlRect ra = EditorControlRect(v, a);
             EXPECT_LE(ra.x + ra.width, v.S) << name << " control " << a;
-            for (int b : rows)
-                if (a < b && a != IDC_RULE_LIST && b != IDC_RULE_LIST &&
-                    a != IDC_SLOT_LIST && a != IDC_KIND_LIST && b != IDC_SLOT_LIST &&
-                    b != IDC_KIND_LIST)
-                    EXPECT_FALSE(Overlap(ra, EditorControlRect(v, b))) << name << " " << a << "/" << b;
+            // The lists' heights are those of their open drop-downs, which
+            // cover the rows below by design.
+            for (int b : rows) {
+                if (a >= b || IsList(a) || IsList(b)) continue;
+                EXPECT_FALSE(Overlap(ra, EditorControlRect(v, b))) << name << " " << a << "/" << b;
+            }
         }
         for (int i = 0; i < kWeekdayBoxes; ++i) {
             ControlRect box = WeekdayBoxRect(v, i);

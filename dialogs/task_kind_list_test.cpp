@@ -40,7 +40,9 @@ const KindCase kKinds[] = {
 TEST(TaskKindListTest, EntryOfEachKindAndBack) {
     for (const KindCase& c : kKinds) {
         EXPECT_EQ(KindEntryFromKind(c.kind), c.entry) << "kind " << c.kind;
-        if (c.entry >= 0) EXPECT_EQ(KindFromKindEntry(c.entry), c.kind) << "entry " << c.entry;
+        if (c.entry >= 0) {
+            EXPECT_EQ(KindFromKindEntry(c.entry), c.kind) << "entry " << c.entry;
+        }
     }
     EXPECT_EQ(KindFromKindEntry(13), TaskKindEmpty);
     EXPECT_EQ(KindFromKindEntry(-1), TaskKindEmpty);
