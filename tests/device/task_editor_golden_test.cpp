@@ -60,8 +60,9 @@ std::vector<ScheduleTask> EveryKind() {
     tasks[6].text2 = "141";
     tasks[7].endMinute = 28;
     tasks[7].text2 = "Wake up";
-    tasks[8].flags = 1 | 0x20;
-    tasks[8].extra = 0x020305;  // 2 hours 5 minutes apart, three runs
+    // Not repeated yet; the repeat dialog shows what it would offer: three
+    // runs 2 hours 5 minutes apart.
+    tasks[8].extra = 0x020305;
     tasks[11].flags = 8;  // yearly
     tasks[11].year = 2026;
     tasks[11].month = 6;
