@@ -69,8 +69,8 @@ void SetPickerDate(HWND picker, const SYSTEMTIME& date) {
 
 void CreateEditorControls(HWND dialog) {
     ScreenValues v = CurrentScreenValues();
-    HWND slots = Create(dialog, v, IDC_SLOT_LABEL, u"static", Text(IDS_SLOT_LABEL), kChild);
-    slots = Create(dialog, v, IDC_SLOT_LIST, u"combobox", u"", kList);
+    Create(dialog, v, IDC_SLOT_LABEL, u"static", Text(IDS_SLOT_LABEL), kChild);
+    HWND slots = Create(dialog, v, IDC_SLOT_LIST, u"combobox", u"", kList);
     FillSlotList(slots);
     Create(dialog, v, IDC_DISABLED_BOX, u"button", u"X", kCheckBox | WS_VISIBLE);
     Create(dialog, v, IDC_KIND_LABEL, u"static", Text(IDS_KIND_LABEL), kChild);
