@@ -80,3 +80,31 @@
 #define IDS_REPEAT_MINUTES 40120
 #define IDS_REPEAT_TITLE 40122
 #define IDMB_DONE_CANCEL 140
+
+// The task editor's option pages.
+#define IDS_ALARM_TEXT_LABEL 40001
+#define IDS_ALARM_SOUND 40042  // the sound box takes it without its last character
+#define IDS_NEEDS_PHONE 40044
+#define IDS_SIM_PIN 40045
+#define IDS_SPEAK_TIME 40059
+#define IDS_PLAY_SOUND 40068
+#define IDS_PRELUDE 40072
+#define IDS_FILE_TO_OPEN 40073
+#define IDS_FORWARD_TO 40075
+#define IDS_LEVEL_AS_SET 40079
+#define IDS_LEVEL 40080  // "%s %d" with 1 to 5
+#define IDS_VIBRATE 40083  // the alarm's repeat box takes IDS_REPEAT of the editor
+#define IDS_SHOW_ALARM 40129
+#define IDS_SCREEN_LISTED 40136  // also the label of the numbers button
+#define IDS_SCREEN_NO_NAME 40137
+#define IDS_SCREEN_NOT_LISTED 40138
+#define IDS_SCREEN_ALL 40139
+#define IDS_SMS_REPLY 40142
+
+// The caller-number dialog.
+#define IDS_INSERT_WILDCARD 40143
+#define IDS_CALLER_NUMBERS_TITLE 40145
+#define IDS_CLEAR_NUMBERS 40146
+#define IDS_EDIT_NUMBERS 40147
+#define IDS_APPEND_LAST_CALLER 40148
+#define IDMB_CALLER_NUMBERS 146
