@@ -99,6 +99,8 @@ protected:
 // "Schedule.set" and names it in the settings, the program arms every new
 // task's start and the day view shows them.
 TEST_F(TaskEditorStory, EveryKindIntoAnEmptySchedule) {
+    // The package makes its sample the active schedule; this schedule has none.
+    Emuctl({"reg", "del", "HKCU\\Software\\Tallowmere\\Hushwarden", "Schedule"});
     StartProgram();
     HWND editor = OpenEditor();
     ASSERT_NE(editor, nullptr);
