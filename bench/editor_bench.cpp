@@ -91,7 +91,7 @@ void NextStep(HWND parent) {
         // Slot 3 and the next slot in turn, each a different kind.
         int slot = g_switches % 2 ? 3 : 4 + (g_switches / 2) % 8;
         SendDlgItemMessageW(editor, kSlotList, CB_SETCURSEL, slot, 0);
-        SendMessageW(editor, WM_COMMAND, MAKEWPARAM(kSlotList, CBN_SELCHANGE),
+        SendMessageW(editor, WM_COMMAND, WPARAM(MAKELONG(kSlotList, CBN_SELCHANGE)),
                      reinterpret_cast<LPARAM>(GetDlgItem(editor, kSlotList)));
     } else {
         InvalidateRect(editor, nullptr, TRUE);

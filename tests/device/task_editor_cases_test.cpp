@@ -39,7 +39,7 @@ int Selection(HWND dialog, int id) {
 // What the user's choice in a list tells the dialog.
 void Choose(HWND dialog, int id, int entry) {
     SendDlgItemMessageW(dialog, id, CB_SETCURSEL, entry, 0);
-    SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE),
+    SendMessageW(dialog, WM_COMMAND, WPARAM(MAKELONG(id, CBN_SELCHANGE)),
                  reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
 }
 void Click(HWND dialog, int id) {
