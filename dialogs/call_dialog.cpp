@@ -3,6 +3,7 @@
 #include "dialog_frame.h"
 #include "dialogs_exports.h"
 #include "push_button.h"
+#include "task_editor.h"
 
 namespace {
 
@@ -37,13 +38,21 @@ extern "C" int CallDialog(HWND parent, int dialogType, HINSTANCE program, HINSTA
     languageModule = language;
     if (IsChineseLanguage(GetUserDefaultUILanguage())) chineseUi = TRUE;
 
-    // The task editor (0) joins here once it is part of the library. The
-    // Options dialog (1) and the About box (2) are not part of it yet, and any
-    // other type names no dialog: each answers "cancelled" at once, showing
-    // nothing, so the program takes nothing back and re-applies nothing.
-    (void)parent;
-    (void)dialogType;
-    return 0;
+    INT_PTR result = 0;
+    switch (dialogType) {
+        case kCallTaskEditor:
+            result = RunDialogWithPushButtons(parent, TaskEditorProc);
+            break;
+        default:
+            // The Options dialog (1) and the About box (2) are not part of the
+            // library yet, and any other type names no dialog: each answers
+            // "cancelled" at once, showing nothing, so the program takes
+            // nothing back and re-applies nothing.
+            return 0;
+    }
+    // A frame that could not be found or run (-1) ends nothing the user
+    // confirmed: the program must not take back a table nobody edited.
+    return result > 0 ? int(result) : 0;
 }
 
 extern "C" SettingsBlock* OptionsParam(SettingsBlock* block, BOOL hotkeyMode) {

@@ -6,7 +6,6 @@
 
 #include <cstdlib>
 
-#include "dialogs_exports.h"
 #include "library_state.h"
 
 namespace {
@@ -130,14 +129,17 @@ int BuildFileList(HWND dialog, int kind) {
     auto fill = [&](WCHAR prefix) { searched |= FillFileList(dialog, path, prefix, listCode); };
 
     if (kind == kListAnnouncementSounds || kind == kListAlarmSounds) {
-        const WCHAR* programFolder = editorBlock ? editorBlock->FilePath : nullptr;
-        if (programFolder && Format(path, u"%s\\Alarms", programFolder)) fill(u'@');
+        // The folders the task editor noted when it opened; the program's
+        // folder is also the block's FilePath.
+        const WCHAR* program = programFolder ? programFolder
+                               : editorBlock ? editorBlock->FilePath
+                                             : nullptr;
+        if (program && Format(path, u"%s\\Alarms", program)) fill(u'@');
         if (Format(path, u"\\windows")) fill(u'$');
         if (SpecialFolder(dialog, CSIDL_PERSONAL, u"", path)) fill(u'*');
         if (SpecialFolder(dialog, CSIDL_APPDATA, u"", path)) fill(u'!');
-        WCHAR card[MAX_PATH] = {};
-        IsThereCard(card);
-        if (card[0] && Format(path, u"\\%s\\My Documents", card)) fill(u'#');
+        if (storageCardFolder[0] && Format(path, u"\\%s\\My Documents", storageCardFolder))
+            fill(u'#');
     } else {
         if (kind == kListProgramsAndSchedules && SpecialFolder(dialog, CSIDL_STARTMENU, u"", path))
             fill(0);

@@ -20,3 +20,7 @@ BOOL wifiPresent;
 int initialSlot;
 DWORD changedFlags[kUserTaskSlots];
 WCHAR* activeScheduleName;
+
+WCHAR* programFolder;
+WCHAR storageCardFolder[MAX_PATH];
+HBITMAP levelBitmap;

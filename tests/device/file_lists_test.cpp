@@ -87,10 +87,10 @@ TEST_P(FileListsTest, ListsTheFilesOfItsFolders) {
     device.StartHost();
     MakeFiles(device.Layout().Root(), c.card);
 
-    SettingsBlock block{};
-    WCHAR programFolder[] = u"\\Program Files\\Hushwarden";
-    block.FilePath = programFolder;
-    editorBlock = &block;
+    // As the task editor notes them when it opens.
+    WCHAR program[] = u"\\Program Files\\Hushwarden";
+    programFolder = program;
+    wcscpy(storageCardFolder, c.card ? u"Storage Card" : u"");
     HWND page = CreateWindowExW(0, u"static", u"", WS_VISIBLE, 0, 0, 100, 100, nullptr, nullptr,
                                 nullptr, nullptr);
     HWND list = CreateWindowExW(0, u"combobox", u"", WS_CHILD | CBS_DROPDOWNLIST, 0, 0, 90, 90,
@@ -101,7 +101,8 @@ TEST_P(FileListsTest, ListsTheFilesOfItsFolders) {
     std::vector<std::u16string> entries = Entries(list);
     EXPECT_EQ(entries, c.entries) << Narrow(entries);
     DestroyWindow(page);
-    editorBlock = nullptr;
+    programFolder = nullptr;
+    storageCardFolder[0] = 0;
 }
 
 INSTANTIATE_TEST_SUITE_P(
