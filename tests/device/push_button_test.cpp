@@ -107,9 +107,11 @@ INT_PTR CALLBACK Procedure(HWND dialog, UINT msg, WPARAM wParam, LPARAM) {
                 PostMessageW(g_buttonWindow, input.message, input.wParam, input.lParam);
             return TRUE;
         case WM_COMMAND:
+            // The field's own notifications (its focus, its text) are not
+            // what this test listens for.
             if (LOWORD(wParam) == IDCANCEL) {
                 EndDialog(dialog, 0);
-            } else {
+            } else if (LOWORD(wParam) != kField) {
                 g_parent.push_back(std::to_string(LOWORD(wParam)));
             }
             return TRUE;
