@@ -33,6 +33,7 @@ constexpr int kRuleList = 1107;
 constexpr int kMondayBox = 1020;
 constexpr int kDate = 1112;
 constexpr int kRepeatBox = 1123;
+constexpr int kNumbersButton = 1147;
 
 class TaskEditorStory : public hw::test::ProgramTest {
 protected:
@@ -303,6 +304,37 @@ TEST_F(TaskEditorStory, CancelLeavesEverything) {
     ASSERT_NE(editor, nullptr);
     EXPECT_EQ(Selection(editor, kKindList), 1);  // flight mode
     EXPECT_EQ(IsDlgButtonChecked(editor, kDisabledBox), BST_UNCHECKED);
+}
+
+// The action key on the screening page's numbers button opens the numbers:
+// the button keeps the key, so the editor's default (OK) is not triggered and
+// nothing is committed.
+TEST_F(TaskEditorStory, EnterOnTheNumbersButtonIsNotTheDefault) {
+    ScheduleTask task = Task(0, TaskKindScreening, 9, 0, 17, 0);
+    task.text1 = "5550100";
+    WriteSchedule({task});
+    StartProgram();
+    std::string before = ScheduleBytes("Test.set");
+    HWND editor = OpenEditor();
+    ASSERT_NE(editor, nullptr);
+    ASSERT_TRUE(IsWindowEnabled(GetDlgItem(editor, kNumbersButton)));
+    FocusDown(editor, kNumbersButton);
+    Key("action");
+    HWND numbers = nullptr;
+    ASSERT_TRUE(WaitFor([&] {
+        numbers = GetForegroundWindow();
+        return numbers && numbers != editor && IsWindowVisible(numbers);
+    })) << "the numbers did not open";
+    EXPECT_TRUE(IsWindow(editor)) << "the editor took the key for OK";
+    Key("soft2");
+    WaitFor([] { return false; }, 0.3);
+    Key("4");  // the menu's fourth item: Cancel
+    ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == editor; }));
+    EXPECT_EQ(ScheduleBytes("Test.set"), before);
+    Key("soft2");
+    WaitFor([] { return false; }, 0.3);
+    Key("1");
+    ASSERT_TRUE(EditorClosed());
 }
 
 }  // namespace
