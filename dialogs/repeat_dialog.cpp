@@ -21,9 +21,10 @@ constexpr int IDC_MINUTES_LABEL = 1120;
 constexpr int IDC_MINUTES = 1121;
 constexpr int IDC_MINUTES_ARROWS = 1122;
 
-constexpr DWORD kArrows = WS_CHILD | WS_VISIBLE | UDS_SETBUDDYINT | UDS_ALIGNRIGHT |
-                          UDS_ARROWKEYS | UDS_HORZ | UDS_NOTHOUSANDS;
-constexpr DWORD kField = WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP | ES_NUMBER | ES_AUTOHSCROLL;
+constexpr DWORD kArrows = WS_CHILD | WS_VISIBLE | UDS_SETBUDDYINT | UDS_ALIGNRIGHT | UDS_ARROWKEYS |
+                          UDS_HORZ | UDS_NOTHOUSANDS;
+constexpr DWORD kField =
+    WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP | ES_NUMBER | ES_AUTOHSCROLL;
 
 HWND repeatMenuBar;
 
@@ -51,14 +52,15 @@ void CreateControls(HWND dialog) {
     Create(dialog, IDC_COUNT_LABEL, u"static", Text(IDS_REPEAT_COUNT), WS_CHILD | WS_VISIBLE, 10, 5,
            V - 20, r);
     // The count is changed with the arrows only.
-    HWND count = Create(dialog, IDC_COUNT, u"Edit", u"", kField | ES_READONLY, 10, r + 5, V - 20, r);
+    HWND count =
+        Create(dialog, IDC_COUNT, u"Edit", u"", kField | ES_READONLY, 10, r + 5, V - 20, r);
     CreateUpDownControl(kArrows, V - 13, 5 * r + 5, 9, r, dialog, IDC_COUNT_ARROWS, libraryInstance,
                         count, 255, 2, shown.count);
     Create(dialog, IDC_HOURS_LABEL, u"static", Text(IDS_REPEAT_HOURS), WS_CHILD | WS_VISIBLE, 10,
            int(3.5 * r + 5), V - 20, r);
     HWND hours = Create(dialog, IDC_HOURS, u"Edit", u"", kField, 10, int(4.5 * r + 5), V - 20, r);
-    CreateUpDownControl(kArrows, V - 10, 4 * r + 5, 10, r, dialog, IDC_HOURS_ARROWS, libraryInstance,
-                        hours, 32767, 0, shown.hours);
+    CreateUpDownControl(kArrows, V - 10, 4 * r + 5, 10, r, dialog, IDC_HOURS_ARROWS,
+                        libraryInstance, hours, 32767, 0, shown.hours);
     Create(dialog, IDC_MINUTES_LABEL, u"static", Text(IDS_REPEAT_MINUTES), WS_CHILD | WS_VISIBLE,
            10, 6 * r + 6, V - 20, r);
     HWND minutes = Create(dialog, IDC_MINUTES, u"Edit", u"", kField, 10, 7 * r + 6, V - 20, r);
@@ -100,6 +102,7 @@ INT_PTR CALLBACK RepeatDialogProc(HWND dialog, UINT message, WPARAM wParam, LPAR
             if (repeatMenuBar) DestroyWindow(repeatMenuBar);
             repeatMenuBar = nullptr;
             return TRUE;
-        default: return FALSE;
+        default:
+            return FALSE;
     }
 }

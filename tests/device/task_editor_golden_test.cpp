@@ -120,14 +120,13 @@ TEST_P(TaskEditorGolden, EverySlotKindAndTheRepeatDialog) {
         editor = FindWindowW(u"Dialog", nullptr);
         return editor && GetForegroundWindow() == editor && GetDlgItem(editor, 1032);
     }));
-    const char* names[] = {"power_off", "flight_mode", "forwarding", "silent", "vibrate",
-                           "reset",     "announcement", "alarm",     "open_file", "bluetooth",
-                           "wifi",      "screening",   "empty"};
+    const char* names[] = {"power_off", "flight_mode",  "forwarding", "silent",    "vibrate",
+                           "reset",     "announcement", "alarm",      "open_file", "bluetooth",
+                           "wifi",      "screening",    "empty"};
     for (int slot = 0; slot < 13; ++slot) {
         if (slot > 0) Key("right");
-        ASSERT_TRUE(WaitFor([&] {
-            return SendMessageW(GetDlgItem(editor, 1032), CB_GETCURSEL, 0, 0) == slot;
-        }));
+        ASSERT_TRUE(WaitFor(
+            [&] { return SendMessageW(GetDlgItem(editor, 1032), CB_GETCURSEL, 0, 0) == slot; }));
         EXPECT_TRUE(LooksLike("editor_" + std::string(names[slot]) + "_" + Name(GetParam())));
         if (slot == 8) {
             // The open-a-file task: its repeat box opens the repeat dialog.

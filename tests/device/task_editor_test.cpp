@@ -113,7 +113,7 @@ TEST_F(TaskEditorStory, EveryKindIntoAnEmptySchedule) {
     ASSERT_TRUE(EditorClosed());
 
     EXPECT_EQ(Emuctl({"reg", "get", "HKCU\\Software\\Tallowmere\\Hushwarden", "Schedule"})
-                  .find("Schedule.set") != std::string::npos,
+                      .find("Schedule.set") != std::string::npos,
               true);
     ReadBack(u"Schedule.set");
     for (int slot = 0; slot < 12; ++slot) {
@@ -184,14 +184,14 @@ TEST_F(TaskEditorStory, MonthlyAndOnceDates) {
     StartProgram();
     HWND editor = OpenEditor();
     ASSERT_NE(editor, nullptr);
-    Down(4);  // an alarm has no end time: the disable box, kind, start, date rule
+    Down(4);          // an alarm has no end time: the disable box, kind, start, date rule
     Key("right", 2);  // monthly
     ASSERT_TRUE(WaitFor([&] { return IsWindowVisible(GetDlgItem(editor, kDate)); }, 3));
     EXPECT_FALSE(IsWindowVisible(GetDlgItem(editor, kMondayBox)));
     Down(1);
     Key("2");
     Key("0");  // the 20th
-    Up(5);  // back to the slot list, then the next slot
+    Up(5);     // back to the slot list, then the next slot
     Key("right");
     ASSERT_TRUE(WaitFor([&] { return Selection(editor, kSlotList) == 1; }, 3));
     Down(4);
@@ -225,7 +225,8 @@ TEST_F(TaskEditorStory, DisabledTaskIsNoLongerArmed) {
     ASSERT_NE(editor, nullptr);
     Down(1);
     Key("action");
-    ASSERT_TRUE(WaitFor([&] { return IsDlgButtonChecked(editor, kDisabledBox) == BST_CHECKED; }, 3));
+    ASSERT_TRUE(
+        WaitFor([&] { return IsDlgButtonChecked(editor, kDisabledBox) == BST_CHECKED; }, 3));
     Key("soft1");
     ASSERT_TRUE(EditorClosed());
     ReadBack(u"Test.set");
