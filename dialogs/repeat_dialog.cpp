@@ -2,6 +2,8 @@
 // repetitions, each in a field with arrow buttons.
 #include "repeat_dialog.h"
 
+#include <algorithm>
+
 #include "dialog_frame.h"
 #include "library_state.h"
 #include "string_ids.h"
@@ -66,8 +68,16 @@ void CreateControls(HWND dialog) {
     HWND minutes = Create(dialog, IDC_MINUTES, u"Edit", u"", kField, 10, 7 * r + 6, V - 20, r);
     CreateUpDownControl(kArrows, V - 10, 6 * r + 6, 10, r, dialog, IDC_MINUTES_ARROWS,
                         libraryInstance, minutes, 255, 1, shown.minutes);
+    // On a landscape screen 240 pixels high five rows of the frame reach past
+    // the bottom of the dialog; the frame stops one pixel above it there, still
+    // round both fields.
+    int frameTop = 2 * u + 2;
+    int frameHeight = V <= 240 ? 6 * u : 5 * u;
+    RECT client{};
+    if (GetClientRect(dialog, &client) && client.bottom > 0)
+        frameHeight = std::min(frameHeight, int(client.bottom) - frameTop - 1);
     Create(dialog, -1, u"button", Text(IDS_REPEAT_INTERVAL), WS_CHILD | WS_VISIBLE | BS_GROUPBOX, 2,
-           2 * u + 2, V - 6, V <= 240 ? 6 * u : 5 * u);
+           frameTop, V - 6, frameHeight);
 }
 
 int Position(HWND dialog, int id) {
