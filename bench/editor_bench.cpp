@@ -41,8 +41,6 @@ constexpr int kSwitchesPerRound = 6;
 constexpr int kSlotList = 1032;
 constexpr int kStartTime = 1013;
 
-using CallDialogProc = int (*)(HWND, int, HINSTANCE, HINSTANCE);
-
 enum class Step { Open, Switch, Repaint, Done };
 Step g_step;
 int g_switches;

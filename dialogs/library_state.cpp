@@ -8,6 +8,9 @@ BOOL wideScreen;
 BOOL chineseUi;
 WCHAR textBuffer[kTextBufferChars];
 
+SettingsBlock* optionsBlock;
+BOOL optionsHotkeyMode;
+
 TaskTable liveTable;
 SettingsBlock* editorBlock;
 BOOL editorUnlockPIN;

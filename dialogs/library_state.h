@@ -25,6 +25,11 @@ extern BOOL wideScreen;
 extern BOOL chineseUi;
 extern WCHAR textBuffer[kTextBufferChars];
 
+// The Options dialog's data, set by OptionsParam: the program's block, edited
+// in place, and whether the lock key is held as a hot key.
+extern SettingsBlock* optionsBlock;
+extern BOOL optionsHotkeyMode;
+
 // The task editor's data, set by SendTasksSettings.
 extern TaskTable liveTable;  // slots 0..22: a deep copy of the program's
 extern SettingsBlock* editorBlock;
