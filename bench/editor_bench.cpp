@@ -112,10 +112,16 @@ INT_PTR FrameProcedure(HWND dialog, UINT msg, WPARAM wParam, LPARAM) {
         SHINITDLGINFO info{SHIDIM_FLAGS, dialog, 13};
         SHInitDialog(&info);
         for (int i = 0; i < 40; ++i) {
-            const WCHAR* cls = i % 4 == 0 ? u"static" : i % 4 == 1 ? u"button" : i % 4 == 2 ? u"combobox" : u"edit";
-            DWORD style = i % 4 == 1 ? BS_AUTOCHECKBOX | WS_TABSTOP : i % 4 == 2 ? CBS_DROPDOWNLIST | WS_TABSTOP : 0;
-            CreateWindowExW(0, cls, u"Row", WS_CHILD | WS_VISIBLE | style, 4, 2 + (i % 13) * 20, 200, 18,
-                            dialog, reinterpret_cast<HMENU>(INT_PTR(100 + i)), nullptr, nullptr);
+            const WCHAR* cls = i % 4 == 0   ? u"static"
+                               : i % 4 == 1 ? u"button"
+                               : i % 4 == 2 ? u"combobox"
+                                            : u"edit";
+            DWORD style = i % 4 == 1   ? BS_AUTOCHECKBOX | WS_TABSTOP
+                          : i % 4 == 2 ? CBS_DROPDOWNLIST | WS_TABSTOP
+                                       : 0;
+            CreateWindowExW(0, cls, u"Row", WS_CHILD | WS_VISIBLE | style, 4, 2 + (i % 13) * 20,
+                            200, 18, dialog, reinterpret_cast<HMENU>(INT_PTR(100 + i)), nullptr,
+                            nullptr);
         }
         SetTimer(dialog, kPaintedTimer, 0, nullptr);
         return TRUE;
@@ -144,9 +150,12 @@ void FillFolders(const std::filesystem::path& root) {
         const char* pattern;
         int count;
     } const places[] = {
-        {"Windows/Alarms", "alarm%03d.wav", 100},  {"Windows", "ring%03d.wav", 120},
-        {"My Documents", "note%03d.wav", 100},     {"My Documents/Hushwarden", "plan%03d.set", 30},
-        {"Program Files/Tools", "tool%03d.exe", 100}, {"Windows/Start Menu", "link%03d.lnk", 50},
+        {"Windows/Alarms", "alarm%03d.wav", 100},
+        {"Windows", "ring%03d.wav", 120},
+        {"My Documents", "note%03d.wav", 100},
+        {"My Documents/Hushwarden", "plan%03d.set", 30},
+        {"Program Files/Tools", "tool%03d.exe", 100},
+        {"Windows/Start Menu", "link%03d.lnk", 50},
     };
     for (const Place& p : places) {
         std::filesystem::create_directories(root / p.folder);
@@ -182,8 +191,8 @@ int main(int argc, char** argv) {
     SYSTEMTIME wednesday{2026, 12, 3, 16, 8, 30, 0, 0};
     if (!SetLocalTime(&wednesday)) hw::bench::Fail("cannot set the device clock");
 
-    g_language = LoadLibraryExW(u"\\Windows\\Hushwarden.exe.0409.mui", nullptr,
-                                LOAD_LIBRARY_AS_DATAFILE);
+    g_language =
+        LoadLibraryExW(u"\\Windows\\Hushwarden.exe.0409.mui", nullptr, LOAD_LIBRARY_AS_DATAFILE);
     if (!g_language) hw::bench::Fail("cannot load the language file");
     g_instance = GetModuleHandleW(nullptr);  // the slot pictures are linked in
     std::memset(&g_tasks, 0, sizeof g_tasks);
@@ -204,7 +213,8 @@ int main(int argc, char** argv) {
     for (int round = 0; round < rounds; ++round) {
         HMODULE dialogs = LoadLibraryW(u"Dialogs.dll");
         if (!dialogs) hw::bench::Fail("cannot load Dialogs.dll");
-        auto send = reinterpret_cast<SendTasksSettingsProc>(GetProcAddressW(dialogs, u"SendTasksSettings"));
+        auto send =
+            reinterpret_cast<SendTasksSettingsProc>(GetProcAddressW(dialogs, u"SendTasksSettings"));
         auto call = reinterpret_cast<CallDialogProc>(GetProcAddressW(dialogs, u"CallDialog"));
         if (!send || !call) hw::bench::Fail("Dialogs.dll lacks SendTasksSettings or CallDialog");
         send(&g_tasks, &g_settings, TRUE, TRUE, 4);

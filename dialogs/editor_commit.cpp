@@ -43,7 +43,8 @@ bool CommitSlot(TaskRecord& live, const TaskRecord& working) {
     take(live.endHour, working.endHour);
     take(live.endMinute, working.endMinute);
     take(live.flags, working.flags);
-    if ((live.flags & kFlagRepeat) || live.kind == TaskKindScreening) take(live.extra, working.extra);
+    if ((live.flags & kFlagRepeat) || live.kind == TaskKindScreening)
+        take(live.extra, working.extra);
     BYTE rule = live.flags & 0x1f;
     if (rule == kRuleWeekly) {
         take(live.weekdays, working.weekdays);

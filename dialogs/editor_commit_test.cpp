@@ -139,7 +139,8 @@ protected:
     }
     std::u16string ScheduleSetting() {
         HKEY key = nullptr;
-        if (RegOpenKeyExW(HKEY_CURRENT_USER, kSettingsKey, 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS)
+        if (RegOpenKeyExW(HKEY_CURRENT_USER, kSettingsKey, 0, KEY_QUERY_VALUE, &key) !=
+            ERROR_SUCCESS)
             return u"(no key)";
         WCHAR* value = ReadStringSetting(key, u"Schedule");
         RegCloseKey(key);
@@ -147,7 +148,9 @@ protected:
         free(value);
         return text;
     }
-    void ReadBack(const char16_t* name, TaskTable& table) { LoadScheduleFile(nullptr, table, name); }
+    void ReadBack(const char16_t* name, TaskTable& table) {
+        LoadScheduleFile(nullptr, table, name);
+    }
 };
 
 TEST_F(EditorCommitFileTest, ChangedSlotIsWrittenToTheActiveFile) {

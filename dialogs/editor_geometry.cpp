@@ -6,29 +6,45 @@ ControlRect WeekdayBoxRect(const ScreenValues& v, int index) {
     int columns = v.n ? 3 : 4;
     int g = 19 * v.w + 4 * v.z;
     int width = g + 38 - (v.S >= v.T ? 12 : 0);
-    return {(g + 53) * (index % columns) + 12, 91 + ScreenValues::p * (index / columns), width, v.h};
+    return {(g + 53) * (index % columns) + 12, 91 + ScreenValues::p * (index / columns), width,
+            v.h};
 }
 
 ControlRect EditorControlRect(const ScreenValues& v, int id) {
     const int w = v.w, z = v.z, h = v.h, W = v.W;
     switch (id) {
-        case IDC_SLOT_LABEL: return {2, 2, 16 * w + 35, h};
-        case IDC_SLOT_LIST: return {16 * w + 37, 2, W - 16 * w - 75, 18 * h};
-        case IDC_DISABLED_BOX: return {W - 35, 5, 28, h};
-        case IDC_KIND_LABEL: return {2, 24, 16 * w + 35, h};
-        case IDC_KIND_LIST: return {16 * w + 37, 24, W - 16 * w - 41, 18 * z + 135};
-        case IDC_START_PICTURE: return {9 * w + 16, 48, 15, 13};
-        case IDC_END_PICTURE: return {48 * w + 98, 48, 15, 13};
-        case IDC_START_TIME: return {9 * w + 33, 46, 12 * w + 42, 2 * z + 16};
-        case IDC_END_TIME: return {48 * w + 115, 46, 12 * w + 42, 2 * z + 16};
-        case IDC_REPEAT_BOX: return {21 * w + 85, 47, W - 21 * w - 90, h};
-        case IDC_RULE_LIST: return {15, 69, W - 30, 6 * h};
-        case IDC_DATE: return {10, 91, v.S - 60, h + 2};
+        case IDC_SLOT_LABEL:
+            return {2, 2, 16 * w + 35, h};
+        case IDC_SLOT_LIST:
+            return {16 * w + 37, 2, W - 16 * w - 75, 18 * h};
+        case IDC_DISABLED_BOX:
+            return {W - 35, 5, 28, h};
+        case IDC_KIND_LABEL:
+            return {2, 24, 16 * w + 35, h};
+        case IDC_KIND_LIST:
+            return {16 * w + 37, 24, W - 16 * w - 41, 18 * z + 135};
+        case IDC_START_PICTURE:
+            return {9 * w + 16, 48, 15, 13};
+        case IDC_END_PICTURE:
+            return {48 * w + 98, 48, 15, 13};
+        case IDC_START_TIME:
+            return {9 * w + 33, 46, 12 * w + 42, 2 * z + 16};
+        case IDC_END_TIME:
+            return {48 * w + 115, 46, 12 * w + 42, 2 * z + 16};
+        case IDC_REPEAT_BOX:
+            return {21 * w + 85, 47, W - 21 * w - 90, h};
+        case IDC_RULE_LIST:
+            return {15, 69, W - 30, 6 * h};
+        case IDC_DATE:
+            return {10, 91, v.S - 60, h + 2};
         // 22 × 4.3 and 22 × 3.3 rounded down: room for three rows of weekday
         // boxes on a narrow screen, two on a wide one.
-        case IDC_DATE_FRAME: return {2, 68, W - 6, W < 241 ? 94 : 72};
-        case IDC_SCROLL_MARK: return {0, 242, 1, 1};
-        default: return {0, 0, 0, 0};
+        case IDC_DATE_FRAME:
+            return {2, 68, W - 6, W < 241 ? 94 : 72};
+        case IDC_SCROLL_MARK:
+            return {0, 242, 1, 1};
+        default:
+            return {0, 0, 0, 0};
     }
 }
 
@@ -46,4 +62,3 @@ void DateFormatForRule(BYTE rule, const TaskRecord& record, WCHAR* format, int s
     else
         _snwprintf(format, size, u"yyy-M-d");
 }
-

@@ -41,10 +41,10 @@ TEST(EditorGeometryTest, WeekdayBoxesByScreen) {
         int index;
         ControlRect rect;
     } const cases[] = {
-        {176, 220, 0, 0, {12, 91, 38, 15}},   {176, 220, 0, 3, {12, 113, 38, 15}},
-        {176, 220, 0, 6, {12, 135, 38, 15}},  {240, 320, 0, 2, {156, 91, 57, 15}},
-        {240, 320, 1, 1, {88, 91, 61, 17}},   {320, 240, 0, 3, {228, 91, 45, 15}},
-        {320, 240, 0, 4, {12, 113, 45, 15}},  {480, 640, 0, 6, {156, 113, 57, 15}},
+        {176, 220, 0, 0, {12, 91, 38, 15}},  {176, 220, 0, 3, {12, 113, 38, 15}},
+        {176, 220, 0, 6, {12, 135, 38, 15}}, {240, 320, 0, 2, {156, 91, 57, 15}},
+        {240, 320, 1, 1, {88, 91, 61, 17}},  {320, 240, 0, 3, {228, 91, 45, 15}},
+        {320, 240, 0, 4, {12, 113, 45, 15}}, {480, 640, 0, 6, {156, 113, 57, 15}},
     };
     for (const auto& c : cases) {
         ControlRect r = WeekdayBoxRect(Screen(c.S, c.T, c.z), c.index);
@@ -59,8 +59,8 @@ TEST(EditorGeometryTest, WeekdayBoxesByScreen) {
 // the date frame and nothing that is shown together overlaps.
 TEST(EditorGeometryTest, NothingClippedOrOverlappingOnSupportedScreens) {
     const int sizes[][2] = {{176, 220}, {240, 320}, {320, 240}, {480, 640}};
-    const int rows[] = {IDC_SLOT_LABEL, IDC_SLOT_LIST,  IDC_DISABLED_BOX, IDC_KIND_LABEL,
-                        IDC_KIND_LIST,  IDC_START_PICTURE, IDC_START_TIME, IDC_END_PICTURE,
+    const int rows[] = {IDC_SLOT_LABEL, IDC_SLOT_LIST,     IDC_DISABLED_BOX, IDC_KIND_LABEL,
+                        IDC_KIND_LIST,  IDC_START_PICTURE, IDC_START_TIME,   IDC_END_PICTURE,
                         IDC_END_TIME,   IDC_RULE_LIST};
     for (const auto& size : sizes) {
         ScreenValues v = Screen(size[0], size[1]);

@@ -11,8 +11,8 @@
 namespace {
 
 constexpr DWORD kChild = WS_CHILD | WS_VISIBLE;
-constexpr DWORD kList = WS_CHILD | WS_VISIBLE | WS_BORDER | WS_VSCROLL | WS_TABSTOP |
-                        CBS_DROPDOWNLIST | CBS_HASSTRINGS;
+constexpr DWORD kList =
+    WS_CHILD | WS_VISIBLE | WS_BORDER | WS_VSCROLL | WS_TABSTOP | CBS_DROPDOWNLIST | CBS_HASSTRINGS;
 constexpr DWORD kPicker = WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP | DTS_UPDOWN;
 constexpr DWORD kCheckBox = WS_CHILD | WS_TABSTOP | BS_AUTOCHECKBOX;
 
@@ -48,7 +48,8 @@ void FillKindList(HWND list) {
         LONG kind = KindFromKindEntry(entry);
         Text(KindEntryTextId(entry));
         // A radio the device lacks is still offered, marked as not available.
-        if ((kind == TaskKindBluetooth && !bluetoothPresent) || (kind == TaskKindWifi && !wifiPresent)) {
+        if ((kind == TaskKindBluetooth && !bluetoothPresent) ||
+            (kind == TaskKindWifi && !wifiPresent)) {
             WCHAR name[kTextBufferChars];
             wsprintfW(name, u"%s", textBuffer);
             _snwprintf(textBuffer, kTextBufferChars, u"%s=n/a", name);
@@ -108,8 +109,8 @@ void LayOutDateRuleArea(HWND dialog, int slot, bool resetDate) {
         ShowWindow(date, SW_HIDE);
         // Only a weekly task that acts on its days offers them; the days a
         // power-off task keeps are shown unticked and left as they are.
-        bool offered = rule == kRuleWeekly && record.kind != TaskKindPowerOff &&
-                       record.kind != TaskKindEmpty;
+        bool offered =
+            rule == kRuleWeekly && record.kind != TaskKindPowerOff && record.kind != TaskKindEmpty;
         for (int i = 0; i < kWeekdayBoxes; ++i) {
             HWND box = GetDlgItem(dialog, IDC_FIRST_WEEKDAY + i);
             ShowWindow(box, SW_SHOW);

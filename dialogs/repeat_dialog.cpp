@@ -2,6 +2,8 @@
 // repetitions, each in a field with arrow buttons.
 #include "repeat_dialog.h"
 
+#include <algorithm>
+
 #include "dialog_frame.h"
 #include "library_state.h"
 #include "string_ids.h"
@@ -21,9 +23,10 @@ constexpr int IDC_MINUTES_LABEL = 1120;
 constexpr int IDC_MINUTES = 1121;
 constexpr int IDC_MINUTES_ARROWS = 1122;
 
-constexpr DWORD kArrows = WS_CHILD | WS_VISIBLE | UDS_SETBUDDYINT | UDS_ALIGNRIGHT |
-                          UDS_ARROWKEYS | UDS_HORZ | UDS_NOTHOUSANDS;
-constexpr DWORD kField = WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP | ES_NUMBER | ES_AUTOHSCROLL;
+constexpr DWORD kArrows = WS_CHILD | WS_VISIBLE | UDS_SETBUDDYINT | UDS_ALIGNRIGHT | UDS_ARROWKEYS |
+                          UDS_HORZ | UDS_NOTHOUSANDS;
+constexpr DWORD kField =
+    WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP | ES_NUMBER | ES_AUTOHSCROLL;
 
 HWND repeatMenuBar;
 
@@ -51,21 +54,30 @@ void CreateControls(HWND dialog) {
     Create(dialog, IDC_COUNT_LABEL, u"static", Text(IDS_REPEAT_COUNT), WS_CHILD | WS_VISIBLE, 10, 5,
            V - 20, r);
     // The count is changed with the arrows only.
-    HWND count = Create(dialog, IDC_COUNT, u"Edit", u"", kField | ES_READONLY, 10, r + 5, V - 20, r);
+    HWND count =
+        Create(dialog, IDC_COUNT, u"Edit", u"", kField | ES_READONLY, 10, r + 5, V - 20, r);
     CreateUpDownControl(kArrows, V - 13, 5 * r + 5, 9, r, dialog, IDC_COUNT_ARROWS, libraryInstance,
                         count, 255, 2, shown.count);
     Create(dialog, IDC_HOURS_LABEL, u"static", Text(IDS_REPEAT_HOURS), WS_CHILD | WS_VISIBLE, 10,
            int(3.5 * r + 5), V - 20, r);
     HWND hours = Create(dialog, IDC_HOURS, u"Edit", u"", kField, 10, int(4.5 * r + 5), V - 20, r);
-    CreateUpDownControl(kArrows, V - 10, 4 * r + 5, 10, r, dialog, IDC_HOURS_ARROWS, libraryInstance,
-                        hours, 32767, 0, shown.hours);
+    CreateUpDownControl(kArrows, V - 10, 4 * r + 5, 10, r, dialog, IDC_HOURS_ARROWS,
+                        libraryInstance, hours, 32767, 0, shown.hours);
     Create(dialog, IDC_MINUTES_LABEL, u"static", Text(IDS_REPEAT_MINUTES), WS_CHILD | WS_VISIBLE,
            10, 6 * r + 6, V - 20, r);
     HWND minutes = Create(dialog, IDC_MINUTES, u"Edit", u"", kField, 10, 7 * r + 6, V - 20, r);
     CreateUpDownControl(kArrows, V - 10, 6 * r + 6, 10, r, dialog, IDC_MINUTES_ARROWS,
                         libraryInstance, minutes, 255, 1, shown.minutes);
+    // On a landscape screen 240 pixels high five rows of the frame reach past
+    // the bottom of the dialog; the frame stops one pixel above it there, still
+    // round both fields.
+    int frameTop = 2 * u + 2;
+    int frameHeight = V <= 240 ? 6 * u : 5 * u;
+    RECT client{};
+    if (GetClientRect(dialog, &client) && client.bottom > 0)
+        frameHeight = std::min(frameHeight, int(client.bottom) - frameTop - 1);
     Create(dialog, -1, u"button", Text(IDS_REPEAT_INTERVAL), WS_CHILD | WS_VISIBLE | BS_GROUPBOX, 2,
-           2 * u + 2, V - 6, V <= 240 ? 6 * u : 5 * u);
+           frameTop, V - 6, frameHeight);
 }
 
 int Position(HWND dialog, int id) {
@@ -100,6 +112,7 @@ INT_PTR CALLBACK RepeatDialogProc(HWND dialog, UINT message, WPARAM wParam, LPAR
             if (repeatMenuBar) DestroyWindow(repeatMenuBar);
             repeatMenuBar = nullptr;
             return TRUE;
-        default: return FALSE;
+        default:
+            return FALSE;
     }
 }

@@ -12,4 +12,3 @@ DWORD PackRepeatNumbers(const RepeatNumbers& numbers) {
     return DWORD(numbers.count & 0xff) << 8 | DWORD(numbers.minutes & 0xff) |
            DWORD(numbers.hours & 0xffff) << 16;
 }
-

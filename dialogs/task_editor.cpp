@@ -4,9 +4,9 @@
 
 #include <cstdlib>
 
+#include "caller_numbers.h"
 #include "dialog_frame.h"
 #include "dialogs_exports.h"
-#include "caller_numbers.h"
 #include "editor_commit.h"
 #include "editor_layout.h"
 #include "ids.h"
@@ -50,7 +50,8 @@ void ReadScheduleSetting() {
     free(activeScheduleName);
     activeScheduleName = nullptr;
     HKEY key = nullptr;
-    if (RegOpenKeyExW(HKEY_CURRENT_USER, kSettingsKey, 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS) return;
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, kSettingsKey, 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS)
+        return;
     activeScheduleName = ReadStringSetting(key, u"Schedule");
     RegCloseKey(key);
 }
@@ -106,7 +107,8 @@ void ShowSide(HWND dialog, int pictureId, int pickerId, int picture) {
         EnableWindow(picker, FALSE);
         return;
     }
-    SendMessageW(shown, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(slotPictures[picture]));
+    SendMessageW(shown, STM_SETIMAGE, IMAGE_BITMAP,
+                 reinterpret_cast<LPARAM>(slotPictures[picture]));
     if (!IsWindowVisible(shown)) {
         ShowWindow(shown, SW_SHOW);
         ShowWindow(picker, SW_SHOW);
@@ -126,7 +128,8 @@ void ShowKindRows(HWND dialog, int slot) {
     HWND repeat = GetDlgItem(dialog, IDC_REPEAT_BOX);
     if (record.kind == TaskKindOpenFile) {
         ShowWindow(repeat, SW_SHOW);
-        CheckDlgButton(dialog, IDC_REPEAT_BOX, (record.flags & kFlagRepeat) ? BST_CHECKED : BST_UNCHECKED);
+        CheckDlgButton(dialog, IDC_REPEAT_BOX,
+                       (record.flags & kFlagRepeat) ? BST_CHECKED : BST_UNCHECKED);
     } else {
         ShowWindow(repeat, SW_HIDE);
     }
@@ -148,7 +151,8 @@ void SetPickerTime(HWND dialog, int id, int hour, int minute) {
 
 void ShowSlot(HWND dialog, int slot) {
     const TaskRecord& record = workingTable.slots[slot];
-    CheckDlgButton(dialog, IDC_DISABLED_BOX, (record.flags & kFlagDisabled) ? BST_CHECKED : BST_UNCHECKED);
+    CheckDlgButton(dialog, IDC_DISABLED_BOX,
+                   (record.flags & kFlagDisabled) ? BST_CHECKED : BST_UNCHECKED);
     ShowKindRows(dialog, slot);
     SetPickerTime(dialog, IDC_START_TIME, record.startTime >> 8, record.startTime & 0xff);
     SetPickerTime(dialog, IDC_END_TIME, record.endHour, record.endMinute);
@@ -264,22 +268,42 @@ void OnCommit(HWND dialog) {
 
 BOOL OnCommand(HWND dialog, WORD id, WORD code) {
     switch (id) {
-        case IDOK: OnCommit(dialog); return TRUE;
-        case IDCANCEL: EndDialog(dialog, 0); return TRUE;
-        case IDM_NEW_SCHEDULE: OnNewSchedule(dialog); return TRUE;
+        case IDOK:
+            OnCommit(dialog);
+            return TRUE;
+        case IDCANCEL:
+            EndDialog(dialog, 0);
+            return TRUE;
+        case IDM_NEW_SCHEDULE:
+            OnNewSchedule(dialog);
+            return TRUE;
         // The load, save-as and delete dialogs come with the schedule-file
         // dialogs; until then these commands only note what the user asked for.
-        case IDM_LOAD_SCHEDULE: fileAction = FileActionLoaded; return TRUE;
-        case IDM_SAVE_SCHEDULE_AS: fileAction = FileActionSaved; return TRUE;
-        case IDM_DELETE_SCHEDULE: fileAction = FileActionDeleteShown; return TRUE;
-        default: break;
+        case IDM_LOAD_SCHEDULE:
+            fileAction = FileActionLoaded;
+            return TRUE;
+        case IDM_SAVE_SCHEDULE_AS:
+            fileAction = FileActionSaved;
+            return TRUE;
+        case IDM_DELETE_SCHEDULE:
+            fileAction = FileActionDeleteShown;
+            return TRUE;
+        default:
+            break;
     }
     if (code == CBN_SELCHANGE) {
         switch (id) {
-            case IDC_KIND_LIST: OnKindChange(dialog); return TRUE;
-            case IDC_SLOT_LIST: OnSlotChange(dialog); return TRUE;
-            case IDC_RULE_LIST: OnRuleChange(dialog); return TRUE;
-            default: break;
+            case IDC_KIND_LIST:
+                OnKindChange(dialog);
+                return TRUE;
+            case IDC_SLOT_LIST:
+                OnSlotChange(dialog);
+                return TRUE;
+            case IDC_RULE_LIST:
+                OnRuleChange(dialog);
+                return TRUE;
+            default:
+                break;
         }
     }
     if (code == BN_CLICKED) {
@@ -329,7 +353,8 @@ BOOL OnDateTimeChange(const NMDATETIMECHANGE& change) {
                 record.day = BYTE(t.wDay);
             }
             return TRUE;
-        default: return FALSE;
+        default:
+            return FALSE;
     }
 }
 
@@ -337,14 +362,19 @@ BOOL OnDateTimeChange(const NMDATETIMECHANGE& change) {
 
 INT_PTR CALLBACK TaskEditorProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-        case WM_INITDIALOG: return OnInitDialog(dialog);
-        case WM_COMMAND: return OnCommand(dialog, LOWORD(wParam), HIWORD(wParam));
+        case WM_INITDIALOG:
+            return OnInitDialog(dialog);
+        case WM_COMMAND:
+            return OnCommand(dialog, LOWORD(wParam), HIWORD(wParam));
         case WM_NOTIFY: {
             const auto* header = reinterpret_cast<const NMHDR*>(lParam);
             if (!header || header->code != DTN_DATETIMECHANGE) return FALSE;
             return OnDateTimeChange(*reinterpret_cast<const NMDATETIMECHANGE*>(lParam));
         }
-        case WM_DESTROY: ReleaseEditor(); return TRUE;
-        default: return FALSE;
+        case WM_DESTROY:
+            ReleaseEditor();
+            return TRUE;
+        default:
+            return FALSE;
     }
 }

@@ -5,15 +5,15 @@
 namespace {
 
 constexpr LONG kEntryKinds[kKindEntries] = {
-    TaskKindPowerOff,  TaskKindFlightMode, TaskKindForwarding, TaskKindSilent, TaskKindVibrate,
-    TaskKindReset,     TaskKindAnnouncement, TaskKindAlarm,    TaskKindOpenFile,
-    TaskKindBluetooth, TaskKindWifi,       TaskKindScreening,  TaskKindEmpty,
+    TaskKindPowerOff, TaskKindFlightMode,   TaskKindForwarding, TaskKindSilent,   TaskKindVibrate,
+    TaskKindReset,    TaskKindAnnouncement, TaskKindAlarm,      TaskKindOpenFile, TaskKindBluetooth,
+    TaskKindWifi,     TaskKindScreening,    TaskKindEmpty,
 };
 
 constexpr UINT kEntryTexts[kKindEntries] = {
-    IDS_KIND_POWER_OFF, IDS_KIND_FLIGHT_MODE, IDS_KIND_FORWARDING, IDS_KIND_SILENT,
+    IDS_KIND_POWER_OFF, IDS_KIND_FLIGHT_MODE, IDS_KIND_FORWARDING,   IDS_KIND_SILENT,
     IDS_KIND_VIBRATE,   IDS_KIND_RESET,       IDS_KIND_ANNOUNCEMENT, IDS_ALARM_TEXT,
-    IDS_KIND_OPEN_FILE, IDS_KIND_BLUETOOTH,   IDS_KIND_WIFI,       IDS_KIND_SCREENING,
+    IDS_KIND_OPEN_FILE, IDS_KIND_BLUETOOTH,   IDS_KIND_WIFI,         IDS_KIND_SCREENING,
     IDS_KIND_EMPTY,
 };
 
@@ -44,19 +44,32 @@ SlotPictures PicturesOfSlot(const TaskRecord& record, BOOL bluetooth, BOOL wifi)
         return picture >= 0 && picture < kSlotPictures ? int(picture) : kNoPicture;
     };
     switch (record.kind) {
-        case TaskKindPowerOff: return {0, kNoPicture};
-        case TaskKindFlightMode: return {2, 1};
-        case TaskKindForwarding: return {4, 3};
-        case TaskKindSilent: return {6, ringEnd()};
-        case TaskKindVibrate: return {7, ringEnd()};
-        case TaskKindReset: return {10, kNoPicture};
-        case TaskKindAnnouncement: return {11, 13};
-        case TaskKindAlarm: return {12, kNoPicture};
-        case TaskKindOpenFile: return {14, kNoPicture};
-        case TaskKindBluetooth: return bluetooth ? SlotPictures{16, 15} : SlotPictures{kNoPicture, kNoPicture};
-        case TaskKindWifi: return wifi ? SlotPictures{18, 17} : SlotPictures{kNoPicture, kNoPicture};
-        case TaskKindScreening: return {20, 19};
-        default: return {kNoPicture, kNoPicture};
+        case TaskKindPowerOff:
+            return {0, kNoPicture};
+        case TaskKindFlightMode:
+            return {2, 1};
+        case TaskKindForwarding:
+            return {4, 3};
+        case TaskKindSilent:
+            return {6, ringEnd()};
+        case TaskKindVibrate:
+            return {7, ringEnd()};
+        case TaskKindReset:
+            return {10, kNoPicture};
+        case TaskKindAnnouncement:
+            return {11, 13};
+        case TaskKindAlarm:
+            return {12, kNoPicture};
+        case TaskKindOpenFile:
+            return {14, kNoPicture};
+        case TaskKindBluetooth:
+            return bluetooth ? SlotPictures{16, 15} : SlotPictures{kNoPicture, kNoPicture};
+        case TaskKindWifi:
+            return wifi ? SlotPictures{18, 17} : SlotPictures{kNoPicture, kNoPicture};
+        case TaskKindScreening:
+            return {20, 19};
+        default:
+            return {kNoPicture, kNoPicture};
     }
 }
 

@@ -68,7 +68,7 @@ TEST(TaskKindListTest, RingProfilesEndWithTheirEndKindsPicture) {
     struct {
         LONG endKind;
         int picture;
-    } const cases[] = {{TaskKindNormal, 5}, {TaskKindSilent, 6}, {TaskKindLoud, 8},
+    } const cases[] = {{TaskKindNormal, 5},    {TaskKindSilent, 6}, {TaskKindLoud, 8},
                        {TaskKindAutomatic, 9}, {TaskKindEmpty, 17}, {19, kNoPicture},
                        {-3, kNoPicture}};
     for (const auto& c : cases) {
@@ -86,7 +86,7 @@ TEST(TaskKindListTest, InactiveSlots) {
         BOOL wifi;
         bool inactive;
     } const cases[] = {
-        {TaskKindEmpty, TRUE, TRUE, true},      {TaskKindBluetooth, FALSE, TRUE, true},
+        {TaskKindEmpty, TRUE, TRUE, true},       {TaskKindBluetooth, FALSE, TRUE, true},
         {TaskKindBluetooth, TRUE, FALSE, false}, {TaskKindWifi, TRUE, FALSE, true},
         {TaskKindWifi, FALSE, TRUE, false},      {TaskKindPowerOff, FALSE, FALSE, false},
     };

@@ -51,8 +51,8 @@ protected:
     void SetUp() override {
         device.StartHost();
         device.Install("Hushwarden.exe.0409.mui", "\\Windows\\Hushwarden.exe.0409.mui");
-        languageModule =
-            LoadLibraryExW(u"\\Windows\\Hushwarden.exe.0409.mui", nullptr, LOAD_LIBRARY_AS_DATAFILE);
+        languageModule = LoadLibraryExW(u"\\Windows\\Hushwarden.exe.0409.mui", nullptr,
+                                        LOAD_LIBRARY_AS_DATAFILE);
         ASSERT_NE(languageModule, nullptr);
         programModule = GetModuleHandleW(nullptr);
         wideScreen = GetSystemMetrics(SM_CXSCREEN) >= 240;
@@ -121,8 +121,8 @@ TEST_F(TaskEditorCases, OpeningShowsTheSlot) {
         {"flight mode, weekly", Record(TaskKindFlightMode, kRuleWeekly), 1, true, true, true, true,
          true, true, false},
         {"silent, daily", Record(TaskKindSilent), 3, true, true, true, true, false, false, false},
-        {"alarm, monthly", Record(TaskKindAlarm, kRuleMonthly), 7, true, false, true, false,
-         false, false, true},
+        {"alarm, monthly", Record(TaskKindAlarm, kRuleMonthly), 7, true, false, true, false, false,
+         false, true},
         {"open a file, once", Record(TaskKindOpenFile, kRuleOnce), 8, true, false, true, false,
          false, false, true},
         {"screening, yearly, disabled", Record(TaskKindScreening, kRuleYearly | kFlagDisabled), 11,
@@ -212,7 +212,9 @@ TEST_F(TaskEditorCases, PickerChangesByRule) {
             change.nmhdr.idFrom = UINT_PTR(c.id);
             change.nmhdr.code = DTN_DATETIMECHANGE;
             change.st = c.value;
-            EXPECT_EQ(SendMessageW(dialog, WM_NOTIFY, WPARAM(c.id), reinterpret_cast<LPARAM>(&change)), 1);
+            EXPECT_EQ(
+                SendMessageW(dialog, WM_NOTIFY, WPARAM(c.id), reinterpret_cast<LPARAM>(&change)),
+                1);
         });
         EXPECT_EQ(kept.startTime, c.startTime) << int(c.rule) << " " << c.id;
         EXPECT_EQ(kept.endHour, c.endHour) << int(c.rule) << " " << c.id;

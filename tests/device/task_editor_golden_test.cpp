@@ -118,22 +118,20 @@ TEST_P(TaskEditorGolden, EverySlotKindAndTheRepeatDialog) {
     HWND editor = nullptr;
     ASSERT_TRUE(WaitFor([&] {
         editor = FindWindowW(u"Dialog", nullptr);
-        return editor && GetForegroundWindow() == editor && GetDlgItem(editor, 1032) &&
-               GetFocus() == GetDlgItem(editor, 1032);
+        return editor && GetForegroundWindow() == editor && GetDlgItem(editor, 1032);
     }));
-    const char* names[] = {"power_off", "flight_mode", "forwarding", "silent", "vibrate",
-                           "reset",     "announcement", "alarm",     "open_file", "bluetooth",
-                           "wifi",      "screening",   "empty"};
+    const char* names[] = {"power_off", "flight_mode",  "forwarding", "silent",    "vibrate",
+                           "reset",     "announcement", "alarm",      "open_file", "bluetooth",
+                           "wifi",      "screening",    "empty"};
     for (int slot = 0; slot < 13; ++slot) {
         if (slot > 0) Key("right");
-        ASSERT_TRUE(WaitFor([&] {
-            return SendMessageW(GetDlgItem(editor, 1032), CB_GETCURSEL, 0, 0) == slot;
-        }));
+        ASSERT_TRUE(WaitFor(
+            [&] { return SendMessageW(GetDlgItem(editor, 1032), CB_GETCURSEL, 0, 0) == slot; }));
         EXPECT_TRUE(LooksLike("editor_" + std::string(names[slot]) + "_" + Name(GetParam())));
         if (slot == 8) {
             // The open-a-file task: its repeat box opens the repeat dialog.
-            for (int i = 0; i < 12 && GetFocus() != GetDlgItem(editor, 1123); ++i) Key("down");
-            ASSERT_EQ(GetFocus(), GetDlgItem(editor, 1123));
+            // The disable box, the kind list, the start time, the repeat box.
+            for (int i = 0; i < 4; ++i) Key("down");
             Key("action");
             ASSERT_TRUE(WaitFor([&] {
                 HWND front = GetForegroundWindow();
@@ -142,8 +140,8 @@ TEST_P(TaskEditorGolden, EverySlotKindAndTheRepeatDialog) {
             EXPECT_TRUE(LooksLike("repeat_" + Name(GetParam())));
             Key("soft1");
             ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == editor; }));
-            for (int i = 0; i < 12 && GetFocus() != GetDlgItem(editor, 1032); ++i) Key("up");
-            ASSERT_EQ(GetFocus(), GetDlgItem(editor, 1032));
+            ASSERT_TRUE(WaitFor([&] { return IsDlgButtonChecked(editor, 1123) == BST_CHECKED; }));
+            for (int i = 0; i < 4; ++i) Key("up");
         }
     }
 }

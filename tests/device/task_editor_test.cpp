@@ -33,6 +33,7 @@ constexpr int kRuleList = 1107;
 constexpr int kMondayBox = 1020;
 constexpr int kDate = 1112;
 constexpr int kRepeatBox = 1123;
+constexpr int kNumbersButton = 1147;
 
 class TaskEditorStory : public hw::test::ProgramTest {
 protected:
@@ -68,17 +69,11 @@ protected:
             return !FindWindowW(u"Dialog", nullptr) && main && GetForegroundWindow() == main;
         });
     }
-    bool Focused(HWND editor, int id) {
-        return WaitFor([&] { return GetFocus() == GetDlgItem(editor, id); }, 3);
-    }
-    // Moves the focus down from the slot list to control `id`.
-    void FocusDown(HWND editor, int id) {
-        for (int i = 0; i < 20 && GetFocus() != GetDlgItem(editor, id); ++i) {
-            Key("down");
-            WaitFor([] { return false; }, 0.05);
-        }
-        ASSERT_TRUE(Focused(editor, id)) << "control " << id << " was not reached";
-    }
+    // The focus moves with the d-pad through the controls the slot shows, in
+    // their order (the host does not tell another program where it is, so
+    // the stories count the steps): up and down go round them.
+    void Down(int times) { Key("down", times); }
+    void Up(int times) { Key("up", times); }
     int Selection(HWND editor, int id) {
         return int(SendMessageW(GetDlgItem(editor, id), CB_GETCURSEL, 0, 0));
     }
@@ -106,21 +101,19 @@ TEST_F(TaskEditorStory, EveryKindIntoAnEmptySchedule) {
     ASSERT_NE(editor, nullptr);
     const LONG kinds[] = {0, 1, 2, 4, 5, 8, 9, 10, 11, 12, 13, 14};
     for (int slot = 0; slot < 12; ++slot) {
-        ASSERT_TRUE(Focused(editor, kSlotList));
         ASSERT_TRUE(WaitFor([&] { return Selection(editor, kSlotList) == slot; }, 3));
-        FocusDown(editor, kKindList);
+        Down(2);  // an empty slot: the disable box, then the kind list
         // The empty entry is the last; the next one round is the first kind.
         Key("right", slot + 1);
         ASSERT_TRUE(WaitFor([&] { return Selection(editor, kKindList) == slot; }, 5)) << slot;
-        Key("up", 2);
-        ASSERT_TRUE(Focused(editor, kSlotList));
+        Up(2);
         if (slot < 11) Key("right");
     }
     Key("soft1");
     ASSERT_TRUE(EditorClosed());
 
     EXPECT_EQ(Emuctl({"reg", "get", "HKCU\\Software\\Tallowmere\\Hushwarden", "Schedule"})
-                  .find("Schedule.set") != std::string::npos,
+                      .find("Schedule.set") != std::string::npos,
               true);
     ReadBack(u"Schedule.set");
     for (int slot = 0; slot < 12; ++slot) {
@@ -145,7 +138,7 @@ TEST_F(TaskEditorStory, StartTimeTypedWithDigits) {
     StartProgram();
     HWND editor = OpenEditor();
     ASSERT_NE(editor, nullptr);
-    FocusDown(editor, kStartTime);
+    Down(3);  // the disable box, the kind list, the start time
     Key("2");
     Key("2");
     Key("3");
@@ -169,11 +162,10 @@ TEST_F(TaskEditorStory, WeeklyTaskOnMonday) {
     HWND editor = OpenEditor();
     ASSERT_NE(editor, nullptr);
     EXPECT_FALSE(IsWindowEnabled(GetDlgItem(editor, kMondayBox)));  // daily: no days to choose
-    FocusDown(editor, kRuleList);
+    Down(5);  // the disable box, the kind list, both times, the date rule
     Key("right");
     ASSERT_TRUE(WaitFor([&] { return IsWindowEnabled(GetDlgItem(editor, kMondayBox)); }, 3));
-    Key("down");
-    ASSERT_TRUE(Focused(editor, kMondayBox));
+    Down(1);
     Key("action");
     ASSERT_TRUE(WaitFor([&] { return IsDlgButtonChecked(editor, kMondayBox) == BST_CHECKED; }, 3));
     Key("soft1");
@@ -192,24 +184,20 @@ TEST_F(TaskEditorStory, MonthlyAndOnceDates) {
     StartProgram();
     HWND editor = OpenEditor();
     ASSERT_NE(editor, nullptr);
-    FocusDown(editor, kRuleList);
+    Down(4);          // an alarm has no end time: the disable box, kind, start, date rule
     Key("right", 2);  // monthly
     ASSERT_TRUE(WaitFor([&] { return IsWindowVisible(GetDlgItem(editor, kDate)); }, 3));
     EXPECT_FALSE(IsWindowVisible(GetDlgItem(editor, kMondayBox)));
-    Key("down");
-    ASSERT_TRUE(Focused(editor, kDate));
+    Down(1);
     Key("2");
     Key("0");  // the 20th
-    // To slot 1: up to the slot list, then the next slot.
-    for (int i = 0; i < 10 && GetFocus() != GetDlgItem(editor, kSlotList); ++i) Key("up");
-    ASSERT_TRUE(Focused(editor, kSlotList));
+    Up(5);     // back to the slot list, then the next slot
     Key("right");
     ASSERT_TRUE(WaitFor([&] { return Selection(editor, kSlotList) == 1; }, 3));
-    FocusDown(editor, kRuleList);
+    Down(4);
     Key("left");  // round to the last rule, once
     ASSERT_TRUE(WaitFor([&] { return Selection(editor, kRuleList) == 4; }, 3));
-    Key("down");
-    ASSERT_TRUE(Focused(editor, kDate));
+    Down(1);
     // The year field first: 2027, then month 03 and day 05.
     for (const char* k : {"2", "0", "2", "7", "0", "3", "0", "5"}) Key(k);
     Key("soft1");
@@ -235,9 +223,10 @@ TEST_F(TaskEditorStory, DisabledTaskIsNoLongerArmed) {
     size_t cleared = Entries("notification.clear").size();
     HWND editor = OpenEditor();
     ASSERT_NE(editor, nullptr);
-    FocusDown(editor, kDisabledBox);
+    Down(1);
     Key("action");
-    ASSERT_TRUE(WaitFor([&] { return IsDlgButtonChecked(editor, kDisabledBox) == BST_CHECKED; }, 3));
+    ASSERT_TRUE(
+        WaitFor([&] { return IsDlgButtonChecked(editor, kDisabledBox) == BST_CHECKED; }, 3));
     Key("soft1");
     ASSERT_TRUE(EditorClosed());
     ReadBack(u"Test.set");
@@ -255,7 +244,7 @@ TEST_F(TaskEditorStory, RepetitionThroughTheRepeatDialog) {
     HWND editor = OpenEditor();
     ASSERT_NE(editor, nullptr);
     ASSERT_TRUE(IsWindowVisible(GetDlgItem(editor, kRepeatBox)));
-    FocusDown(editor, kRepeatBox);
+    Down(4);  // the disable box, the kind list, the start time, the repeat box
     Key("action");
     HWND repeat = nullptr;
     ASSERT_TRUE(WaitFor([&] {
@@ -288,7 +277,7 @@ TEST_F(TaskEditorStory, CancelLeavesEverything) {
     size_t armed = Entries("notification.set").size();
     HWND editor = OpenEditor();
     ASSERT_NE(editor, nullptr);
-    FocusDown(editor, kKindList);
+    Down(2);
     Key("right");
     ASSERT_TRUE(WaitFor([&] { return Selection(editor, kKindList) == 2; }, 3));
     Key("soft2");
@@ -303,6 +292,38 @@ TEST_F(TaskEditorStory, CancelLeavesEverything) {
     ASSERT_NE(editor, nullptr);
     EXPECT_EQ(Selection(editor, kKindList), 1);  // flight mode
     EXPECT_EQ(IsDlgButtonChecked(editor, kDisabledBox), BST_UNCHECKED);
+}
+
+// The action key on the screening page's numbers button opens the numbers:
+// the button keeps the key, so the editor's default (OK) is not triggered and
+// nothing is committed.
+TEST_F(TaskEditorStory, EnterOnTheNumbersButtonIsNotTheDefault) {
+    ScheduleTask task = Task(0, TaskKindScreening, 9, 0, 17, 0);
+    task.text1 = "5550100";
+    WriteSchedule({task});
+    StartProgram();
+    std::string before = ScheduleBytes("Test.set");
+    HWND editor = OpenEditor();
+    ASSERT_NE(editor, nullptr);
+    ASSERT_TRUE(IsWindowEnabled(GetDlgItem(editor, kNumbersButton)));
+    // The disable box, kind, both times, date rule, screening mode, button.
+    Down(7);
+    Key("action");
+    HWND numbers = nullptr;
+    ASSERT_TRUE(WaitFor([&] {
+        numbers = GetForegroundWindow();
+        return numbers && numbers != editor && IsWindowVisible(numbers);
+    })) << "the numbers did not open";
+    EXPECT_TRUE(IsWindow(editor)) << "the editor took the key for OK";
+    Key("soft2");
+    WaitFor([] { return false; }, 0.3);
+    Key("4");  // the menu's fourth item: Cancel
+    ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == editor; }));
+    EXPECT_EQ(ScheduleBytes("Test.set"), before);
+    Key("soft2");
+    WaitFor([] { return false; }, 0.3);
+    Key("1");
+    ASSERT_TRUE(EditorClosed());
 }
 
 }  // namespace
