@@ -159,7 +159,7 @@ TEST_F(OptionPages, TheAnnouncementPageShowsAndStoresItsOptionNumber) {
     const Case cases[] = {
         {nullptr, true, 4, true, u"141"},  // none: speak, level 4, phone on
         {u"", true, 4, true, u"141"},      // an empty text takes the default too
-        {u"350", true, 5, false, u"350"}, {u"11", false, 1, true, u"11"},
+        {u"350", true, 5, false, u"150"},  // any hundreds digit but 0 speaks {u"11", false, 1, true, u"11"},
         {u"0", false, 0, false, u"0"},
     };
     SetSlot(1, TaskKindPowerOff);
