@@ -298,4 +298,34 @@ TEST_F(DialogsLibraryFrameTest, DialogsNotInTheLibraryAnswerCancelledAtOnce) {
     }
 }
 
+// The task editor runs through CallDialog with the push-button class of the
+// library registered for its run; two runs in one load of the library register
+// and unregister it twice.
+TEST_F(DialogsLibraryFrameTest, TheTaskEditorRunsWithThePushButtonClassEachTime) {
+    device.Install("Hushwarden.exe.0409.mui", "\\Windows\\Hushwarden.exe.0409.mui");
+    HMODULE language =
+        LoadLibraryExW(u"\\Windows\\Hushwarden.exe.0409.mui", nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    ASSERT_NE(language, nullptr);
+    auto callDialog = reinterpret_cast<CallDialogProc>(GetProcAddressW(library, u"CallDialog"));
+    auto send =
+        reinterpret_cast<SendTasksSettingsProc>(GetProcAddressW(library, u"SendTasksSettings"));
+    ASSERT_NE(callDialog, nullptr);
+    ASSERT_NE(send, nullptr);
+    TaskTable table;
+    ResetTaskTable(table);
+    SettingsBlock block{};
+    WNDCLASSW info;
+    for (int run = 0; run < 2; ++run) {
+        send(&table, &block, FALSE, FALSE, 1);
+        std::atomic<bool> classDuringRun = false;
+        int result = int(RunFrame(
+            [&] { return INT_PTR(callDialog(nullptr, kCallTaskEditor, nullptr, language)); },
+            [&](HWND) { classDuringRun = GetClassInfoW(library, u"MyButton", &info) != 0; }));
+        EXPECT_EQ(result, 0) << "cancelled, run " << run;
+        EXPECT_TRUE(classDuringRun.load()) << "run " << run;
+        EXPECT_FALSE(GetClassInfoW(library, u"MyButton", &info)) << "run " << run;
+    }
+    FreeLibrary(language);
+}
+
 }  // namespace

@@ -246,4 +246,37 @@ TEST_F(PushButtonTest, ATapFocusesTheButtonAndSends) {
     EXPECT_LT(at("WM_SETFOCUS"), at("WM_LBUTTONUP"));
 }
 
+LRESULT CALLBACK Sheet(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    return DefWindowProcW(hwnd, msg, wParam, lParam);
+}
+
+// The button's three looks on a plain window: normal, pressed (a key held on
+// it) and focused (the focus rectangle inside the frame).
+TEST_F(PushButtonTest, LooksLikeTheGoldenPicture) {
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = Sheet;
+    wc.hbrBackground = GetSysColorBrush(COLOR_WINDOW);
+    wc.lpszClassName = u"ButtonSheet";
+    UnregisterClassW(u"ButtonSheet", nullptr);
+    ASSERT_NE(RegisterClassW(&wc), 0);
+    HWND sheet = CreateWindowExW(0, u"ButtonSheet", u"Buttons", WS_VISIBLE, 0, 0, 240, 320, nullptr,
+                                 nullptr, nullptr, nullptr);
+    SetForegroundWindow(sheet);
+    HWND normal = MakeButton(sheet, u"Numbers", 1, 40);
+    HWND pressed = MakeButton(sheet, u"Pressed", 2, 72);
+    HWND focused = MakeButton(sheet, u"Focused", 3, 104);
+    ASSERT_TRUE(normal && pressed && focused);
+    SetPropW(pressed, u"bKeyDown", reinterpret_cast<HANDLE>(1));
+    InvalidateRect(pressed, nullptr, TRUE);
+    SetFocus(focused);
+    hw::test::PumpUntil([] { return false; }, 0.2);
+    std::filesystem::path file = device.Dir() / "buttons.png";
+    std::string out, error;
+    ASSERT_EQ(device.Emuctl({"screenshot", file.string()}, &out), 0) << out;
+    auto body = hw::test::BelowStatusBar(file, 26, error);
+    ASSERT_TRUE(body) << error;
+    EXPECT_TRUE(platform::gdi::testing::MatchesGolden(*body, "push_button_240x320"));
+    DestroyWindow(sheet);
+}
+
 }  // namespace
