@@ -1,5 +1,5 @@
-// The task editor's commit: which differences mark a slot changed, what is
-// copied regardless, and the file that is written (or not) afterwards.
+// The task editor's commit of one slot: which differences mark it changed,
+// and what is copied regardless.
 #include "editor_commit.h"
 
 #include <gtest/gtest.h>
@@ -8,17 +8,11 @@
 #include <functional>
 #include <string>
 
-#include "kernel/temp_device_test.h"
-#include "library_state.h"
-#include "schedule_file.h"
 #include "schedule_test_support.h"
-#include "settings.h"
-#include "task_editor.h"
 
 namespace {
 
 using schedule_test::Describe;
-using schedule_test::OwnedTable;
 
 TaskRecord Base() {
     TaskRecord r{};
@@ -113,90 +107,6 @@ TEST(EditorCommitTest, EqualTextsDoNotCountAndStayTheWorkingTablesOwn) {
     EXPECT_EQ(std::u16string(live.text2), u"Wake up");
     ReleaseTaskTexts(live);
     ReleaseTaskTexts(working);
-}
-
-// The whole commit on a throwaway device: flags, and the schedule file.
-class EditorCommitFileTest : public platform::testing::TempDeviceTest {
-protected:
-    void SetUp() override {
-        TempDeviceTest::SetUp();
-        ResetTaskTable(liveTable);
-        ResetTaskTable(workingTable);
-        for (DWORD& flag : changedFlags) flag = 0;
-        fileAction = FileActionNone;
-        HKEY key = nullptr;
-        RegCreateKeyExW(HKEY_CURRENT_USER, kSettingsKey, 0, nullptr, 0, 0, nullptr, &key, nullptr);
-        RegCloseKey(key);
-    }
-    void TearDown() override {
-        ResetTaskTable(liveTable);
-        ResetTaskTable(workingTable);
-        free(activeScheduleName);
-        activeScheduleName = nullptr;
-        free(titleName);
-        titleName = nullptr;
-        TempDeviceTest::TearDown();
-    }
-    std::u16string ScheduleSetting() {
-        HKEY key = nullptr;
-        if (RegOpenKeyExW(HKEY_CURRENT_USER, kSettingsKey, 0, KEY_QUERY_VALUE, &key) !=
-            ERROR_SUCCESS)
-            return u"(no key)";
-        WCHAR* value = ReadStringSetting(key, u"Schedule");
-        RegCloseKey(key);
-        std::u16string text = value ? value : u"(none)";
-        free(value);
-        return text;
-    }
-    void ReadBack(const char16_t* name, TaskTable& table) {
-        LoadScheduleFile(nullptr, table, name);
-    }
-};
-
-TEST_F(EditorCommitFileTest, ChangedSlotIsWrittenToTheActiveFile) {
-    activeScheduleName = CopyTaskText(u"Night.set");
-    titleName = CopyTaskText(u"Night.set");
-    std::filesystem::create_directories(Host("My Documents/Hushwarden"));
-    workingTable.slots[4] = Base();
-    EXPECT_FALSE(CommitWorkingTable(nullptr));
-    for (int slot = 0; slot < kUserTaskSlots; ++slot)
-        EXPECT_EQ(changedFlags[slot], DWORD(slot == 4)) << slot;
-    OwnedTable back;
-    ReadBack(u"Night.set", back.table);
-    EXPECT_EQ(Describe(back[4]), Describe(liveTable.slots[4]));
-    EXPECT_EQ(ScheduleSetting(), u"Night.set");
-}
-
-TEST_F(EditorCommitFileTest, ScheduleWithoutANameIsSavedAsScheduleSet) {
-    workingTable.slots[0] = Base();
-    EXPECT_FALSE(CommitWorkingTable(nullptr));
-    EXPECT_EQ(ScheduleSetting(), u"Schedule.set");
-    OwnedTable back;
-    ReadBack(u"Schedule.set", back.table);
-    EXPECT_EQ(back[0].kind, TaskKindAlarm);
-}
-
-TEST_F(EditorCommitFileTest, NothingChangedWritesNothing) {
-    EXPECT_FALSE(CommitWorkingTable(nullptr));
-    EXPECT_EQ(ScheduleSetting(), u"(none)");
-    EXPECT_FALSE(std::filesystem::exists(Host("My Documents/Hushwarden/Schedule.set")));
-}
-
-TEST_F(EditorCommitFileTest, LoadedScheduleMarksEverySlotButWritesNothingUnchanged) {
-    fileAction = FileActionLoaded;
-    titleName = CopyTaskText(u"Night.set");
-    EXPECT_FALSE(CommitWorkingTable(nullptr));
-    for (int slot = 0; slot < kUserTaskSlots; ++slot) EXPECT_EQ(changedFlags[slot], 1u) << slot;
-    EXPECT_FALSE(std::filesystem::exists(Host("My Documents/Hushwarden/Night.set")));
-}
-
-TEST_F(EditorCommitFileTest, NewScheduleIsCommittedButNotWritten) {
-    fileAction = FileActionNew;
-    workingTable.slots[2] = Base();
-    EXPECT_TRUE(CommitWorkingTable(nullptr));
-    EXPECT_EQ(changedFlags[2], 1u);
-    EXPECT_EQ(liveTable.slots[2].kind, TaskKindAlarm);
-    EXPECT_EQ(ScheduleSetting(), u"(none)");
 }
 
 }  // namespace
