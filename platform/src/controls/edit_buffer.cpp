@@ -47,7 +47,11 @@ bool EditBuffer::NewLine() {
     if (!multiline) return false;
     int start = SelectionStart(), end = SelectionEnd();
     if (int(text_.size()) - (end - start) + 2 > limit) return false;
-    return Replace(u"\r\n");
+    // A line break is no typed character: a digits-only field takes it too,
+    // so that a list of numbers goes one to a line.
+    text_.replace(size_t(start), size_t(end - start), u"\r\n");
+    anchor_ = caret_ = start + 2;
+    return true;
 }
 
 int EditBuffer::BreakAt(int at) const {

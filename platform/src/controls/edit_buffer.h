@@ -29,8 +29,8 @@ public:
     // (a non-digit in a digits-only control, the limit reached) or changes nothing.
     bool Type(char16_t ch);
     // Types a line break (CR LF, as the phone's multi-line fields keep it) over
-    // the selection. False in a single-line control or when both characters do
-    // not fit.
+    // the selection, also in a digits-only field. False in a single-line
+    // control or when both characters do not fit.
     bool NewLine();
     // Pastes text over the selection, as much as the limit lets in.
     bool Replace(std::u16string_view text);

@@ -140,6 +140,15 @@ TEST(EditBuffer, ALineBreakNeedsRoomForBothCharactersAndSeveralLines) {
     full.Select(0, 2);
     EXPECT_TRUE(full.NewLine()) << "over a selection there is room";
     EXPECT_EQ(full.Text(), u"\r\n");
+
+    EditBuffer numbers;
+    numbers.multiline = true;
+    numbers.digitsOnly = true;
+    numbers.SetText(u"12");
+    EXPECT_TRUE(numbers.NewLine()) << "numbers go one to a line";
+    EXPECT_FALSE(numbers.Type(u'a'));
+    EXPECT_TRUE(numbers.Type(u'3'));
+    EXPECT_EQ(numbers.Text(), u"12\r\n3");
 }
 
 }  // namespace
