@@ -7,14 +7,33 @@
 #include <cstdlib>
 
 #include "library_state.h"
+#include "option_page_ids.h"
 
 namespace {
 
-// The list of the editor's pages (and of the profile dialog) each kind fills.
+// The code of each list kind, which chooses its extension and entry form.
 constexpr int kAnnouncementSoundList = 1004;
 constexpr int kAlarmSoundList = 1003;
 constexpr int kProgramList = 1005;
 constexpr int kScheduleList = 1006;
+// The schedule-file list of the dialog that deletes schedule files.
+constexpr int kScheduleFilesControl = 1102;
+
+// The drop-down list each code fills: on the editor's pages, or in the
+// schedule-file dialog.
+int TargetList(int listCode) {
+    switch (listCode) {
+        case kAnnouncementSoundList:
+            return IDC_PRELUDE_SOUNDS;
+        case kAlarmSoundList:
+            return IDC_ALARM_SOUNDS;
+        case kProgramList:
+            return IDC_FILES;
+        case kScheduleList:
+            return kScheduleFilesControl;
+    }
+    return 0;
+}
 
 int ListCode(int kind) {
     switch (kind) {
@@ -110,7 +129,7 @@ int FillFileList(HWND dialog, const WCHAR* folder, WCHAR prefix, int listCode) {
                 bool fits = bare ? Format(path, u"%s", entry.cFileName)
                                  : Format(path, u"%c%s", prefix, entry.cFileName);
                 if (fits)
-                    SendDlgItemMessageW(dialog, listCode, CB_ADDSTRING, 0,
+                    SendDlgItemMessageW(dialog, TargetList(listCode), CB_ADDSTRING, 0,
                                         reinterpret_cast<LPARAM>(path));
             } while (FindNextFileW(find, &entry));
             FindClose(find);

@@ -22,7 +22,7 @@ struct ListCase {
     const char* name;
     bool card;
     int kind;
-    int listCode;
+    int list;  // the drop-down list it fills
     std::vector<std::u16string> entries;
 };
 
@@ -93,9 +93,9 @@ TEST_P(FileListsTest, ListsTheFilesOfItsFolders) {
     wcscpy(storageCardFolder, c.card ? u"Storage Card" : u"");
     HWND page = CreateWindowExW(0, u"static", u"", WS_VISIBLE, 0, 0, 100, 100, nullptr, nullptr,
                                 nullptr, nullptr);
-    HWND list = CreateWindowExW(0, u"combobox", u"", WS_CHILD | CBS_DROPDOWNLIST, 0, 0, 90, 90,
-                                page, reinterpret_cast<HMENU>(static_cast<INT_PTR>(c.listCode)),
-                                nullptr, nullptr);
+    HWND list =
+        CreateWindowExW(0, u"combobox", u"", WS_CHILD | CBS_DROPDOWNLIST, 0, 0, 90, 90, page,
+                        reinterpret_cast<HMENU>(static_cast<INT_PTR>(c.list)), nullptr, nullptr);
     ASSERT_NE(list, nullptr);
     EXPECT_NE(BuildFileList(page, c.kind), 0);
     std::vector<std::u16string> entries = Entries(list);
@@ -111,21 +111,21 @@ INSTANTIATE_TEST_SUITE_P(
         ListCase{"AlarmSoundsWithoutACard",
                  false,
                  kListAlarmSounds,
-                 1003,
+                 1033,
                  {u"@Bell.wav", u"@Chime.wav", u"$Alarm1.wav", u"*Same.wav", u"*Same.wav",
                   u"*Ring.wav", u"!Beep.wav"}},
         ListCase{"AnnouncementSoundsWithACard",
                  true,
                  kListAnnouncementSounds,
-                 1004,
+                 1071,
                  {u"@Bell.wav", u"@Chime.wav", u"$Alarm1.wav", u"*Same.wav", u"*Same.wav",
                   u"*Ring.wav", u"!Beep.wav", u"#quiet.wav", u"#apple.wav", u"#Zed.WAV"}},
         ListCase{"ProgramsAndSchedules",
                  false,
                  kListProgramsAndSchedules,
-                 1005,
+                 1073,
                  {u"Tool.lnk", u"week.set", u"night.set", u"notes.txt"}},
-        ListCase{"ScheduleFiles", false, kListScheduleFiles, 1006, {u"week.set", u"night.set"}}),
+        ListCase{"ScheduleFiles", false, kListScheduleFiles, 1102, {u"week.set", u"night.set"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A folder that does not exist adds nothing and counts as no search; an
@@ -136,7 +136,7 @@ TEST(FileLists, AMissingFolderIsNoSearch) {
     HWND page = CreateWindowExW(0, u"static", u"", WS_VISIBLE, 0, 0, 100, 100, nullptr, nullptr,
                                 nullptr, nullptr);
     HWND list = CreateWindowExW(0, u"combobox", u"", WS_CHILD | CBS_DROPDOWNLIST, 0, 0, 90, 90,
-                                page, reinterpret_cast<HMENU>(1003), nullptr, nullptr);
+                                page, reinterpret_cast<HMENU>(1033), nullptr, nullptr);
     EXPECT_EQ(FillFileList(page, u"\\No Such Folder", u'*', 1003), 0);
     EXPECT_EQ(BuildFileList(page, 13), 0);
     Touch(device.Layout().Root() / "Empty/Folder/readme.txt");
