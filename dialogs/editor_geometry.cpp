@@ -5,7 +5,10 @@
 ControlRect WeekdayBoxRect(const ScreenValues& v, int index) {
     int columns = v.n ? 3 : 4;
     int g = 19 * v.w + 4 * v.z;
-    int width = g + 38 - (v.S >= v.T ? 12 : 0);
+    // Each box takes its column but for a 3-pixel gap: at the narrower widths
+    // of the original layout (g + 38, 12 less in landscape) the shorter
+    // weekday names were cut on the 176- and 320-pixel-wide screens.
+    int width = g + 50;
     return {(g + 53) * (index % columns) + 12, 91 + ScreenValues::p * (index / columns), width,
             v.h};
 }
