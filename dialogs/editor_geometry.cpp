@@ -30,10 +30,13 @@ ControlRect EditorControlRect(const ScreenValues& v, int id) {
             return {9 * w + 16, 48, 15, 13};
         case IDC_END_PICTURE:
             return {48 * w + 98, 48, 15, 13};
+        // 59 wide on every screen: the 42 of the original layout on a narrow
+        // screen cut the minutes off "07:00" once the arrows are drawn. Both
+        // still end before the picture or the edge to their right.
         case IDC_START_TIME:
-            return {9 * w + 33, 46, 12 * w + 42, 2 * z + 16};
+            return {9 * w + 33, 46, 59, 2 * z + 16};
         case IDC_END_TIME:
-            return {48 * w + 115, 46, 12 * w + 42, 2 * z + 16};
+            return {48 * w + 115, 46, 59, 2 * z + 16};
         case IDC_REPEAT_BOX:
             return {21 * w + 85, 47, W - 21 * w - 90, h};
         case IDC_RULE_LIST:
