@@ -311,7 +311,7 @@ TEST_F(DialogsLibraryFrameTest, TheTaskEditorRunsWithThePushButtonClassEachTime)
         reinterpret_cast<SendTasksSettingsProc>(GetProcAddressW(library, u"SendTasksSettings"));
     ASSERT_NE(callDialog, nullptr);
     ASSERT_NE(send, nullptr);
-    TaskTable table;
+    TaskTable table{};
     ResetTaskTable(table);
     SettingsBlock block{};
     WNDCLASSW info;

@@ -139,6 +139,32 @@ TEST(EditTest, AFieldFocusedByTheDialogHasItsTextSelected) {
                                                  "change 410 ce", "focus 411", "change 411 f"}));
 }
 
+// A field is made read only and writable again at run time (the caller-number
+// dialog's view and edit modes): typing then changes nothing, and then again.
+TEST(EditTest, ReadOnlyIsSwitchedAtRunTime) {
+    TestDevice device;
+    device.StartHost();
+    HWND parent = CreateWindowExW(0, u"static", u"", WS_VISIBLE, 0, 0, 100, 100, nullptr, nullptr,
+                                  nullptr, nullptr);
+    HWND field = MakeEdit(parent, kNumber, ES_MULTILINE, u"12", 4, 40);
+    ASSERT_NE(field, nullptr);
+    struct Step {
+        BOOL readOnly;
+        char16_t typed;
+        const char16_t* text;
+    };
+    const Step steps[] = {{TRUE, u'3', u"12"}, {FALSE, u'4', u"124"}, {TRUE, u'5', u"124"}};
+    for (const Step& step : steps) {
+        EXPECT_TRUE(SendMessageW(field, EM_SETREADONLY, step.readOnly, 0));
+        EXPECT_EQ((GetWindowLongW(field, GWL_STYLE) & ES_READONLY) != 0, step.readOnly != 0);
+        SendMessageW(field, WM_CHAR, step.typed, 0);
+        WCHAR text[16] = {};
+        GetWindowTextW(field, text, 16);
+        EXPECT_EQ(std::u16string(text), step.text);
+    }
+    DestroyWindow(parent);
+}
+
 TEST(EditTest, LooksLikeTheGoldenPicture) {
     TestDevice device;
     device.StartHost();

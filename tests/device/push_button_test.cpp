@@ -107,9 +107,11 @@ INT_PTR CALLBACK Procedure(HWND dialog, UINT msg, WPARAM wParam, LPARAM) {
                 PostMessageW(g_buttonWindow, input.message, input.wParam, input.lParam);
             return TRUE;
         case WM_COMMAND:
+            // The field's own notifications (its focus, its text) are not
+            // what this test listens for.
             if (LOWORD(wParam) == IDCANCEL) {
                 EndDialog(dialog, 0);
-            } else {
+            } else if (LOWORD(wParam) != kField) {
                 g_parent.push_back(std::to_string(LOWORD(wParam)));
             }
             return TRUE;
@@ -244,6 +246,39 @@ TEST_F(PushButtonTest, ATapFocusesTheButtonAndSends) {
     ASSERT_LT(size_t(at("WM_LBUTTONUP")), g_button.size());
     EXPECT_LT(at("WM_LBUTTONDOWN"), at("WM_SETFOCUS"));
     EXPECT_LT(at("WM_SETFOCUS"), at("WM_LBUTTONUP"));
+}
+
+LRESULT CALLBACK Sheet(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    return DefWindowProcW(hwnd, msg, wParam, lParam);
+}
+
+// The button's three looks on a plain window: normal, pressed (a key held on
+// it) and focused (the focus rectangle inside the frame).
+TEST_F(PushButtonTest, LooksLikeTheGoldenPicture) {
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = Sheet;
+    wc.hbrBackground = GetSysColorBrush(COLOR_WINDOW);
+    wc.lpszClassName = u"ButtonSheet";
+    UnregisterClassW(u"ButtonSheet", nullptr);
+    ASSERT_NE(RegisterClassW(&wc), 0);
+    HWND sheet = CreateWindowExW(0, u"ButtonSheet", u"Buttons", WS_VISIBLE, 0, 0, 240, 320, nullptr,
+                                 nullptr, nullptr, nullptr);
+    SetForegroundWindow(sheet);
+    HWND normal = MakeButton(sheet, u"Numbers", 1, 40);
+    HWND pressed = MakeButton(sheet, u"Pressed", 2, 72);
+    HWND focused = MakeButton(sheet, u"Focused", 3, 104);
+    ASSERT_TRUE(normal && pressed && focused);
+    SetPropW(pressed, u"bKeyDown", reinterpret_cast<HANDLE>(1));
+    InvalidateRect(pressed, nullptr, TRUE);
+    SetFocus(focused);
+    hw::test::PumpUntil([] { return false; }, 0.2);
+    std::filesystem::path file = device.Dir() / "buttons.png";
+    std::string out, error;
+    ASSERT_EQ(device.Emuctl({"screenshot", file.string()}, &out), 0) << out;
+    auto body = hw::test::BelowStatusBar(file, 26, error);
+    ASSERT_TRUE(body) << error;
+    EXPECT_TRUE(platform::gdi::testing::MatchesGolden(*body, "push_button_240x320"));
+    DestroyWindow(sheet);
 }
 
 }  // namespace
