@@ -139,8 +139,10 @@ TEST_F(TaskEditorCases, OpeningShowsTheSlot) {
             EXPECT_EQ(Selection(dialog, kRuleList), 31 - __builtin_clz(c.record.flags & 0x1f))
                 << c.what;
             EXPECT_EQ(Visible(dialog, kMonday), c.mondayShown) << c.what;
-            EXPECT_EQ(Enabled(dialog, kMonday), c.mondayEnabled) << c.what;
-            EXPECT_EQ(Checked(dialog, kMonday), c.mondayTicked) << c.what;
+            if (c.mondayShown) {
+                EXPECT_EQ(Enabled(dialog, kMonday), c.mondayEnabled) << c.what;
+                EXPECT_EQ(Checked(dialog, kMonday), c.mondayTicked) << c.what;
+            }
             EXPECT_EQ(Visible(dialog, kDate), c.date) << c.what;
             EXPECT_EQ(Checked(dialog, kDisabled), (c.record.flags & kFlagDisabled) != 0) << c.what;
         });

@@ -41,7 +41,9 @@ protected:
         for (DWORD& flag : changedFlags) flag = 0;
         fileAction = FileActionNone;
         HKEY key = nullptr;
-        RegCreateKeyExW(HKEY_CURRENT_USER, kSettingsKey, 0, nullptr, 0, 0, nullptr, &key, nullptr);
+        ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, kSettingsKey, 0, nullptr, 0, 0, nullptr, &key,
+                                  nullptr),
+                  ERROR_SUCCESS);
         RegCloseKey(key);
     }
     void TearDown() override {
@@ -66,6 +68,11 @@ protected:
     void ReadBack(const char16_t* name, TaskTable& table) {
         LoadScheduleFile(nullptr, table, name);
     }
+    std::filesystem::path Host(const std::string& relative) const {
+        return device.Layout().Root() / relative;
+    }
+
+    TestDevice device;
 };
 
 TEST_F(EditorCommitFileTest, ChangedSlotIsWrittenToTheActiveFile) {
