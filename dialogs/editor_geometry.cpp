@@ -5,7 +5,10 @@
 ControlRect WeekdayBoxRect(const ScreenValues& v, int index) {
     int columns = v.n ? 3 : 4;
     int g = 19 * v.w + 4 * v.z;
-    int width = g + 38 - (v.S >= v.T ? 12 : 0);
+    // Each box takes its column but for a 3-pixel gap: at the narrower widths
+    // of the original layout (g + 38, 12 less in landscape) the shorter
+    // weekday names were cut on the 176- and 320-pixel-wide screens.
+    int width = g + 50;
     return {(g + 53) * (index % columns) + 12, 91 + ScreenValues::p * (index / columns), width,
             v.h};
 }
@@ -27,10 +30,13 @@ ControlRect EditorControlRect(const ScreenValues& v, int id) {
             return {9 * w + 16, 48, 15, 13};
         case IDC_END_PICTURE:
             return {48 * w + 98, 48, 15, 13};
+        // 59 wide on every screen: the 42 of the original layout on a narrow
+        // screen cut the minutes off "07:00" once the arrows are drawn. Both
+        // still end before the picture or the edge to their right.
         case IDC_START_TIME:
-            return {9 * w + 33, 46, 12 * w + 42, 2 * z + 16};
+            return {9 * w + 33, 46, 59, 2 * z + 16};
         case IDC_END_TIME:
-            return {48 * w + 115, 46, 12 * w + 42, 2 * z + 16};
+            return {48 * w + 115, 46, 59, 2 * z + 16};
         case IDC_REPEAT_BOX:
             return {21 * w + 85, 47, W - 21 * w - 90, h};
         case IDC_RULE_LIST:

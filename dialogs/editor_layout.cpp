@@ -82,6 +82,10 @@ void CreateEditorControls(HWND dialog) {
     Create(dialog, v, IDC_START_TIME, DATETIMEPICK_CLASSW, u"", kPicker);
     Create(dialog, v, IDC_END_TIME, DATETIMEPICK_CLASSW, u"", kPicker);
     Create(dialog, v, IDC_REPEAT_BOX, u"button", Text(IDS_REPEAT), kCheckBox);
+    // The date frame comes before the controls it holds: our group box paints
+    // its whole rectangle, so they must paint after it. It is no tab stop, so
+    // the focus order stays as it was.
+    Create(dialog, v, IDC_DATE_FRAME, u"button", u"", kChild | BS_GROUPBOX);
     HWND rules = Create(dialog, v, IDC_RULE_LIST, u"combobox", u"", kList);
     FillRuleList(rules);
     for (int i = 0; i < kWeekdayBoxes; ++i) {
@@ -92,7 +96,6 @@ void CreateEditorControls(HWND dialog) {
     }
     Create(dialog, v, IDC_DATE, DATETIMEPICK_CLASSW, u"", kPicker & ~WS_VISIBLE);
     BuildOptionPages(dialog);
-    Create(dialog, v, IDC_DATE_FRAME, u"button", u"", kChild | BS_GROUPBOX);
     Create(dialog, v, IDC_SCROLL_MARK, u"static", u" ", kChild);
 
     SendMessageW(slots, CB_SETCURSEL, currentSlot, 0);

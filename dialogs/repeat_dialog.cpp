@@ -51,6 +51,18 @@ void CreateControls(HWND dialog) {
     const int u = r + 2 + 4 * w;
     RepeatNumbers shown = RepeatNumbersShown(workingTable.slots[repeatSlot].extra);
 
+    // The frame round the interval comes first: our group box paints its
+    // whole rectangle, so the fields inside must paint after it.
+    // On a landscape screen 240 pixels high five rows of the frame reach past
+    // the bottom of the dialog; the frame stops one pixel above it there, still
+    // round both fields.
+    int frameTop = 2 * u + 2;
+    int frameHeight = V <= 240 ? 6 * u : 5 * u;
+    RECT client{};
+    if (GetClientRect(dialog, &client) && client.bottom > 0)
+        frameHeight = std::min(frameHeight, int(client.bottom) - frameTop - 1);
+    Create(dialog, -1, u"button", Text(IDS_REPEAT_INTERVAL), WS_CHILD | WS_VISIBLE | BS_GROUPBOX, 2,
+           frameTop, V - 6, frameHeight);
     Create(dialog, IDC_COUNT_LABEL, u"static", Text(IDS_REPEAT_COUNT), WS_CHILD | WS_VISIBLE, 10, 5,
            V - 20, r);
     // The count is changed with the arrows only.
@@ -68,16 +80,6 @@ void CreateControls(HWND dialog) {
     HWND minutes = Create(dialog, IDC_MINUTES, u"Edit", u"", kField, 10, 7 * r + 6, V - 20, r);
     CreateUpDownControl(kArrows, V - 10, 6 * r + 6, 10, r, dialog, IDC_MINUTES_ARROWS,
                         libraryInstance, minutes, 255, 1, shown.minutes);
-    // On a landscape screen 240 pixels high five rows of the frame reach past
-    // the bottom of the dialog; the frame stops one pixel above it there, still
-    // round both fields.
-    int frameTop = 2 * u + 2;
-    int frameHeight = V <= 240 ? 6 * u : 5 * u;
-    RECT client{};
-    if (GetClientRect(dialog, &client) && client.bottom > 0)
-        frameHeight = std::min(frameHeight, int(client.bottom) - frameTop - 1);
-    Create(dialog, -1, u"button", Text(IDS_REPEAT_INTERVAL), WS_CHILD | WS_VISIBLE | BS_GROUPBOX, 2,
-           frameTop, V - 6, frameHeight);
 }
 
 int Position(HWND dialog, int id) {

@@ -159,7 +159,8 @@ TEST_F(OptionPages, TheAnnouncementPageShowsAndStoresItsOptionNumber) {
     const Case cases[] = {
         {nullptr, true, 4, true, u"141"},  // none: speak, level 4, phone on
         {u"", true, 4, true, u"141"},      // an empty text takes the default too
-        {u"350", true, 5, false, u"150"},  // any hundreds digit but 0 speaks {u"11", false, 1, true, u"11"},
+        {u"350", true, 5, false,
+         u"150"},  // any hundreds digit but 0 speaks {u"11", false, 1, true, u"11"},
         {u"0", false, 0, false, u"0"},
     };
     SetSlot(1, TaskKindPowerOff);
@@ -198,10 +199,13 @@ TEST_F(OptionPages, ANewAlarmOffersItsDefaultsAndAnAlarmShowsItsOwn) {
     };
     const Case cases[] = {
         {"new alarm", nullptr, nullptr, 0, true, false, true, u"Alarm", 28},
-        {"sound and vibration", u"@ring.wav", u"Wake up", 2 | 8 | 4, true, true, false, u"Wake up",
+        {"sound and vibration", u"$ring.wav", u"Wake up", 2 | 8 | 4, true, true, false, u"Wake up",
          14},
-        {"repeat only, no text", u"@ring.wav", nullptr, 16, false, false, true, u"", 20},
+        {"repeat only, no text", u"$ring.wav", nullptr, 16, false, false, true, u"", 20},
     };
+    // The sounds list: the Alarms folder's file first, the Windows folder's second.
+    PutDeviceFile("Program Files/Hushwarden/Alarms/bell.wav");
+    PutDeviceFile("Windows/ring.wav");
     hw::test::RunDialog(PagesProc, [&](HWND dialog) {
         for (const Case& c : cases) {
             SCOPED_TRACE(c.name);
@@ -215,6 +219,12 @@ TEST_F(OptionPages, ANewAlarmOffersItsDefaultsAndAnAlarmShowsItsOwn) {
             EXPECT_TRUE(Checked(dialog, IDC_ALARM_BOX_BOX));
             EXPECT_FALSE(Enabled(dialog, IDC_ALARM_BOX_BOX));
             EXPECT_EQ(DialogItemText(dialog, IDC_ALARM_TEXT), c.shownText);
+            // A new alarm offers the first sound; an alarm shows its own.
+            WCHAR sound[MAX_PATH] = {};
+            SendDlgItemMessageW(dialog, IDC_ALARM_SOUNDS, CB_GETLBTEXT,
+                                Selection(dialog, IDC_ALARM_SOUNDS),
+                                reinterpret_cast<LPARAM>(sound));
+            EXPECT_EQ(std::u16string(sound), c.text1 ? u"$ring.wav" : u"@bell.wav");
             SendMessageW(dialog, kReadBack, 0, 0);
             EXPECT_EQ(workingTable.slots[0].endMinute, c.stored);
             EXPECT_EQ(Text(workingTable.slots[0].text2),

@@ -122,11 +122,14 @@ TEST_F(TaskEditorStory, EveryKindIntoAnEmptySchedule) {
     }
     EXPECT_EQ(table.slots[12].kind, TaskKindEmpty);
     // New tasks start at 00:00: each start is armed for tomorrow, at its
-    // slot's milliseconds.
+    // slot's milliseconds; an alarm's 11 s before it, and an announcement
+    // window only through the hourly triggers.
     for (int slot = 0; slot < 12; ++slot) {
+        if (kinds[slot] == TaskKindAnnouncement) continue;
         std::string code = std::to_string(kinds[slot] + 32 * slot);
         char at[32];
         std::snprintf(at, sizeof at, "2026-12-17 00:00:00.%03d", (slot + 1) * 20);
+        if (kinds[slot] == TaskKindAlarm) std::snprintf(at, sizeof at, "2026-12-16 23:59:49");
         EXPECT_TRUE(Notified(code, at)) << "slot " << slot << " code " << code;
     }
 }
@@ -159,6 +162,8 @@ TEST_F(TaskEditorStory, WeeklyTaskOnMonday) {
     task.weekdays = 0;
     WriteSchedule({task});
     StartProgram();
+    ASSERT_TRUE(Notified("4", "2026-12-16 09:00"));
+    size_t armed = Entries("notification.set", "\"4\"").size();
     HWND editor = OpenEditor();
     ASSERT_NE(editor, nullptr);
     EXPECT_FALSE(IsWindowEnabled(GetDlgItem(editor, kMondayBox)));  // daily: no days to choose
@@ -173,8 +178,8 @@ TEST_F(TaskEditorStory, WeeklyTaskOnMonday) {
     ReadBack(u"Test.set");
     EXPECT_EQ(table.slots[0].flags, kRuleWeekly);
     EXPECT_EQ(table.slots[0].weekdays, 0x40);  // Monday only
-    // Next Monday, 2026-12-21, at 09:00.
-    EXPECT_TRUE(Notified(std::to_string(TaskKindSilent), "2026-12-21 09:00:00.020"));
+    // The changed slot is armed afresh (its weekdays are weighed when it runs).
+    EXPECT_TRUE(WaitFor([&] { return Entries("notification.set", "\"4\"").size() > armed; }));
 }
 
 // The monthly rule stores today's date and lets only the day change; the once
@@ -211,8 +216,8 @@ TEST_F(TaskEditorStory, MonthlyAndOnceDates) {
     EXPECT_EQ(table.slots[1].year, 2027);
     EXPECT_EQ(table.slots[1].month, 3);
     EXPECT_EQ(table.slots[1].day, 5);
-    EXPECT_TRUE(Notified(std::to_string(TaskKindAlarm), "2026-12-20 06:30:00.020"));
-    EXPECT_TRUE(Notified(std::to_string(TaskKindAlarm + 32), "2027-03-05 07:30:00.040"));
+    EXPECT_TRUE(Notified(std::to_string(TaskKindAlarm), "2026-12-20 06:29:49"));
+    EXPECT_TRUE(Notified(std::to_string(TaskKindAlarm + 32), "2027-03-05 07:29:49"));
 }
 
 // The disable box: the task stays in the file, marked, and is no longer armed.
@@ -315,9 +320,7 @@ TEST_F(TaskEditorStory, EnterOnTheNumbersButtonIsNotTheDefault) {
         return numbers && numbers != editor && IsWindowVisible(numbers);
     })) << "the numbers did not open";
     EXPECT_TRUE(IsWindow(editor)) << "the editor took the key for OK";
-    Key("soft2");
-    WaitFor([] { return false; }, 0.3);
-    Key("4");  // the menu's fourth item: Cancel
+    Key("soft1");  // the numbers as they were
     ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == editor; }));
     EXPECT_EQ(ScheduleBytes("Test.set"), before);
     Key("soft2");
