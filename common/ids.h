@@ -43,3 +43,9 @@ inline constexpr UINT WM_CALLER_NUMBER = 10002;
 // Hot-key ids.
 inline constexpr int HOTKEY_ID_ACTION = 0x73;
 inline constexpr int HOTKEY_ID_SOFTKEY1 = 0x70;
+
+// The task editor's menu: schedule files.
+inline constexpr WORD IDM_NEW_SCHEDULE = 1095;
+inline constexpr WORD IDM_LOAD_SCHEDULE = 1096;
+inline constexpr WORD IDM_SAVE_SCHEDULE_AS = 1097;
+inline constexpr WORD IDM_DELETE_SCHEDULE = 1103;

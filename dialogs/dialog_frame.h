@@ -20,6 +20,9 @@ HWND InitFullScreenDialog(HWND dialog, UINT menuBarId);
 // (initialisation parameter 0); the dialog's end code, or -1 when the template
 // is missing.
 INT_PTR RunLibraryDialog(HWND parent, DLGPROC procedure);
+// RunLibraryDialog with the push-button class registered for the library for
+// the dialog's run, and unregistered after it.
+INT_PTR RunDialogWithPushButtons(HWND parent, DLGPROC procedure);
 
 // The screen values the layouts are computed from: S and T the screen's width
 // and height, W the usable width (S − 12 in landscape, so that a scroll bar

@@ -21,6 +21,13 @@ void IsThereCard(WCHAR* root);
 // `selectedTask` is the 1-based row the editor opens on (0 for the first).
 void SendTasksSettings(TaskTable* table, SettingsBlock* block, BOOL bluetooth, BOOL wifi,
                        int selectedTask);
+// Keeps the block the Options dialog edits in place, and the hot-key mode;
+// returns the block.
+SettingsBlock* OptionsParam(SettingsBlock* block, BOOL hotkeyMode);
+// Runs dialog `dialogType` (0 the task editor) modally over `parent`, with the
+// program's module and the language file's; its end code, non-zero when the
+// user confirmed, 0 when cancelled.
+int CallDialog(HWND parent, int dialogType, HINSTANCE program, HINSTANCE language);
 // Copies the edited slots back (deep), releases the library's copies, and
 // reports a flag per slot 0..22 that the editor changed.
 void ReturnBackSettings(TaskTable* table, DWORD* changedSlots);
@@ -31,6 +38,13 @@ using CreateAutoStartProc = int (*)(HWND, const WCHAR*);
 using IsThereCardProc = void (*)(WCHAR*);
 using SendTasksSettingsProc = void (*)(TaskTable*, SettingsBlock*, BOOL, BOOL, int);
 using ReturnBackSettingsProc = void (*)(TaskTable*, DWORD*);
+using OptionsParamProc = SettingsBlock* (*)(SettingsBlock*, BOOL);
+using CallDialogProc = int (*)(HWND, int, HINSTANCE, HINSTANCE);
+
+// The dialog types of CallDialog.
+inline constexpr int kCallTaskEditor = 0;
+inline constexpr int kCallOptions = 1;
+inline constexpr int kCallAbout = 2;
 
 // For each slot 0..22: copies every number field, and gives the destination its
 // own copies of the source's texts (releasing the ones it had). A text that

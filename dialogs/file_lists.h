@@ -6,7 +6,7 @@
 #include "windows.h"
 
 // List kinds.
-inline constexpr int kListAnnouncementSounds = 9;  // into combo box 1004 ... of the page
+inline constexpr int kListAnnouncementSounds = 9;  // into the pages' sound, file and schedule lists
 inline constexpr int kListAlarmSounds = 10;
 inline constexpr int kListProgramsAndSchedules = 11;
 inline constexpr int kListScheduleFiles = 12;

@@ -8,6 +8,9 @@ BOOL wideScreen;
 BOOL chineseUi;
 WCHAR textBuffer[kTextBufferChars];
 
+SettingsBlock* optionsBlock;
+BOOL optionsHotkeyMode;
+
 TaskTable liveTable;
 SettingsBlock* editorBlock;
 BOOL editorUnlockPIN;
@@ -17,3 +20,7 @@ BOOL wifiPresent;
 int initialSlot;
 DWORD changedFlags[kUserTaskSlots];
 WCHAR* activeScheduleName;
+
+WCHAR* programFolder;
+WCHAR storageCardFolder[MAX_PATH];
+HBITMAP levelBitmap;

@@ -25,6 +25,11 @@ extern BOOL wideScreen;
 extern BOOL chineseUi;
 extern WCHAR textBuffer[kTextBufferChars];
 
+// The Options dialog's data, set by OptionsParam: the program's block, edited
+// in place, and whether the lock key is held as a hot key.
+extern SettingsBlock* optionsBlock;
+extern BOOL optionsHotkeyMode;
+
 // The task editor's data, set by SendTasksSettings.
 extern TaskTable liveTable;  // slots 0..22: a deep copy of the program's
 extern SettingsBlock* editorBlock;
@@ -37,3 +42,12 @@ extern int initialSlot;
 extern DWORD changedFlags[kUserTaskSlots];
 // The task editor's copy of "Schedule": the file SaveScheduleFile writes.
 extern WCHAR* activeScheduleName;
+
+// Set by the task editor when it opens, for the file lists of its pages: the
+// folder of the running program (no trailing backslash; nullptr when it could
+// not be had) and the storage card's folder (empty when there is none).
+extern WCHAR* programFolder;
+extern WCHAR storageCardFolder[MAX_PATH];
+// Bitmap 144 of the library (a loudspeaker with level bars), loaded by the task
+// editor while it is open.
+extern HBITMAP levelBitmap;

@@ -47,3 +47,64 @@
 
 // The program's own dialog template: the empty frame every dialog runs on.
 #define IDD_DIALOG_FRAME 138
+
+// The task editor: the empty kind, the slot list's entries ("%s%d" with the
+// slot's number), the weekday boxes Monday to Sunday, the two row labels, the
+// title of a schedule without a file, the date rules in flag-bit order, the
+// repeat box; and its menu bar.
+#define IDS_KIND_EMPTY 40027
+#define IDS_SLOT_PREFIX 40028
+#define IDS_MONDAY 40033
+#define IDS_TUESDAY 40034
+#define IDS_WEDNESDAY 40035
+#define IDS_THURSDAY 40036
+#define IDS_FRIDAY 40037
+#define IDS_SATURDAY 40038
+#define IDS_SUNDAY 40039
+#define IDS_SLOT_LABEL 40040
+#define IDS_KIND_LABEL 40041
+#define IDS_UNNAMED_SCHEDULE 40105
+#define IDS_RULE_DAILY 40112
+#define IDS_RULE_WEEKLY 40113
+#define IDS_RULE_MONTHLY 40114
+#define IDS_RULE_YEARLY 40115
+#define IDS_RULE_ONCE 40116
+#define IDS_REPEAT 40121
+#define IDMB_TASK_EDITOR 102
+
+// The repeat dialog: its three fields' labels, the interval's frame, the
+// title; and its menu bar (also that of the schedule-file load dialog).
+#define IDS_REPEAT_COUNT 40117
+#define IDS_REPEAT_INTERVAL 40118
+#define IDS_REPEAT_HOURS 40119
+#define IDS_REPEAT_MINUTES 40120
+#define IDS_REPEAT_TITLE 40122
+#define IDMB_DONE_CANCEL 140
+
+// The task editor's option pages.
+#define IDS_ALARM_TEXT_LABEL 40001
+#define IDS_ALARM_SOUND 40042  // the sound box takes it without its last character
+#define IDS_NEEDS_PHONE 40044
+#define IDS_SIM_PIN 40045
+#define IDS_SPEAK_TIME 40059
+#define IDS_PLAY_SOUND 40068
+#define IDS_PRELUDE 40072
+#define IDS_FILE_TO_OPEN 40073
+#define IDS_FORWARD_TO 40075
+#define IDS_LEVEL_AS_SET 40079
+#define IDS_LEVEL 40080  // "%s %d" with 1 to 5
+#define IDS_VIBRATE 40083  // the alarm's repeat box takes IDS_REPEAT of the editor
+#define IDS_SHOW_ALARM 40129
+#define IDS_SCREEN_LISTED 40136  // also the label of the numbers button
+#define IDS_SCREEN_NO_NAME 40137
+#define IDS_SCREEN_NOT_LISTED 40138
+#define IDS_SCREEN_ALL 40139
+#define IDS_SMS_REPLY 40142
+
+// The caller-number dialog.
+#define IDS_INSERT_WILDCARD 40143
+#define IDS_CALLER_NUMBERS_TITLE 40145
+#define IDS_CLEAR_NUMBERS 40146
+#define IDS_EDIT_NUMBERS 40147
+#define IDS_APPEND_LAST_CALLER 40148
+#define IDMB_CALLER_NUMBERS 146

@@ -12,8 +12,6 @@ StopReportProc g_stopReport = nullptr;
 
 namespace {
 
-using OptionsParamProc = void (*)(SettingsBlock*, BOOL);
-using CallDialogProc = int (*)(HWND, int, HINSTANCE, HINSTANCE);
 using InitdllProc = void* (*)(HWND, LPCWSTR);
 
 HMODULE g_report = nullptr;

@@ -85,8 +85,7 @@ using PSHACTIVATEINFO = SHACTIVATEINFO*;
 
 #define SHA_INPUTDIALOG 0x00000001
 
-BOOL SHHandleWMActivate(HWND hwnd, WPARAM wParam, LPARAM lParam, PSHACTIVATEINFO info,
-                        DWORD flags);
+BOOL SHHandleWMActivate(HWND hwnd, WPARAM wParam, LPARAM lParam, PSHACTIVATEINFO info, DWORD flags);
 BOOL SHHandleWMSettingChange(HWND hwnd, WPARAM wParam, LPARAM lParam, PSHACTIVATEINFO info);
 
 // ---- opening files ------------------------------------------------------------------
@@ -113,6 +112,10 @@ struct SHELLEXECUTEINFO {
 using LPSHELLEXECUTEINFO = SHELLEXECUTEINFO*;
 using SHELLEXECUTEINFOW = SHELLEXECUTEINFO;
 #define SEE_MASK_NOCLOSEPROCESS 0x00000040
+// No error box when the file cannot be opened. The platform reports every
+// failure through the result and GetLastError alone, so this asks for what
+// happens anyway.
+#define SEE_MASK_FLAG_NO_UI 0x00000400
 BOOL ShellExecuteEx(LPSHELLEXECUTEINFO info);
 inline BOOL ShellExecuteExW(LPSHELLEXECUTEINFO info) {
     return ShellExecuteEx(info);

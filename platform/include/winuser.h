@@ -286,11 +286,18 @@ using DLGPROC = INT_PTR (*)(HWND, UINT, WPARAM, LPARAM);
 
 #define DS_SETFONT 0x40
 
-// WM_GETDLGCODE answers: which keys a control keeps from the dialog.
+// WM_GETDLGCODE answers: which keys a control keeps from the dialog (lParam
+// points to the MSG being examined, or is 0 when the dialog only asks), and
+// whether it selects its text when the dialog gives it the focus.
 #define DLGC_WANTARROWS 0x0001
 #define DLGC_WANTTAB 0x0002
 #define DLGC_WANTALLKEYS 0x0004
+#define DLGC_HASSETSEL 0x0008
 #define DLGC_WANTCHARS 0x0080
+
+// Moves the dialog's focus: wParam 0 to the next tab stop, else the previous;
+// with lParam non-zero, wParam is the control to focus.
+#define WM_NEXTDLGCTL 0x0028
 
 INT_PTR DialogBoxIndirectParamW(HINSTANCE instance, LPCDLGTEMPLATEW dialogTemplate, HWND owner,
                                 DLGPROC proc, LPARAM param);

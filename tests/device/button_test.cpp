@@ -68,6 +68,27 @@ TEST(ButtonTest, ClicksByKeysAndTapsReachTheDialog) {
                                                     "clicked 100 check 0", "clicked 102 check 0"}));
 }
 
+// A bitmap static takes its picture at run time; each STM_SETIMAGE answers the
+// picture it had.
+TEST(StaticTest, SetImageAnswersThePreviousPicture) {
+    TestDevice device;
+    device.StartHost();
+    HWND picture = CreateWindowExW(0, u"static", u"", WS_VISIBLE | SS_BITMAP, 0, 0, 14, 14, nullptr,
+                                   nullptr, nullptr, nullptr);
+    HBITMAP first = LoadBitmapW(nullptr, MAKEINTRESOURCEW(108));
+    HBITMAP second = LoadBitmapW(nullptr, MAKEINTRESOURCEW(109));
+    ASSERT_TRUE(first && second);
+    EXPECT_EQ(SendMessageW(picture, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(first)),
+              0);
+    EXPECT_EQ(SendMessageW(picture, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(second)),
+              reinterpret_cast<LRESULT>(first));
+    EXPECT_EQ(SendMessageW(picture, STM_GETIMAGE, IMAGE_BITMAP, 0),
+              reinterpret_cast<LRESULT>(second));
+    DestroyWindow(picture);
+    DeleteObject(first);
+    DeleteObject(second);
+}
+
 LRESULT Sheet(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     return DefWindowProcW(hwnd, msg, wParam, lParam);
 }

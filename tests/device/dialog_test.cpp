@@ -20,6 +20,17 @@ using hw::test::TestDevice;
 std::vector<std::string> g_seen;
 std::atomic<int> g_ownerTicks{0};
 bool g_fieldWantsAllKeys = false;
+// The field records what the dialog asks it about, and keeps Enter only.
+bool g_fieldAsksAboutEnter = false;
+
+std::string Examined(LPARAM lParam) {
+    auto* examined = reinterpret_cast<const MSG*>(lParam);
+    if (!examined) return "dlgcode none";
+    std::string name = examined->message == WM_KEYDOWN ? "WM_KEYDOWN"
+                       : examined->message == WM_KEYUP ? "WM_KEYUP"
+                                                       : std::to_string(examined->message);
+    return "dlgcode " + name + " " + std::to_string(examined->wParam);
+}
 
 LRESULT Field(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
@@ -27,10 +38,19 @@ LRESULT Field(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             g_seen.push_back("focus " + std::to_string(GetDlgCtrlID(hwnd)));
             return 0;
         case WM_GETDLGCODE:
+            if (g_fieldAsksAboutEnter) {
+                g_seen.push_back(Examined(lParam));
+                auto* examined = reinterpret_cast<const MSG*>(lParam);
+                return examined && examined->message == WM_KEYDOWN && examined->wParam == VK_RETURN
+                           ? DLGC_WANTALLKEYS
+                           : 0;
+            }
             return g_fieldWantsAllKeys ? DLGC_WANTALLKEYS : 0;
         case WM_KEYDOWN:
             g_seen.push_back("field key " + std::to_string(wParam));
             if (wParam == VK_DOWN && g_fieldWantsAllKeys) EndDialog(GetParent(hwnd), 5);
+            if (wParam == VK_RETURN && g_fieldAsksAboutEnter && GetDlgCtrlID(hwnd) == 12)
+                EndDialog(GetParent(hwnd), 6);
             return 0;
     }
     return DefWindowProcW(hwnd, msg, wParam, lParam);
@@ -82,6 +102,7 @@ protected:
         SetForegroundWindow(owner);
         g_seen.clear();
         g_fieldWantsAllKeys = false;
+        g_fieldAsksAboutEnter = false;
     }
     void TearDown() override { DestroyWindow(owner); }
 
@@ -129,6 +150,18 @@ TEST_F(DialogTest, AControlThatWantsEveryKeyKeepsTheActionKey) {
     EXPECT_EQ(Run(139, {"action", "down"}), 5);
     EXPECT_EQ(g_seen, (std::vector<std::string>{"init 5 first 10", "focus 10", "field key 13",
                                                 "field key 40"}));
+}
+
+// The dialog asks the focused control about each key with the key's message
+// itself, so a control can keep Enter and leave the arrows; giving the focus,
+// the dialog asks without a message.
+TEST_F(DialogTest, AControlIsAskedWithTheKeyMessageItExamines) {
+    g_fieldAsksAboutEnter = true;
+    EXPECT_EQ(Run(139, {"action", "down", "action"}), 6);
+    EXPECT_EQ(g_seen, (std::vector<std::string>{"init 5 first 10", "dlgcode none", "focus 10",
+                                                "dlgcode WM_KEYDOWN 13", "field key 13",
+                                                "dlgcode WM_KEYDOWN 40", "dlgcode none", "focus 12",
+                                                "dlgcode WM_KEYDOWN 13", "field key 13"}));
 }
 
 TEST_F(DialogTest, OwnerIsDisabledButItsTimersRunWhileTheDialogWaits) {

@@ -72,7 +72,8 @@ TEST_F(NoLanguageFile, SaysSoAndEnds) {
     ASSERT_TRUE(WaitFor([] {
         HWND box = FindWindowW(nullptr, u"Error message");
         return box && GetForegroundWindow() == box;
-    })) << out << Emuctl({"windows"});
+    })) << out
+        << Emuctl({"windows"});
     // The box draws its text itself; its caption says whose it is. OK ends the program.
     Emuctl({"key", "action"});
     EXPECT_TRUE(device.WaitForLog("process.end", "Hushwarden.exe exit code 0"));
@@ -116,12 +117,12 @@ namespace {
 
 class LibraryDialogs : public ProgramTest {};
 
-// The Dialogs library installed now has the settings and schedule exports but
-// none of the dialogs yet: asking for one does nothing, and the program goes on.
+// The Dialogs library has no Options dialog or About box yet: asking for one
+// does nothing, and the program goes on.
 TEST_F(LibraryDialogs, AskingForADialogTheLibraryLacksDoesNoHarm) {
     WriteSchedule({});
     StartProgram();
-    for (const char* command : {"1053", "1063", "1062"}) {  // edit, options, about
+    for (const char* command : {"1063", "1062", "1063"}) {  // options, about, options
         Emuctl({"post", "Hushwarden", "0x111", command, "0"});
         Emuctl({"post", "Hushwarden", "0x111", "1074", "0"});  // help, to know it was handled
     }

@@ -66,7 +66,9 @@ TEST(UpDownTest, StepsTheBuddysNumberWithinTheRange) {
         countPos = SendDlgItemMessageW(dialog, kCount, UDM_GETPOS, 0, 0);
 
         device.Emuctl({"key", "down"}, &out);
-        device.Emuctl({"type", "5"}, &out);  // "7" becomes "75"
+        // The dialog selects the field's "7" as it gives it the focus: typing
+        // replaces it.
+        device.Emuctl({"type", "75"}, &out);
         device.Emuctl({"key", "right"}, &out);
         GetWindowRect(GetDlgItem(dialog, kHoursField), &field);
         GetWindowRect(GetDlgItem(dialog, kHours), &arrows);

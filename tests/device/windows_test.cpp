@@ -112,13 +112,13 @@ TEST_F(WindowsTest, CreationAndDestructionSendTheirMessagesInOrder) {
     ASSERT_NE(top, nullptr);
     HWND child = Make(u"Child", WS_CHILD | WS_VISIBLE, top, 7);
     ASSERT_NE(child, nullptr);
-    EXPECT_EQ(log, (std::vector<std::string>{"WM_NCCREATE", "WM_CREATE", "WM_SHOWWINDOW",
-                                             "WM_NCCREATE", "WM_CREATE", "WM_SHOWWINDOW"}));
+    // The phone sends no non-client messages: WM_CREATE comes first.
+    EXPECT_EQ(log, (std::vector<std::string>{"WM_CREATE", "WM_SHOWWINDOW", "WM_CREATE",
+                                             "WM_SHOWWINDOW"}));
     log.clear();
     EXPECT_TRUE(DestroyWindow(top));
-    // Parent first for WM_DESTROY, children first for WM_NCDESTROY.
-    EXPECT_EQ(log, (std::vector<std::string>{"WM_DESTROY", "WM_DESTROY", "WM_NCDESTROY",
-                                             "WM_NCDESTROY"}));
+    // Parent first, and nothing after WM_DESTROY.
+    EXPECT_EQ(log, (std::vector<std::string>{"WM_DESTROY", "WM_DESTROY"}));
     EXPECT_FALSE(IsWindow(top));
     EXPECT_FALSE(IsWindow(child));
     EXPECT_FALSE(DestroyWindow(top));
@@ -127,13 +127,29 @@ TEST_F(WindowsTest, CreationAndDestructionSendTheirMessagesInOrder) {
 TEST_F(WindowsTest, CreateRefusedByTheWindowFails) {
     g_answer = [](HWND, UINT msg, WPARAM, LPARAM) -> LRESULT { return msg == WM_CREATE ? -1 : -2; };
     EXPECT_EQ(Make(u"No"), nullptr);
-    EXPECT_EQ(log,
-              (std::vector<std::string>{"WM_NCCREATE", "WM_CREATE", "WM_DESTROY", "WM_NCDESTROY"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"WM_CREATE", "WM_DESTROY"}));
     EXPECT_EQ(FindWindowW(u"Recorder", nullptr), nullptr);
     EXPECT_EQ(
         CreateWindowExW(0, u"NoSuchClass", u"", 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr),
         nullptr);
     EXPECT_EQ(GetLastError(), DWORD(ERROR_CANNOT_FIND_WND_CLASS));
+}
+
+// A procedure that answers 0 to every message it does not handle, with no
+// default handling at all, is made and destroyed like any other.
+TEST_F(WindowsTest, AWindowThatAnswersZeroToEverythingIsMade) {
+    g_answer = [](HWND, UINT, WPARAM, LPARAM) -> LRESULT { return 0; };
+    HWND top = Make(u"Silent", WS_VISIBLE);
+    ASSERT_NE(top, nullptr) << GetLastError();
+    HWND child = Make(u"Silent child", WS_CHILD | WS_VISIBLE, top, 9);
+    ASSERT_NE(child, nullptr) << GetLastError();
+    EXPECT_EQ(GetDlgItem(top, 9), child);
+    EXPECT_EQ(log, (std::vector<std::string>{"WM_CREATE", "WM_SHOWWINDOW", "WM_CREATE",
+                                             "WM_SHOWWINDOW"}));
+    log.clear();
+    EXPECT_TRUE(DestroyWindow(top));
+    EXPECT_EQ(log, (std::vector<std::string>{"WM_DESTROY", "WM_DESTROY"}));
+    EXPECT_FALSE(IsWindow(child));
 }
 
 TEST_F(WindowsTest, TreeQueriesFindTextClassAndSiblings) {

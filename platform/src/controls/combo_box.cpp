@@ -275,7 +275,7 @@ LRESULT ComboBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             return TRUE;
         case CB_GETDROPPEDSTATE:
             return s.open ? TRUE : FALSE;
-        case WM_NCDESTROY:
+        case WM_DESTROY:
             g_states.Remove(hwnd);
             return 0;
     }

@@ -11,8 +11,10 @@
 namespace platform::controls {
 
 // The state of each window of one control class. A window's state is made at
-// WM_CREATE and dropped at WM_NCDESTROY; between them only the thread that owns
-// the window touches it, so the lock guards the map alone.
+// WM_CREATE and dropped at WM_DESTROY (the phone sends no non-client messages);
+// between them only the thread that owns the window touches it, so the lock
+// guards the map alone. What reaches a window after WM_DESTROY gets the
+// default handling.
 template <class State>
 class ControlStates {
 public:

@@ -247,7 +247,7 @@ LRESULT DateTimePickerProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             Changed(hwnd, s, false);
             return TRUE;
         }
-        case WM_NCDESTROY:
+        case WM_DESTROY:
             g_states.Remove(hwnd);
             return 0;
     }

@@ -165,7 +165,8 @@ LRESULT EditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             // Left and right (and, with several lines, up and down) stay in the
             // control; Back deletes while there is text; a multi-line control that
             // wants Return keeps the action key.
-            LRESULT code = DLGC_WANTCHARS;
+            // The dialog selects the whole text when it brings the focus here.
+            LRESULT code = DLGC_WANTCHARS | DLGC_HASSETSEL;
             if (wParam == VK_LEFT || wParam == VK_RIGHT) code |= DLGC_WANTALLKEYS;
             if ((wParam == VK_UP || wParam == VK_DOWN) && b.multiline) code |= DLGC_WANTALLKEYS;
             if (wParam == VK_ESCAPE && !b.Text().empty() && !ReadOnly(hwnd))
@@ -204,7 +205,7 @@ LRESULT EditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
                     break;
                 case VK_RETURN:
                     if (b.multiline && (Style(hwnd) & ES_WANTRETURN) && !ReadOnly(hwnd))
-                        changed = b.Type(u'\n');
+                        changed = b.NewLine();
                     break;
             }
             if (changed)
@@ -269,7 +270,7 @@ LRESULT EditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         case EM_SCROLLCARET:
             InvalidateRect(hwnd, nullptr, TRUE);  // painting brings the caret into view
             return TRUE;
-        case WM_NCDESTROY:
+        case WM_DESTROY:
             g_states.Remove(hwnd);
             return 0;
     }

@@ -43,10 +43,33 @@ bool EditBuffer::Type(char16_t ch) {
     return Replace(std::u16string_view(&ch, 1));
 }
 
+bool EditBuffer::NewLine() {
+    if (!multiline) return false;
+    int start = SelectionStart(), end = SelectionEnd();
+    if (int(text_.size()) - (end - start) + 2 > limit) return false;
+    // A line break is no typed character: a digits-only field takes it too,
+    // so that a list of numbers goes one to a line.
+    text_.replace(size_t(start), size_t(end - start), u"\r\n");
+    anchor_ = caret_ = start + 2;
+    return true;
+}
+
+int EditBuffer::BreakAt(int at) const {
+    int size = int(text_.size());
+    if (at < 0 || at >= size) return 0;
+    if (text_[size_t(at)] == u'\n') return 1;
+    return text_[size_t(at)] == u'\r' && at + 1 < size && text_[size_t(at + 1)] == u'\n' ? 2 : 0;
+}
+
+int EditBuffer::BreakBefore(int at) const {
+    if (at <= 0 || at > int(text_.size()) || text_[size_t(at - 1)] != u'\n') return 0;
+    return at >= 2 && text_[size_t(at - 2)] == u'\r' ? 2 : 1;
+}
+
 bool EditBuffer::DeleteBack() {
     if (anchor_ == caret_) {
         if (caret_ == 0) return false;
-        anchor_ = caret_ - 1;
+        anchor_ = caret_ - std::max(1, BreakBefore(caret_));
     }
     int start = SelectionStart(), end = SelectionEnd();
     text_.erase(size_t(start), size_t(end - start));
@@ -57,7 +80,7 @@ bool EditBuffer::DeleteBack() {
 bool EditBuffer::DeleteForward() {
     if (anchor_ == caret_) {
         if (caret_ >= int(text_.size())) return false;
-        anchor_ = caret_ + 1;
+        anchor_ = caret_ + std::max(1, BreakAt(caret_));
     }
     return DeleteBack();
 }
@@ -73,7 +96,10 @@ void EditBuffer::Move(int by, bool extend) {
         MoveTo(by < 0 ? SelectionStart() : SelectionEnd(), false);
         return;
     }
-    MoveTo(caret_ + by, extend);
+    int at = caret_;
+    for (int step = 0; step < (by < 0 ? -by : by); ++step)
+        at = by < 0 ? at - std::max(1, BreakBefore(at)) : at + std::max(1, BreakAt(at));
+    MoveTo(at, extend);
 }
 
 int EditBuffer::LineStart(int at) const {
@@ -84,7 +110,7 @@ int EditBuffer::LineStart(int at) const {
 
 int EditBuffer::LineEnd(int at) const {
     at = Clamp(at);
-    while (at < int(text_.size()) && text_[size_t(at)] != u'\n') ++at;
+    while (at < int(text_.size()) && !BreakAt(at)) ++at;
     return at;
 }
 
@@ -99,7 +125,7 @@ void EditBuffer::MoveLine(int by, bool extend) {
         } else {
             int end = LineEnd(at);
             if (end >= int(text_.size())) break;
-            at = end + 1;
+            at = end + BreakAt(end);
         }
         moved = true;
     }

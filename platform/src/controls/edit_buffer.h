@@ -28,12 +28,16 @@ public:
     // Types one character over the selection. False when it is refused
     // (a non-digit in a digits-only control, the limit reached) or changes nothing.
     bool Type(char16_t ch);
+    // Types a line break (CR LF, as the phone's multi-line fields keep it) over
+    // the selection, also in a digits-only field. False in a single-line
+    // control or when both characters do not fit.
+    bool NewLine();
     // Pastes text over the selection, as much as the limit lets in.
     bool Replace(std::u16string_view text);
     // Deletes the selection, or the character before (Backspace) or after the caret.
     bool DeleteBack();
     bool DeleteForward();
-    // Moves the caret by `by` characters (a line break counts as one); with
+    // Moves the caret by `by` characters (a line break, CR LF or LF, counts as one); with
     // `extend` the selection grows, otherwise it is dropped.
     void Move(int by, bool extend);
     void Home(bool extend) { MoveTo(LineStart(caret_), extend); }
@@ -47,6 +51,10 @@ public:
 private:
     void MoveTo(int at, bool extend);
     int Clamp(int at) const;
+    // The length of the line break that starts at `at` / ends at `at`: 2 for
+    // CR LF, 1 for a lone LF, else 0. The caret never stands inside a CR LF.
+    int BreakAt(int at) const;
+    int BreakBefore(int at) const;
 
     std::u16string text_;
     int anchor_ = 0;

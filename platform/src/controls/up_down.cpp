@@ -210,8 +210,6 @@ LRESULT UpDownProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             return reinterpret_cast<LRESULT>(s.buddy);
         case WM_DESTROY:
             Attach(hwnd, s, nullptr);
-            return 0;
-        case WM_NCDESTROY:
             g_states.Remove(hwnd);
             return 0;
     }

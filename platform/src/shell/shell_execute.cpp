@@ -46,6 +46,9 @@ BOOL ShellExecuteEx(LPSHELLEXECUTEINFO info) {
     }
     if (info->lpVerb && info->lpVerb[0] && _wcsicmp(info->lpVerb, u"open") != 0)
         return Fail(info, ERROR_NO_ASSOCIATION);
+    // A document opens in no process of its own, and a failure starts none:
+    // the caller that asked for the process gets none then.
+    if (info->fMask & SEE_MASK_NOCLOSEPROCESS) info->hProcess = nullptr;
     std::u16string file = info->lpFile;
     if (GetFileAttributesW(file.c_str()) == INVALID_FILE_ATTRIBUTES)
         return Fail(info, ERROR_FILE_NOT_FOUND);

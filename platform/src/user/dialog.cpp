@@ -84,33 +84,55 @@ HWND DialogOf(HWND hwnd) {
     return nullptr;
 }
 
+// Gives `control` the focus on the dialog's behalf (its navigation, its first
+// focus): a control that selects its text for that (an edit field) does so
+// first, so that typing replaces the text and the control's parent, hearing of
+// the focus, may still place the caret otherwise.
+void FocusFromDialog(HWND control) {
+    if (SendMessageW(control, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL)
+        SendMessageW(control, EM_SETSEL, 0, -1);
+    SetFocus(control);
+}
+
+// Moves the focus to the next (or previous) tab stop after the focused
+// control, round the end; false when the dialog has none.
+bool FocusNextStop(HWND dialog, bool previous) {
+    std::vector<HWND> stops = TabStops(dialog);
+    if (stops.empty()) return false;
+    HWND focus = GetFocus();
+    size_t at = stops.size();
+    for (size_t i = 0; i < stops.size(); ++i)
+        if (stops[i] == focus) at = i;
+    size_t next;
+    if (at == stops.size())
+        next = previous ? stops.size() - 1 : 0;
+    else
+        next = previous ? (at + stops.size() - 1) % stops.size() : (at + 1) % stops.size();
+    FocusFromDialog(stops[next]);
+    return true;
+}
+
 // The keys a dialog handles itself, unless the focused control asks for them:
-// up and down move the focus between tab stops, the action key is IDOK.
+// up and down (and Tab) move the focus between tab stops, the action key is
+// IDOK. The control is asked with the key message itself.
 bool NavigationKey(const MSG& msg) {
     if (msg.message != WM_KEYDOWN) return false;
     HWND dialog = DialogOf(msg.hwnd);
     if (!dialog) return false;
     HWND focus = GetFocus();
-    LRESULT code = focus && focus != dialog ? SendMessageW(focus, WM_GETDLGCODE, msg.wParam, 0) : 0;
+    MSG examined = msg;
+    LRESULT code = focus && focus != dialog ? SendMessageW(focus, WM_GETDLGCODE, msg.wParam,
+                                                           reinterpret_cast<LPARAM>(&examined))
+                                            : 0;
     if (code & DLGC_WANTALLKEYS) return false;
     switch (msg.wParam) {
         case VK_UP:
-        case VK_DOWN: {
+        case VK_DOWN:
             if (code & DLGC_WANTARROWS) return false;
-            std::vector<HWND> stops = TabStops(dialog);
-            if (stops.empty()) return false;
-            size_t at = stops.size();
-            for (size_t i = 0; i < stops.size(); ++i)
-                if (stops[i] == focus) at = i;
-            size_t next;
-            if (at == stops.size())
-                next = msg.wParam == VK_DOWN ? 0 : stops.size() - 1;
-            else
-                next = msg.wParam == VK_DOWN ? (at + 1) % stops.size()
-                                             : (at + stops.size() - 1) % stops.size();
-            SetFocus(stops[next]);
-            return true;
-        }
+            return FocusNextStop(dialog, msg.wParam == VK_UP);
+        case VK_TAB:
+            if (code & DLGC_WANTTAB) return false;
+            return FocusNextStop(dialog, (GetKeyState(VK_SHIFT) & 0x8000) != 0);
         case VK_RETURN:
             PostMessageW(dialog, WM_COMMAND, IDOK, 0);
             return true;
@@ -133,9 +155,16 @@ LRESULT DialogProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         case WM_SETFOCUS: {
             // The dialog hands the focus to its first tab stop.
             std::vector<HWND> stops = TabStops(hwnd);
-            if (!stops.empty()) SetFocus(stops.front());
+            if (!stops.empty()) FocusFromDialog(stops.front());
             return 0;
         }
+        case WM_NEXTDLGCTL:
+            if (LOWORD(lParam)) {
+                if (wParam) FocusFromDialog(reinterpret_cast<HWND>(wParam));
+            } else {
+                FocusNextStop(hwnd, wParam != 0);
+            }
+            return 0;
     }
     return DefWindowProcW(hwnd, msg, wParam, lParam);
 }
@@ -202,7 +231,12 @@ INT_PTR DialogBoxIndirectParamW(HINSTANCE instance, LPCDLGTEMPLATEW dialogTempla
     if (!state->ended) {
         ShowWindow(dialog, SW_SHOW);
         SetForegroundWindow(dialog);
-        if (focusDefault) SetFocus(first ? first : dialog);
+        if (focusDefault) {
+            if (first)
+                FocusFromDialog(first);
+            else
+                SetFocus(dialog);
+        }
         UpdateWindow(dialog);
     }
 

@@ -94,8 +94,9 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
                      windowClass->name.c_str(),
                      exStyle};
     // The window procedure may refuse its creation; then it is destroyed at once.
-    if (CallLocal(w->hwnd, WM_NCCREATE, 0, reinterpret_cast<LPARAM>(&cs)) == 0 ||
-        CallLocal(w->hwnd, WM_CREATE, 0, reinterpret_cast<LPARAM>(&cs)) == -1) {
+    // The phone sends no non-client messages: WM_CREATE is the first a window
+    // hears, so a procedure that answers 0 to everything else is made too.
+    if (CallLocal(w->hwnd, WM_CREATE, 0, reinterpret_cast<LPARAM>(&cs)) == -1) {
         DestroyWindow(w->hwnd);
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
@@ -117,7 +118,6 @@ BOOL DestroyWindow(HWND hwnd) {
     if (r && r->status == 0) {
         for (std::uint64_t gone : r->destroyed) {
             HWND h = FromWire(gone);
-            CallLocal(h, WM_NCDESTROY, 0, 0);
             ForgetWindowMessages(h);
             RemoveLocal(h);
         }
@@ -360,8 +360,6 @@ LRESULT CallWindowProcW(WNDPROC proc, HWND hwnd, UINT msg, WPARAM wParam, LPARAM
 
 LRESULT DefWindowProcW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
-        case WM_NCCREATE:
-            return TRUE;
         case WM_PAINT:
             return platform::gdi::DefaultPaint(hwnd);
         case WM_ERASEBKGND:

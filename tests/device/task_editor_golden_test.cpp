@@ -1,0 +1,154 @@
+// The task editor's pictures on every screen the device supports: a slot of
+// every kind, its option page open, and the repeat dialog. The schedule has one
+// task of each kind in the kind list's order, so that moving down the slot list
+// shows them one after the other.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "device_config.h"
+#include "dialog_runner.h"
+#include "gdi/golden_check.h"
+#include "program_fixture.h"
+#include "windows.h"
+
+namespace {
+
+using hw::test::ScheduleTask;
+using hw::test::Task;
+
+struct ScreenSize {
+    int width;
+    int height;
+};
+
+std::string Name(const ScreenSize& s) {
+    return std::to_string(s.width) + "x" + std::to_string(s.height);
+}
+
+hw::DeviceConfig ConfigFor(const ScreenSize& size) {
+    hw::DeviceConfig config = hw::test::WithoutSimPinConfig();
+    config.screenWidth = size.width;
+    config.screenHeight = size.height;
+    return config;
+}
+
+// One task of every kind the list offers, in its order; slot 12 stays empty.
+std::vector<ScheduleTask> EveryKind() {
+    const int kinds[] = {0, 1, 2, 4, 5, 8, 9, 10, 11, 12, 13, 14};
+    std::vector<ScheduleTask> tasks;
+    for (int slot = 0; slot < 12; ++slot) {
+        ScheduleTask t = Task(slot, kinds[slot], 6 + slot, 5 * slot, 18, 30);
+        t.endKind = 3;
+        tasks.push_back(t);
+    }
+    tasks[1].flags = 2;  // weekly, Monday to Friday
+    tasks[1].weekdays = 0x7C;
+    tasks[2].text2 = "5550123";
+    tasks[3].flags = 4;  // monthly on the 20th
+    tasks[3].year = 2026;
+    tasks[3].month = 12;
+    tasks[3].day = 20;
+    tasks[4].flags = 16;  // once
+    tasks[4].year = 2027;
+    tasks[4].month = 1;
+    tasks[4].day = 2;
+    tasks[6].text2 = "141";
+    tasks[7].endMinute = 28;
+    tasks[7].text2 = "Wake up";
+    // Not repeated yet; the repeat dialog shows what it would offer: three
+    // runs 2 hours 5 minutes apart.
+    tasks[8].extra = 0x020305;
+    tasks[11].flags = 8;  // yearly
+    tasks[11].year = 2026;
+    tasks[11].month = 6;
+    tasks[11].day = 1;
+    tasks[11].text1 = "5550100,0171*";
+    tasks[11].text2 = "Busy";
+    tasks[11].extra = 0x10000;
+    return tasks;
+}
+
+class TaskEditorGolden : public hw::test::ProgramTest,
+                         public ::testing::WithParamInterface<ScreenSize> {
+protected:
+    TaskEditorGolden() : ProgramTest(ConfigFor(GetParam())) {}
+
+    void Key(const std::string& name) { Emuctl({"key", name}); }
+
+    // The screen below the status bar matches golden `name` (the editor may
+    // still be painting when the first shot is taken).
+    ::testing::AssertionResult LooksLike(const std::string& name) {
+        std::filesystem::path shot = device.Dir() / "editor.png";
+        const char* update = std::getenv("HW_UPDATE_GOLDEN");
+        bool rewrite = update && std::string(update) == "1";
+        std::string error;
+        auto expected =
+            platform::gdi::ReadPng(std::filesystem::path(HW_GOLDEN_DIR) / (name + ".png"), error);
+        std::unique_ptr<platform::gdi::Surface> body;
+        int bar = hw::BarHeight(GetParam().width, GetParam().height);
+        WaitFor(
+            [&] {
+                std::string out;
+                if (device.Emuctl({"screenshot", shot.string()}, &out) != 0) return false;
+                body = hw::test::BelowStatusBar(shot, bar, error);
+                if (!body || rewrite || !expected) return false;
+                if (body->Width() != expected->Width() || body->Height() != expected->Height())
+                    return false;
+                for (int y = 0; y < body->Height(); ++y)
+                    for (int x = 0; x < body->Width(); ++x)
+                        if (body->At(x, y) != expected->At(x, y)) return false;
+                return true;
+            },
+            rewrite ? 1 : 4);
+        if (!body) return ::testing::AssertionFailure() << "no screenshot: " << error;
+        return platform::gdi::testing::MatchesGolden(*body, name);
+    }
+};
+
+TEST_P(TaskEditorGolden, EverySlotKindAndTheRepeatDialog) {
+    SetTime("2026-12-16 08:00:00");
+    WriteSchedule(EveryKind());
+    StartProgram();
+    Key("soft1");
+    HWND editor = nullptr;
+    ASSERT_TRUE(WaitFor([&] {
+        editor = FindWindowW(u"Dialog", nullptr);
+        return editor && GetForegroundWindow() == editor && GetDlgItem(editor, 1032);
+    }));
+    const char* names[] = {"power_off", "flight_mode",  "forwarding", "silent",    "vibrate",
+                           "reset",     "announcement", "alarm",      "open_file", "bluetooth",
+                           "wifi",      "screening",    "empty"};
+    for (int slot = 0; slot < 13; ++slot) {
+        if (slot > 0) Key("right");
+        ASSERT_TRUE(WaitFor(
+            [&] { return SendMessageW(GetDlgItem(editor, 1032), CB_GETCURSEL, 0, 0) == slot; }));
+        EXPECT_TRUE(LooksLike("editor_" + std::string(names[slot]) + "_" + Name(GetParam())));
+        if (slot == 8) {
+            // The open-a-file task: its repeat box opens the repeat dialog.
+            // The disable box, the kind list, the start time, the repeat box.
+            for (int i = 0; i < 4; ++i) Key("down");
+            Key("action");
+            ASSERT_TRUE(WaitFor([&] {
+                HWND front = GetForegroundWindow();
+                return front && front != editor && GetDlgItem(front, 1114);
+            }));
+            EXPECT_TRUE(LooksLike("repeat_" + Name(GetParam())));
+            Key("soft1");
+            ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == editor; }));
+            ASSERT_TRUE(WaitFor([&] { return IsDlgButtonChecked(editor, 1123) == BST_CHECKED; }));
+            for (int i = 0; i < 4; ++i) Key("up");
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, TaskEditorGolden,
+                         ::testing::Values(ScreenSize{176, 220}, ScreenSize{240, 320},
+                                           ScreenSize{320, 240}, ScreenSize{480, 640}),
+                         [](const auto& info) { return Name(info.param); });
+
+}  // namespace
