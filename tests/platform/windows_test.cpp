@@ -244,6 +244,37 @@ TEST_F(WindowsTest, ThreadTakesSentThenPostedThenTimerMessages) {
     DestroyWindow(hwnd);
 }
 
+// A window procedure can tell a message another thread sent from one its own
+// thread sent or posted.
+TEST_F(WindowsTest, InSendMessageTellsASendFromAnotherThread) {
+    HWND hwnd = Make(u"Asked");
+    ASSERT_NE(hwnd, nullptr);
+    g_answer = [](HWND, UINT msg, WPARAM, LPARAM) -> LRESULT {
+        if (msg == WM_APP + 6) PostQuitMessage(InSendMessage() ? 1 : 0);
+        return msg == WM_APP + 5 ? LRESULT(InSendMessage() ? 1 : 0) : -2;
+    };
+    EXPECT_EQ(SendMessageW(hwnd, WM_APP + 5, 0, 0), 0) << "a send within the thread";
+    std::atomic<LRESULT> fromOther{-1};
+    std::thread other([&] { fromOther = SendMessageW(hwnd, WM_APP + 5, 0, 0); });
+    MSG msg;
+    // Peeking answers the send; the other thread gives up on its own after its timeout.
+    for (int i = 0; i < 2000 && fromOther < 0; ++i) {
+        PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE);
+        Sleep(2);
+    }
+    other.join();
+    EXPECT_EQ(fromOther, 1) << "a send from another thread";
+    EXPECT_FALSE(InSendMessage()) << "outside the procedure";
+
+    PostMessageW(hwnd, WM_APP + 6, 0, 0);
+    SetTimer(hwnd, 1, 5000, [](HWND, UINT, UINT_PTR, DWORD) { PostQuitMessage(2); });
+    while (GetMessageW(&msg, nullptr, 0, 0)) DispatchMessageW(&msg);
+    KillTimer(hwnd, 1);
+    EXPECT_EQ(msg.wParam, 0u) << "a posted message";
+    g_answer = nullptr;
+    DestroyWindow(hwnd);
+}
+
 TEST_F(WindowsTest, TwoThreadsSendingToEachOtherDoNotDeadlock) {
     HWND mine = Make(u"Mine");
     static std::atomic<HWND> theirs{nullptr};
