@@ -16,7 +16,8 @@ namespace hw::test {
 
 // How a message reached the window procedure. A recorded message is Sent when
 // another thread or program sent it (InSendMessage), Posted when the test's own
-// loop took it from the queue and handed it on through Dispatch below, and
+// loop took it from the queue and handed it on through Dispatch below (a
+// posted message, or one the queue makes when asked: WM_PAINT, WM_TIMER), and
 // Either when the recorder cannot tell: a call within the thread (a send from
 // the same thread, a message the platform hands over itself such as
 // WM_CREATE) or a message that a loop of the platform dispatched (a modal
