@@ -88,7 +88,7 @@ protected:
         owner = CreateWindowExW(0, u"DialogOwner", u"Owner", WS_VISIBLE, 0, 0, 240, 320, nullptr,
                                 nullptr, nullptr, nullptr);
         SetForegroundWindow(owner);
-        g_seen.Clear();
+        g_seen.Reset();
         g_fieldWantsAllKeys = false;
     }
     void TearDown() override { DestroyWindow(owner); }
@@ -226,7 +226,7 @@ INT_PTR BarDialog(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
 TEST(FullScreenDialogTest, TapsOnTheSoftKeyBarBelowTheDialogReachTheBar) {
     TestDevice device;
     device.StartHost();
-    g_barCommands.Clear();
+    g_barCommands.Reset();
     hw::test::RunDialog(BarDialog, [&](HWND) {
         std::string out;
         device.Emuctl({"tap", "30", "310"}, &out);   // the left soft key: Done

@@ -91,7 +91,7 @@ protected:
             UnregisterClassW(name, nullptr);
             ASSERT_NE(RegisterClassW(&wc), 0);
         }
-        g_seen.Clear();
+        g_seen.Reset();
         g_bar = nullptr;
     }
 

@@ -88,6 +88,14 @@ void MessageRecorder::Clear() {
     messages_.clear();
 }
 
+void MessageRecorder::Reset() {
+    std::lock_guard lock(mutex_);
+    messages_.clear();
+    labels_.clear();
+    only_.clear();
+    ignored_.clear();
+}
+
 LRESULT Dispatch(const MSG& msg) {
     const MSG* outer = t_dispatching;
     t_dispatching = &msg;

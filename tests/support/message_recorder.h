@@ -57,7 +57,10 @@ public:
     // The messages so far, each window's label filled in.
     std::vector<RecordedMessage> Messages() const;
     size_t Size() const;
+    // Forgets the messages; the labels and the choice of messages stay.
     void Clear();
+    // Forgets everything, as a new recorder: for one that outlives a test.
+    void Reset();
 
 private:
     bool Wanted(UINT message) const;

@@ -200,6 +200,11 @@ TEST(MessageRecorder, KeepsTheWantedMessagesUnderTheirWindowsLabels) {
     recorder.Record(top, WM_KEYUP, '1', 0);
     EXPECT_TRUE(MatchesSequence(recorder.Messages(), {{WM_KEYUP, "top", '1'}}));
     EXPECT_EQ(recorder.Size(), 1u);
+
+    recorder.Reset();  // a later test's window may have the same handle
+    recorder.Record(top, WM_CHAR, '1', 0);
+    EXPECT_TRUE(MatchesSequence(recorder.Messages(), {{WM_CHAR}}));
+    EXPECT_EQ(recorder.Messages()[0].window, "");
 }
 
 }  // namespace
