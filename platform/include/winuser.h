@@ -204,6 +204,9 @@ BOOL PostMessageW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 // answer, answering messages sent to the calling thread meanwhile.
 #define HW_SEND_TIMEOUT_MS 5000
 LRESULT SendMessageW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+// TRUE while the thread's window procedure handles a message another thread or
+// program sent; a send within the thread is a plain call and does not count.
+BOOL InSendMessage();
 void PostQuitMessage(int exitCode);
 LRESULT DefWindowProcW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 LRESULT CallWindowProcW(WNDPROC proc, HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);

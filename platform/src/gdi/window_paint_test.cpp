@@ -17,6 +17,8 @@
 #include "device_env.h"
 #include "framebuffer.h"
 #include "host_process.h"
+#include "message_recorder.h"
+#include "message_sequence.h"
 #include "socket_io.h"
 #include "windows.h"
 
@@ -24,15 +26,15 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::vector<std::string>* g_log = nullptr;
+hw::test::MessageRecorder* g_recorder = nullptr;
 RECT g_paintRect{};
 BOOL g_paintErase = FALSE;
 RECT g_drawEverywhere{};  // WM_PAINT fills this with green when not empty
 
 LRESULT Recorder(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (g_recorder) g_recorder->Record(hwnd, msg, wParam, lParam);
     switch (msg) {
         case WM_PAINT: {
-            if (g_log) g_log->push_back("paint");
             PAINTSTRUCT ps;
             HDC dc = BeginPaint(hwnd, &ps);
             g_paintRect = ps.rcPaint;
@@ -45,14 +47,8 @@ LRESULT Recorder(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             EndPaint(hwnd, &ps);
             return 0;
         }
-        case WM_ERASEBKGND:
-            if (g_log) g_log->push_back("erase");
-            break;
         case WM_TIMER:
-            if (g_log) g_log->push_back("timer");
-            return 0;
         case WM_APP:
-            if (g_log) g_log->push_back("posted");
             return 0;
     }
     return DefWindowProcW(hwnd, msg, wParam, lParam);
@@ -68,7 +64,8 @@ protected:
         ASSERT_TRUE(hw::InitDevice(dir_, hw::DeviceConfig{}, error)) << error;
         ASSERT_TRUE(platform::AttachDevice(dir_, u"", error)) << error;
         StartHost();
-        g_log = &log_;
+        recorder_.Only({WM_PAINT, WM_ERASEBKGND, WM_TIMER, WM_APP});
+        g_recorder = &recorder_;
         for (auto [name, brush] : {std::pair{u"Red", RGB(255, 0, 0)}, {u"Blue", RGB(0, 0, 255)}}) {
             WNDCLASSW wc{};
             wc.lpfnWndProc = Recorder;
@@ -79,7 +76,7 @@ protected:
     }
 
     void TearDown() override {
-        g_log = nullptr;
+        g_recorder = nullptr;
         g_drawEverywhere = RECT{};
         for (HWND w : windows_) DestroyWindow(w);
         UnregisterClassW(u"Red", nullptr);
@@ -137,7 +134,7 @@ protected:
 
     fs::path dir_;
     pid_t host_ = -1;
-    std::vector<std::string> log_;
+    hw::test::MessageRecorder recorder_;
     std::vector<HWND> windows_;
 };
 
@@ -148,12 +145,19 @@ TEST_F(WindowPaint, PaintComesAfterPostedMessagesAndBeforeTimers) {
     // Until the timer: the host's WM_ACTIVATE for the shown window may come
     // in between, at a moment of its own, and is not logged.
     MSG msg;
-    for (int i = 0; i < 10 && (log_.empty() || log_.back() != "timer") &&
-                    GetMessageW(&msg, nullptr, 0, 0);
-         ++i)
-        DispatchMessageW(&msg);
+    auto timerSeen = [&] {
+        auto seen = recorder_.Messages();
+        return !seen.empty() && seen.back().message == WM_TIMER;
+    };
+    for (int i = 0; i < 10 && !timerSeen() && GetMessageW(&msg, nullptr, 0, 0); ++i)
+        hw::test::Dispatch(msg);
     KillTimer(hwnd, 1);
-    EXPECT_EQ(log_, (std::vector<std::string>{"posted", "paint", "erase", "timer"}));
+    // Erasing is part of painting: BeginPaint asks for it within the dispatch of WM_PAINT.
+    EXPECT_TRUE(hw::test::MatchesSequence(
+        recorder_.Messages(), {{.message = WM_APP, .delivery = hw::test::Delivery::Posted},
+                               {.message = WM_PAINT, .delivery = hw::test::Delivery::Posted},
+                               {.message = WM_ERASEBKGND},
+                               {.message = WM_TIMER, .delivery = hw::test::Delivery::Posted}}));
     // Painted once, the window is valid: no second WM_PAINT.
     EXPECT_FALSE(PeekMessageW(&msg, nullptr, WM_PAINT, WM_PAINT, PM_NOREMOVE));
 }
@@ -180,12 +184,13 @@ TEST_F(WindowPaint, ClassBrushesEraseAndChildrenDrawOverTheirParent) {
 TEST_F(WindowPaint, BeginPaintReportsAndClipsToTheInvalidArea) {
     HWND hwnd = Make(u"Red", WS_VISIBLE, 0, 0, 240, 320);
     Pump();
-    log_.clear();
+    recorder_.Clear();
     RECT part{20, 30, 60, 50};
     InvalidateRect(hwnd, &part, FALSE);
     g_drawEverywhere = RECT{0, 0, 240, 320};
     EXPECT_TRUE(UpdateWindow(hwnd));
-    EXPECT_EQ(log_, (std::vector<std::string>{"paint"}));  // no erase was asked for
+    // No erase was asked for.
+    EXPECT_TRUE(hw::test::MatchesSequence(recorder_.Messages(), {{WM_PAINT}}));
     EXPECT_TRUE(EqualRect(&g_paintRect, &part));
     Screen s = ReadScreen();
     EXPECT_EQ(s.At(20, 30), 0x00FF00u);
@@ -193,9 +198,9 @@ TEST_F(WindowPaint, BeginPaintReportsAndClipsToTheInvalidArea) {
     EXPECT_EQ(s.At(60, 49), 0xFF0000u);
     EXPECT_EQ(s.At(19, 30), 0xFF0000u);
     // Valid now: UpdateWindow sends nothing more.
-    log_.clear();
+    recorder_.Clear();
     UpdateWindow(hwnd);
-    EXPECT_TRUE(log_.empty());
+    EXPECT_TRUE(hw::test::MatchesSequence(recorder_.Messages(), {}));
 }
 
 TEST_F(WindowPaint, WindowDcsClipToTheWindowAndItsAncestors) {

@@ -16,6 +16,8 @@ namespace {
 namespace proto = hw::proto;
 
 thread_local ThreadQueue t_queue;
+// Whether the thread is inside a window procedure answering another thread's send.
+thread_local bool t_inSend = false;
 
 // A second press on the same window soon after the first, near it, is a double
 // click for a window whose class asks for them (CS_DBLCLKS).
@@ -189,6 +191,10 @@ void AnswerSentMessages() {
         q.sent.pop_front();
         LRESULT result = 0;
         std::u16string text;
+        // Restored after the call: a procedure may itself answer further sends
+        // while it waits on a send of its own.
+        bool outer = t_inSend;
+        t_inSend = true;
         if (OwnWindow(m.hwnd)) {
             // Text travels by value between programs; here it becomes the pointer
             // the window procedure expects.
@@ -206,6 +212,7 @@ void AnswerSentMessages() {
                 result = CallLocal(m.hwnd, m.msg, m.wParam, m.lParam);
             }
         }
+        t_inSend = outer;
         TellHost(proto::SendReply{m.sendId, std::int64_t(result), text});
     }
 }
@@ -306,6 +313,10 @@ LRESULT SendMessageW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         return LRESULT(n);
     }
     return LRESULT(r->result);
+}
+
+BOOL InSendMessage() {
+    return t_inSend ? TRUE : FALSE;
 }
 
 void PostQuitMessage(int exitCode) {

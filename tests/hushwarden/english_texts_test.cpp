@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "device_config.h"
+#include "message_recorder.h"
 #include "string_ids.h"
 #include "test_device.h"
 #include "windows.h"
@@ -17,10 +18,10 @@ namespace {
 
 using hw::test::TestDevice;
 
-std::vector<WPARAM>* g_commands = nullptr;
+hw::test::MessageRecorder* g_commands = nullptr;
 
 LRESULT Owner(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-    if (msg == WM_COMMAND && g_commands) g_commands->push_back(wParam);
+    if (g_commands) g_commands->Record(hwnd, msg, wParam, lParam);
     return DefWindowProcW(hwnd, msg, wParam, lParam);
 }
 
@@ -32,6 +33,7 @@ protected:
         language_ = LoadLibraryExW(u"\\Windows\\Hushwarden.exe.0409.mui", nullptr,
                                    LOAD_LIBRARY_AS_DATAFILE);
         ASSERT_NE(language_, nullptr) << GetLastError();
+        commands_.Only({WM_COMMAND});
         g_commands = &commands_;
     }
     void TearDown() override {
@@ -64,7 +66,7 @@ protected:
     // Presses the keys from another thread (an open popup runs its own loop
     // on this one) and takes messages until a command came, or 3 s passed.
     WPARAM CommandAfter(std::initializer_list<const char*> keys) {
-        commands_.clear();
+        commands_.Clear();
         std::vector<const char*> pressed(keys);
         std::thread user([&] {
             for (const char* key : pressed) {
@@ -73,7 +75,7 @@ protected:
                 Sleep(30);
             }
         });
-        for (int i = 0; i < 300 && commands_.empty(); ++i) {
+        for (int i = 0; i < 300 && commands_.Size() == 0; ++i) {
             MSG msg;
             while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
                 TranslateMessage(&msg);
@@ -82,13 +84,14 @@ protected:
             Sleep(10);
         }
         user.join();
-        return commands_.empty() ? 0 : commands_.front();
+        auto commands = commands_.Messages();
+        return commands.empty() ? 0 : commands.front().wParam;
     }
 
     TestDevice device_;
     HMODULE language_ = nullptr;
     HWND owner_ = nullptr, bar_ = nullptr;
-    std::vector<WPARAM> commands_;
+    hw::test::MessageRecorder commands_;
 };
 
 TEST_F(EnglishTexts, EveryStringTheProgramLoadsIsThere) {

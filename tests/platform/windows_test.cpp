@@ -10,43 +10,22 @@
 #include <chrono>
 #include <thread>
 
+#include "message_recorder.h"
+#include "message_sequence.h"
 #include "test_device.h"
 
 namespace {
 
+using hw::test::Delivery;
+using hw::test::MatchesSequence;
 using hw::test::TestDevice;
 
-// Records what a window receives, as "name" strings in order.
-std::vector<std::string>* g_log = nullptr;
+// Records what the windows of class "Recorder" receive.
+hw::test::MessageRecorder* g_recorder = nullptr;
 LRESULT (*g_answer)(HWND, UINT, WPARAM, LPARAM) = nullptr;
 
-std::string Name(UINT msg) {
-    switch (msg) {
-        case WM_NCCREATE:
-            return "WM_NCCREATE";
-        case WM_CREATE:
-            return "WM_CREATE";
-        case WM_SHOWWINDOW:
-            return "WM_SHOWWINDOW";
-        case WM_DESTROY:
-            return "WM_DESTROY";
-        case WM_NCDESTROY:
-            return "WM_NCDESTROY";
-        case WM_TIMER:
-            return "WM_TIMER";
-        case WM_SETTEXT:
-            return "WM_SETTEXT";
-        case WM_ACTIVATE:
-            return "WM_ACTIVATE";
-        case WM_CLOSE:
-            return "WM_CLOSE";
-    }
-    if (msg >= WM_APP) return "WM_APP+" + std::to_string(msg - WM_APP);
-    return std::to_string(msg);
-}
-
 LRESULT Recorder(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-    if (g_log && msg != WM_GETTEXT && msg != WM_GETTEXTLENGTH) g_log->push_back(Name(msg));
+    if (g_recorder) g_recorder->Record(hwnd, msg, wParam, lParam);
     if (g_answer) {
         LRESULT r = g_answer(hwnd, msg, wParam, lParam);
         if (r != -2) return r;
@@ -64,10 +43,11 @@ protected:
         wc.lpszClassName = u"Recorder";
         UnregisterClassW(u"Recorder", nullptr);
         ASSERT_NE(RegisterClassW(&wc), 0);
-        g_log = &log;
+        recorder.Ignore({WM_GETTEXT, WM_GETTEXTLENGTH});
+        g_recorder = &recorder;
     }
     void TearDown() override {
-        g_log = nullptr;
+        g_recorder = nullptr;
         g_answer = nullptr;
     }
 
@@ -104,7 +84,7 @@ protected:
     }
 
     TestDevice device;
-    std::vector<std::string> log;
+    hw::test::MessageRecorder recorder;
 };
 
 TEST_F(WindowsTest, CreationAndDestructionSendTheirMessagesInOrder) {
@@ -112,13 +92,17 @@ TEST_F(WindowsTest, CreationAndDestructionSendTheirMessagesInOrder) {
     ASSERT_NE(top, nullptr);
     HWND child = Make(u"Child", WS_CHILD | WS_VISIBLE, top, 7);
     ASSERT_NE(child, nullptr);
+    recorder.Label(top, "top");
+    recorder.Label(child, "child");
     // The phone sends no non-client messages: WM_CREATE comes first.
-    EXPECT_EQ(log, (std::vector<std::string>{"WM_CREATE", "WM_SHOWWINDOW", "WM_CREATE",
-                                             "WM_SHOWWINDOW"}));
-    log.clear();
+    EXPECT_TRUE(MatchesSequence(recorder.Messages(), {{WM_CREATE, "top"},
+                                                      {WM_SHOWWINDOW, "top"},
+                                                      {WM_CREATE, "child"},
+                                                      {WM_SHOWWINDOW, "child"}}));
+    recorder.Clear();
     EXPECT_TRUE(DestroyWindow(top));
     // Parent first, and nothing after WM_DESTROY.
-    EXPECT_EQ(log, (std::vector<std::string>{"WM_DESTROY", "WM_DESTROY"}));
+    EXPECT_TRUE(MatchesSequence(recorder.Messages(), {{WM_DESTROY, "top"}, {WM_DESTROY, "child"}}));
     EXPECT_FALSE(IsWindow(top));
     EXPECT_FALSE(IsWindow(child));
     EXPECT_FALSE(DestroyWindow(top));
@@ -127,7 +111,7 @@ TEST_F(WindowsTest, CreationAndDestructionSendTheirMessagesInOrder) {
 TEST_F(WindowsTest, CreateRefusedByTheWindowFails) {
     g_answer = [](HWND, UINT msg, WPARAM, LPARAM) -> LRESULT { return msg == WM_CREATE ? -1 : -2; };
     EXPECT_EQ(Make(u"No"), nullptr);
-    EXPECT_EQ(log, (std::vector<std::string>{"WM_CREATE", "WM_DESTROY"}));
+    EXPECT_TRUE(MatchesSequence(recorder.Messages(), {{WM_CREATE}, {WM_DESTROY}}));
     EXPECT_EQ(FindWindowW(u"Recorder", nullptr), nullptr);
     EXPECT_EQ(
         CreateWindowExW(0, u"NoSuchClass", u"", 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr),
@@ -144,11 +128,15 @@ TEST_F(WindowsTest, AWindowThatAnswersZeroToEverythingIsMade) {
     HWND child = Make(u"Silent child", WS_CHILD | WS_VISIBLE, top, 9);
     ASSERT_NE(child, nullptr) << GetLastError();
     EXPECT_EQ(GetDlgItem(top, 9), child);
-    EXPECT_EQ(log, (std::vector<std::string>{"WM_CREATE", "WM_SHOWWINDOW", "WM_CREATE",
-                                             "WM_SHOWWINDOW"}));
-    log.clear();
+    recorder.Label(top, "top");
+    recorder.Label(child, "child");
+    EXPECT_TRUE(MatchesSequence(recorder.Messages(), {{WM_CREATE, "top"},
+                                                      {WM_SHOWWINDOW, "top"},
+                                                      {WM_CREATE, "child"},
+                                                      {WM_SHOWWINDOW, "child"}}));
+    recorder.Clear();
     EXPECT_TRUE(DestroyWindow(top));
-    EXPECT_EQ(log, (std::vector<std::string>{"WM_DESTROY", "WM_DESTROY"}));
+    EXPECT_TRUE(MatchesSequence(recorder.Messages(), {{WM_DESTROY, "top"}, {WM_DESTROY, "child"}}));
     EXPECT_FALSE(IsWindow(child));
 }
 
@@ -243,7 +231,7 @@ TEST_F(WindowsTest, SendToADeadProgramReturnsAndToAHungOneTimesOut) {
 TEST_F(WindowsTest, ThreadTakesSentThenPostedThenTimerMessages) {
     HWND hwnd = Make(u"Order");
     ASSERT_NE(hwnd, nullptr);
-    log.clear();
+    recorder.Clear();
     SetTimer(hwnd, 1, 1, nullptr);
     PostMessageW(hwnd, WM_APP + 1, 0, 0);
     // Another thread posts and then sends; both go through the host.
@@ -253,10 +241,45 @@ TEST_F(WindowsTest, ThreadTakesSentThenPostedThenTimerMessages) {
     });
     Sleep(50);  // the timer is due, the post and the send are waiting
     MSG msg;
-    while (log.size() < 4 && GetMessageW(&msg, nullptr, 0, 0)) DispatchMessageW(&msg);
+    while (recorder.Size() < 4 && GetMessageW(&msg, nullptr, 0, 0)) hw::test::Dispatch(msg);
     other.join();
     KillTimer(hwnd, 1);
-    EXPECT_EQ(log, (std::vector<std::string>{"WM_APP+3", "WM_APP+1", "WM_APP+2", "WM_TIMER"}));
+    EXPECT_TRUE(MatchesSequence(recorder.Messages(),
+                                {{.message = WM_APP + 3, .delivery = Delivery::Sent},
+                                 {.message = WM_APP + 1, .delivery = Delivery::Posted},
+                                 {.message = WM_APP + 2, .delivery = Delivery::Posted},
+                                 {.message = WM_TIMER, .delivery = Delivery::Posted}}));
+    DestroyWindow(hwnd);
+}
+
+// A window procedure can tell a message another thread sent from one its own
+// thread sent or posted.
+TEST_F(WindowsTest, InSendMessageTellsASendFromAnotherThread) {
+    HWND hwnd = Make(u"Asked");
+    ASSERT_NE(hwnd, nullptr);
+    g_answer = [](HWND, UINT msg, WPARAM, LPARAM) -> LRESULT {
+        if (msg == WM_APP + 6) PostQuitMessage(InSendMessage() ? 1 : 0);
+        return msg == WM_APP + 5 ? LRESULT(InSendMessage() ? 1 : 0) : -2;
+    };
+    EXPECT_EQ(SendMessageW(hwnd, WM_APP + 5, 0, 0), 0) << "a send within the thread";
+    std::atomic<LRESULT> fromOther{-1};
+    std::thread other([&] { fromOther = SendMessageW(hwnd, WM_APP + 5, 0, 0); });
+    MSG msg;
+    // Peeking answers the send; the other thread gives up on its own after its timeout.
+    for (int i = 0; i < 2000 && fromOther < 0; ++i) {
+        PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE);
+        Sleep(2);
+    }
+    other.join();
+    EXPECT_EQ(fromOther, 1) << "a send from another thread";
+    EXPECT_FALSE(InSendMessage()) << "outside the procedure";
+
+    PostMessageW(hwnd, WM_APP + 6, 0, 0);
+    SetTimer(hwnd, 1, 5000, [](HWND, UINT, UINT_PTR, DWORD) { PostQuitMessage(2); });
+    while (GetMessageW(&msg, nullptr, 0, 0)) DispatchMessageW(&msg);
+    KillTimer(hwnd, 1);
+    EXPECT_EQ(msg.wParam, 0u) << "a posted message";
+    g_answer = nullptr;
     DestroyWindow(hwnd);
 }
 

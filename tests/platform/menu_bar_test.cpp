@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "gdi/golden_check.h"
+#include "message_recorder.h"
+#include "message_sequence.h"
 #include "png_io.h"
 #include "resources/container.h"
 #include "resources/payloads.h"
@@ -21,27 +23,29 @@
 
 namespace {
 
+using hw::test::ExpectedMessage;
+using hw::test::MatchesSequence;
 using hw::test::TestDevice;
 
 constexpr UINT WM_TEST_DONE = WM_APP + 1;
 constexpr UINT_PTR kWatchdog = 99;
 
-std::vector<std::string> g_seen;
+// What the main window ("owner"), its field ("field") and a dialog ("dialog") receive.
+hw::test::MessageRecorder g_seen;
 HWND g_bar = nullptr;
 bool g_done = false;
 
 LRESULT Owner(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
         case WM_COMMAND:
-            g_seen.push_back("command " + std::to_string(LOWORD(wParam)) +
-                             (reinterpret_cast<HWND>(lParam) == g_bar ? " from the bar" : ""));
+            g_seen.Record(hwnd, msg, wParam, lParam);
             return 0;
         case WM_TEST_DONE:
             g_done = true;
             return 0;
         case WM_TIMER:
             if (wParam == kWatchdog) {
-                g_seen.push_back("watchdog");
+                g_seen.Record(hwnd, msg, wParam, lParam);
                 g_done = true;
             }
             return 0;
@@ -68,7 +72,7 @@ LRESULT Owner(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 }
 
 LRESULT Field(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-    if (msg == WM_KEYDOWN) g_seen.push_back("field key " + std::to_string(wParam));
+    if (msg == WM_KEYDOWN) g_seen.Record(hwnd, msg, wParam, lParam);
     return DefWindowProcW(hwnd, msg, wParam, lParam);
 }
 
@@ -87,7 +91,7 @@ protected:
             UnregisterClassW(name, nullptr);
             ASSERT_NE(RegisterClassW(&wc), 0);
         }
-        g_seen.clear();
+        g_seen.Reset();
         g_bar = nullptr;
     }
 
@@ -104,6 +108,8 @@ protected:
             CreateWindowExW(0, u"BarField", u"", WS_CHILD | WS_VISIBLE, 4, 4, 40, 10, owner,
                             reinterpret_cast<HMENU>(static_cast<UINT_PTR>(7)), nullptr, nullptr);
         ASSERT_TRUE(field);
+        g_seen.Label(owner, "owner");
+        g_seen.Label(field, "field");
         SetForegroundWindow(owner);
         SetFocus(field);
     }
@@ -143,7 +149,7 @@ protected:
         MSG msg;
         while (!g_done && GetMessageW(&msg, nullptr, 0, 0)) {
             TranslateMessage(&msg);
-            DispatchMessageW(&msg);
+            hw::test::Dispatch(msg);
         }
         user.join();
         KillTimer(owner, kWatchdog);
@@ -161,56 +167,68 @@ std::vector<std::string> Tap(int x, int y) {
     return {"tap", std::to_string(x), std::to_string(y)};
 }
 
+// A command from the bar's soft key or popup to the main window: its lParam is
+// the bar, filled in by FromTheBar once the bar exists.
+ExpectedMessage Command(WPARAM id) {
+    return {WM_COMMAND, "owner", id};
+}
+ExpectedMessage FieldKey(WPARAM vk) {
+    return {WM_KEYDOWN, "field", vk};
+}
+std::vector<ExpectedMessage> FromTheBar(std::vector<ExpectedMessage> expected) {
+    for (ExpectedMessage& m : expected)
+        if (m.message == WM_COMMAND) m.lParam = reinterpret_cast<LPARAM>(g_bar);
+    return expected;
+}
+
 struct InputCase {
     const char* what;
     std::vector<std::vector<std::string>> input;
-    std::vector<std::string> seen;
+    std::vector<ExpectedMessage> seen;
 };
 
 // At 240x320 the bar is 26 pixels high at the bottom; the popup of "Menu"
 // (three items and a separator) stands on it at the right, its first item
 // from y 207 to 232.
 const InputCase kInputCases[] = {
-    {"a command soft key", {Key("soft1")}, {"command 40001 from the bar"}},
-    {"d-pad and action in the popup",
-     {Key("soft2"), Key("down"), Key("action")},
-     {"command 40011 from the bar"}},
+    {"a command soft key", {Key("soft1")}, {Command(40001)}},
+    {"d-pad and action in the popup", {Key("soft2"), Key("down"), Key("action")}, {Command(40011)}},
     {"up from the first item goes round to the last",
      {Key("soft2"), Key("up"), Key("action")},
-     {"command 40012 from the bar"}},
+     {Command(40012)}},
     {"down passes over the separator",
      {Key("soft2"), Key("down"), Key("down"), Key("action")},
-     {"command 40012 from the bar"}},
+     {Command(40012)}},
     {"back closes the popup without a command, the soft keys work again",
      {Key("soft2"), Key("back"), Key("soft1")},
-     {"command 40001 from the bar"}},
+     {Command(40001)}},
     {"the same soft key closes the popup", {Key("soft2"), Key("soft2")}, {}},
     {"a digit chooses the item of that number, separators have none",
      {Key("soft2"), Key("3")},
-     {"command 40012 from the bar"}},
+     {Command(40012)}},
     {"a digit without an item does nothing", {Key("soft2"), Key("9"), Key("back")}, {}},
     {"keys other than the soft keys reach the focus window",
      {Key("down"), Key("soft1"), Key("up")},
-     {"field key 40", "command 40001 from the bar", "field key 38"}},
+     {FieldKey(40), Command(40001), FieldKey(38)}},
     {"while the popup is open the focus window gets no keys",
      {Key("soft2"), Key("down"), Key("back"), Key("down")},
-     {"field key 40"}},
-    {"a tap on the left half", {Tap(20, 310)}, {"command 40001 from the bar"}},
+     {FieldKey(40)}},
+    {"a tap on the left half", {Tap(20, 310)}, {Command(40001)}},
     {"a tap on the right half opens the popup, a tap on an item chooses it",
      {Tap(200, 310), Tap(200, 215)},
-     {"command 40010 from the bar"}},
+     {Command(40010)}},
     {"a tap outside the popup closes it",
      {Tap(200, 310), Tap(20, 100), Key("soft1")},
-     {"command 40001 from the bar"}},
+     {Command(40001)}},
 };
 
 TEST_F(MenuBarTest, SoftKeysPopupKeysAndTapsGiveTheirCommands) {
     MakeOwner(0, 0, 240, 320);
     ASSERT_TRUE(MakeBar(300));
     for (const InputCase& c : kInputCases) {
-        g_seen.clear();
+        g_seen.Clear();
         Run(c.input);
-        EXPECT_EQ(g_seen, c.seen) << c.what;
+        EXPECT_TRUE(MatchesSequence(g_seen.Messages(), FromTheBar(c.seen))) << c.what;
         EXPECT_FALSE(FindWindowW(u"menu_popup", nullptr))
             << "a popup is left open after " << c.what;
     }
@@ -218,7 +236,7 @@ TEST_F(MenuBarTest, SoftKeysPopupKeysAndTapsGiveTheirCommands) {
 
 // The dialog's own keys (the d-pad between tab stops, the action key as IDOK)
 // give way to the bar's soft keys and to an open popup.
-INT_PTR DialogProcedure(HWND dialog, UINT msg, WPARAM wParam, LPARAM) {
+INT_PTR DialogProcedure(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
         case WM_INITDIALOG: {
             SHINITDLGINFO init{SHIDIM_FLAGS, dialog, SHIDIF_SIZEDLGFULLSCREEN};
@@ -227,12 +245,13 @@ INT_PTR DialogProcedure(HWND dialog, UINT msg, WPARAM wParam, LPARAM) {
             info.cbSize = sizeof(info);
             info.hwndParent = dialog;
             info.nToolBarId = 300;
-            if (!SHCreateMenuBar(&info)) g_seen.push_back("no bar");
+            if (!SHCreateMenuBar(&info)) ADD_FAILURE() << "no bar";
             g_bar = info.hwndMB;
+            g_seen.Label(dialog, "dialog");
             return TRUE;
         }
         case WM_COMMAND:
-            g_seen.push_back("dialog command " + std::to_string(LOWORD(wParam)));
+            g_seen.Record(dialog, msg, wParam, lParam);
             if (LOWORD(wParam) == 40001 || LOWORD(wParam) == IDOK)
                 EndDialog(dialog, LOWORD(wParam));
             if (LOWORD(wParam) == IDCANCEL) EndDialog(dialog, IDCANCEL);
@@ -266,7 +285,8 @@ TEST_F(MenuBarTest, InADialogTheSoftKeysAndThePopupWinOverTheDialogsKeys) {
     INT_PTR result = DialogBoxIndirectParamW(nullptr, dialogTemplate, owner, DialogProcedure, 0);
     user.join();
     EXPECT_EQ(result, 40001);
-    EXPECT_EQ(g_seen, (std::vector<std::string>{"dialog command 40011", "dialog command 40001"}));
+    EXPECT_TRUE(MatchesSequence(g_seen.Messages(),
+                                {{WM_COMMAND, "dialog", 40011}, {WM_COMMAND, "dialog", 40001}}));
     EXPECT_FALSE(FindWindowW(u"menu_worker", nullptr)) << "the bar goes with its dialog";
 }
 
@@ -286,19 +306,17 @@ TEST_F(MenuBarTest, TheProgramChangesThePopupThroughItsMenuHandle) {
     EXPECT_EQ(GetMenuItemCount(menu), 4);
 
     const InputCase cases[] = {
-        {"the inserted item is the first",
-         {Key("soft2"), Key("action")},
-         {"command 40020 from the bar"}},
+        {"the inserted item is the first", {Key("soft2"), Key("action")}, {Command(40020)}},
         {"down passes over the grayed item",
          {Key("soft2"), Key("down"), Key("action")},
-         {"command 40011 from the bar"}},
+         {Command(40011)}},
         {"a grayed item's number does nothing", {Key("soft2"), Key("2"), Key("back")}, {}},
         {"the deleted item is not there: 4 has no item", {Key("soft2"), Key("4"), Key("back")}, {}},
     };
     for (const InputCase& c : cases) {
-        g_seen.clear();
+        g_seen.Clear();
         Run(c.input);
-        EXPECT_EQ(g_seen, c.seen) << c.what;
+        EXPECT_TRUE(MatchesSequence(g_seen.Messages(), FromTheBar(c.seen))) << c.what;
     }
 }
 
@@ -308,8 +326,7 @@ TEST_F(MenuBarTest, ABarOfTwoCommandsHasNoPopups) {
     EXPECT_EQ(SendMessageW(g_bar, SHCMBM_GETSUBMENU, 0, 40002), 0);
     EXPECT_EQ(SendMessageW(g_bar, SHCMBM_GETSUBMENU, 0, 1051), 0);
     Run({Key("soft2"), Key("soft1")});
-    EXPECT_EQ(g_seen, (std::vector<std::string>{"command 40002 from the bar",
-                                                "command 40001 from the bar"}));
+    EXPECT_TRUE(MatchesSequence(g_seen.Messages(), FromTheBar({Command(40002), Command(40001)})));
 }
 
 TEST_F(MenuBarTest, TheBarIsAWindowAtTheBottomThatGoesWithItsOwner) {

@@ -9,22 +9,20 @@
 #include <vector>
 
 #include "ids.h"
+#include "message_recorder.h"
+#include "message_sequence.h"
 #include "test_device.h"
 #include "windows.h"
 
 namespace {
 
+using hw::test::MatchesSequence;
 using hw::test::TestDevice;
 
-struct Received {
-    UINT message;
-    WPARAM wParam;
-    LPARAM lParam;
-};
-std::vector<Received>* g_received = nullptr;
+hw::test::MessageRecorder* g_received = nullptr;
 
 LRESULT RecordingWindow(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-    if (g_received && msg == WM_COMMAND) g_received->push_back({msg, wParam, lParam});
+    if (g_received) g_received->Record(hwnd, msg, wParam, lParam);
     return DefWindowProcW(hwnd, msg, wParam, lParam);
 }
 
@@ -33,6 +31,7 @@ protected:
     void SetUp() override {
         device.StartHost();
         device.Install("wakelaunch", "\\Program Files\\Hushwarden\\Hushwarden.dat");
+        received.Only({WM_COMMAND});
         g_received = &received;
     }
     void TearDown() override {
@@ -56,6 +55,7 @@ protected:
         HWND hwnd = CreateWindowExW(0, className, className, 0, 0, 0, 0, 0, nullptr, nullptr,
                                     nullptr, nullptr);
         EXPECT_NE(hwnd, nullptr);
+        received.Label(hwnd, std::string(className, className + std::u16string(className).size()));
         windows.push_back(hwnd);
         return hwnd;
     }
@@ -79,8 +79,8 @@ protected:
     void Pump(size_t expected) {
         MSG msg;
         for (int i = 0; i < 500; ++i) {
-            while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
-            if (received.size() >= expected && i > 5) return;
+            while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) hw::test::Dispatch(msg);
+            if (received.Size() >= expected && i > 5) return;
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
     }
@@ -125,7 +125,7 @@ protected:
     }
 
     TestDevice device;
-    std::vector<Received> received;
+    hw::test::MessageRecorder received;
     std::vector<HWND> windows;
 };
 
@@ -149,12 +149,11 @@ TEST_F(WakelaunchTest, RunningProgramGetsTheCommandOfEveryCode) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.arguments, c.arguments + std::u16string(c.arguments).size()));
-        received.clear();
+        received.Clear();
         RunLauncher(c.arguments);
         Pump(1);
-        ASSERT_EQ(received.size(), 1u);
-        EXPECT_EQ(received[0].wParam, c.command);
-        EXPECT_EQ(received[0].lParam, c.lParam);
+        EXPECT_TRUE(MatchesSequence(received.Messages(),
+                                    {{WM_COMMAND, "Hushwarden", c.command, c.lParam}}));
     }
     EXPECT_FALSE(IsWindowVisible(main));
 }
@@ -164,10 +163,10 @@ TEST_F(WakelaunchTest, AnArgumentThatIsNoNumberIsIgnored) {
     HWND main = MakeWindow(u"Hushwarden");
     for (const char16_t* arguments : {u"abc", u"12abc", u"-5"}) {
         SCOPED_TRACE(std::string(arguments, arguments + std::u16string(arguments).size()));
-        received.clear();
+        received.Clear();
         RunLauncher(arguments);
         Pump(0);
-        EXPECT_TRUE(received.empty());
+        EXPECT_TRUE(MatchesSequence(received.Messages(), {}));
     }
     EXPECT_FALSE(IsWindowVisible(main));
 }
@@ -180,7 +179,7 @@ TEST_F(WakelaunchTest, WithoutArgumentTheRunningProgramComesToTheFront) {
     ASSERT_FALSE(IsWindowVisible(main));
     RunLauncher(u"");
     Pump(0);
-    EXPECT_TRUE(received.empty());
+    EXPECT_TRUE(MatchesSequence(received.Messages(), {}));
     EXPECT_TRUE(IsWindowVisible(main));
     EXPECT_EQ(GetForegroundWindow(), main);
 }

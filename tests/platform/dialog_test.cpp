@@ -10,44 +10,45 @@
 #include <vector>
 
 #include "dialog_runner.h"
+#include "message_recorder.h"
+#include "message_sequence.h"
 #include "test_device.h"
 #include "windows.h"
 
 namespace {
 
+using hw::test::MatchesSequence;
 using hw::test::TestDevice;
 
-std::vector<std::string> g_seen;
+// What the dialog procedure and its fields receive; each field is labelled by
+// its control id.
+hw::test::MessageRecorder g_seen;
 std::atomic<int> g_ownerTicks{0};
 bool g_fieldWantsAllKeys = false;
 // The field records what the dialog asks it about, and keeps Enter only.
 bool g_fieldAsksAboutEnter = false;
 
-std::string Examined(LPARAM lParam) {
-    auto* examined = reinterpret_cast<const MSG*>(lParam);
-    if (!examined) return "dlgcode none";
-    std::string name = examined->message == WM_KEYDOWN ? "WM_KEYDOWN"
-                       : examined->message == WM_KEYUP ? "WM_KEYUP"
-                                                       : std::to_string(examined->message);
-    return "dlgcode " + name + " " + std::to_string(examined->wParam);
-}
-
 LRESULT Field(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
         case WM_SETFOCUS:
-            g_seen.push_back("focus " + std::to_string(GetDlgCtrlID(hwnd)));
+            g_seen.Label(hwnd, "field " + std::to_string(GetDlgCtrlID(hwnd)));
+            g_seen.Record(hwnd, msg, wParam, lParam);
             return 0;
         case WM_GETDLGCODE:
             if (g_fieldAsksAboutEnter) {
-                g_seen.push_back(Examined(lParam));
+                // Recorded with the examined message and its key, 0 and 0 for none.
                 auto* examined = reinterpret_cast<const MSG*>(lParam);
+                g_seen.Label(hwnd, "field " + std::to_string(GetDlgCtrlID(hwnd)));
+                g_seen.Record(hwnd, msg, examined ? examined->message : 0,
+                              examined ? LPARAM(examined->wParam) : 0);
                 return examined && examined->message == WM_KEYDOWN && examined->wParam == VK_RETURN
                            ? DLGC_WANTALLKEYS
                            : 0;
             }
             return g_fieldWantsAllKeys ? DLGC_WANTALLKEYS : 0;
         case WM_KEYDOWN:
-            g_seen.push_back("field key " + std::to_string(wParam));
+            g_seen.Label(hwnd, "field " + std::to_string(GetDlgCtrlID(hwnd)));
+            g_seen.Record(hwnd, msg, wParam, lParam);
             if (wParam == VK_DOWN && g_fieldWantsAllKeys) EndDialog(GetParent(hwnd), 5);
             if (wParam == VK_RETURN && g_fieldAsksAboutEnter && GetDlgCtrlID(hwnd) == 12)
                 EndDialog(GetParent(hwnd), 6);
@@ -64,14 +65,15 @@ LRESULT Owner(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 INT_PTR Procedure(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
         case WM_INITDIALOG: {
-            g_seen.push_back("init " + std::to_string(lParam) + " first " +
-                             std::to_string(GetDlgCtrlID(reinterpret_cast<HWND>(wParam))));
+            // The first control as its id: the handle is gone when the test compares.
+            g_seen.Label(dialog, "dialog");
+            g_seen.Record("dialog", msg, GetDlgCtrlID(reinterpret_cast<HWND>(wParam)), lParam);
             SHINITDLGINFO info{SHIDIM_FLAGS, dialog, 13};
-            if (!SHInitDialog(&info)) g_seen.push_back("SHInitDialog failed");
+            if (!SHInitDialog(&info)) ADD_FAILURE() << "SHInitDialog failed";
             return TRUE;
         }
         case WM_COMMAND:
-            g_seen.push_back("command " + std::to_string(LOWORD(wParam)));
+            g_seen.Record(dialog, msg, wParam, lParam);
             if (LOWORD(wParam) == IDOK) EndDialog(dialog, 77);
             if (LOWORD(wParam) == IDCANCEL) EndDialog(dialog, 78);
             return TRUE;
@@ -100,7 +102,7 @@ protected:
         owner = CreateWindowExW(0, u"DialogOwner", u"Owner", WS_VISIBLE, 0, 0, 240, 320, nullptr,
                                 nullptr, nullptr, nullptr);
         SetForegroundWindow(owner);
-        g_seen.clear();
+        g_seen.Reset();
         g_fieldWantsAllKeys = false;
         g_fieldAsksAboutEnter = false;
     }
@@ -139,8 +141,12 @@ protected:
 
 TEST_F(DialogTest, TheDpadMovesBetweenEnabledTabStopsAndTheActionKeyIsOk) {
     EXPECT_EQ(Run(139, {"down", "down", "up", "action"}), 77);
-    EXPECT_EQ(g_seen, (std::vector<std::string>{"init 5 first 10", "focus 10", "focus 12",
-                                                "focus 10", "focus 12", "command 1"}));
+    EXPECT_TRUE(MatchesSequence(g_seen.Messages(), {{WM_INITDIALOG, "dialog", 10, 5},
+                                                    {WM_SETFOCUS, "field 10"},
+                                                    {WM_SETFOCUS, "field 12"},
+                                                    {WM_SETFOCUS, "field 10"},
+                                                    {WM_SETFOCUS, "field 12"},
+                                                    {WM_COMMAND, "dialog", IDOK}}));
     EXPECT_EQ(GetForegroundWindow(), owner);
     EXPECT_TRUE(IsWindowEnabled(owner)) << "the owner is enabled again";
 }
@@ -148,8 +154,10 @@ TEST_F(DialogTest, TheDpadMovesBetweenEnabledTabStopsAndTheActionKeyIsOk) {
 TEST_F(DialogTest, AControlThatWantsEveryKeyKeepsTheActionKey) {
     g_fieldWantsAllKeys = true;
     EXPECT_EQ(Run(139, {"action", "down"}), 5);
-    EXPECT_EQ(g_seen, (std::vector<std::string>{"init 5 first 10", "focus 10", "field key 13",
-                                                "field key 40"}));
+    EXPECT_TRUE(MatchesSequence(g_seen.Messages(), {{WM_INITDIALOG, "dialog", 10, 5},
+                                                    {WM_SETFOCUS, "field 10"},
+                                                    {WM_KEYDOWN, "field 10", VK_RETURN},
+                                                    {WM_KEYDOWN, "field 10", VK_DOWN}}));
 }
 
 // The dialog asks the focused control about each key with the key's message
@@ -158,10 +166,17 @@ TEST_F(DialogTest, AControlThatWantsEveryKeyKeepsTheActionKey) {
 TEST_F(DialogTest, AControlIsAskedWithTheKeyMessageItExamines) {
     g_fieldAsksAboutEnter = true;
     EXPECT_EQ(Run(139, {"action", "down", "action"}), 6);
-    EXPECT_EQ(g_seen, (std::vector<std::string>{"init 5 first 10", "dlgcode none", "focus 10",
-                                                "dlgcode WM_KEYDOWN 13", "field key 13",
-                                                "dlgcode WM_KEYDOWN 40", "dlgcode none", "focus 12",
-                                                "dlgcode WM_KEYDOWN 13", "field key 13"}));
+    EXPECT_TRUE(
+        MatchesSequence(g_seen.Messages(), {{WM_INITDIALOG, "dialog", 10, 5},
+                                            {WM_GETDLGCODE, "", 0, 0},
+                                            {WM_SETFOCUS, "field 10"},
+                                            {WM_GETDLGCODE, "field 10", WM_KEYDOWN, VK_RETURN},
+                                            {WM_KEYDOWN, "field 10", VK_RETURN},
+                                            {WM_GETDLGCODE, "field 10", WM_KEYDOWN, VK_DOWN},
+                                            {WM_GETDLGCODE, "", 0, 0},
+                                            {WM_SETFOCUS, "field 12"},
+                                            {WM_GETDLGCODE, "field 12", WM_KEYDOWN, VK_RETURN},
+                                            {WM_KEYDOWN, "field 12", VK_RETURN}}));
 }
 
 TEST_F(DialogTest, OwnerIsDisabledButItsTimersRunWhileTheDialogWaits) {
@@ -218,9 +233,9 @@ TEST_F(DialogTest, ATemplateThatIsNoDialogResourceIsRefused) {
 
 namespace {
 
-std::vector<std::string> g_barCommands;
+hw::test::MessageRecorder g_barCommands;
 
-INT_PTR BarDialog(HWND dialog, UINT msg, WPARAM wParam, LPARAM) {
+INT_PTR BarDialog(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
         case WM_INITDIALOG: {
             SHINITDLGINFO info{SHIDIM_FLAGS, dialog, 13};
@@ -233,7 +248,7 @@ INT_PTR BarDialog(HWND dialog, UINT msg, WPARAM wParam, LPARAM) {
             return TRUE;
         }
         case WM_COMMAND:
-            g_barCommands.push_back(std::to_string(LOWORD(wParam)));
+            g_barCommands.Record(dialog, msg, wParam, lParam);
             if (LOWORD(wParam) == 40002 || LOWORD(wParam) == IDCANCEL) EndDialog(dialog, 0);
             return TRUE;
     }
@@ -245,15 +260,18 @@ INT_PTR BarDialog(HWND dialog, UINT msg, WPARAM wParam, LPARAM) {
 TEST(FullScreenDialogTest, TapsOnTheSoftKeyBarBelowTheDialogReachTheBar) {
     TestDevice device;
     device.StartHost();
-    g_barCommands.clear();
+    g_barCommands.Reset();
     hw::test::RunDialog(BarDialog, [&](HWND) {
         std::string out;
         device.Emuctl({"tap", "30", "310"}, &out);   // the left soft key: Done
         device.Emuctl({"tap", "200", "310"}, &out);  // the right one: Cancel, which ends it
     });
-    ASSERT_GE(g_barCommands.size(), 2u);
-    EXPECT_EQ(g_barCommands[0], "40001");
-    EXPECT_EQ(g_barCommands[1], "40002");
+    // Only the first two count: what comes after the dialog ended does not matter.
+    std::vector<hw::test::RecordedMessage> commands = g_barCommands.Messages();
+    ASSERT_GE(commands.size(), 2u);
+    commands.resize(2);
+    EXPECT_TRUE(hw::test::MatchesSequence(commands, {{.message = WM_COMMAND, .wParam = 40001},
+                                                     {.message = WM_COMMAND, .wParam = 40002}}));
 }
 
 }  // namespace

@@ -6,56 +6,52 @@
 #include <string>
 #include <vector>
 
+#include "message_recorder.h"
+#include "message_sequence.h"
 #include "test_device.h"
 #include "windows.h"
 
 namespace {
 
+using hw::test::ExpectedMessage;
+using hw::test::MatchesSequence;
 using hw::test::TestDevice;
 
-std::vector<std::string>* g_seen = nullptr;
-
-std::string Describe(UINT msg, WPARAM wParam, LPARAM lParam) {
-    char text[64];
-    switch (msg) {
-        case WM_KEYDOWN:
-            std::snprintf(text, sizeof text, "down %02X%s", unsigned(wParam),
-                          (lParam >> 30) & 1 ? " repeat" : "");
-            return text;
-        case WM_KEYUP:
-            std::snprintf(text, sizeof text, "up %02X", unsigned(wParam));
-            return text;
-        case WM_CHAR:
-            return std::string("char ") + char(wParam);
-        case WM_HOTKEY:
-            std::snprintf(text, sizeof text, "hotkey %X mods %X vk %02X", unsigned(wParam),
-                          unsigned(LOWORD(lParam)), unsigned(HIWORD(lParam)));
-            return text;
-        case WM_LBUTTONDOWN:
-        case WM_LBUTTONUP:
-        case WM_LBUTTONDBLCLK:
-            std::snprintf(text, sizeof text, "%s %d,%d",
-                          msg == WM_LBUTTONDOWN ? "press"
-                          : msg == WM_LBUTTONUP ? "lift"
-                                                : "double",
-                          int(short(LOWORD(lParam))), int(short(HIWORD(lParam))));
-            return text;
-        case WM_SETFOCUS:
-            return "setfocus";
-        case WM_KILLFOCUS:
-            return "killfocus";
-    }
-    return "";
-}
+hw::test::MessageRecorder* g_recorder = nullptr;
 
 LRESULT Keys(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-    std::string d = Describe(msg, wParam, lParam);
-    if (g_seen && !d.empty()) {
-        WCHAR name[16] = {};
-        GetWindowTextW(hwnd, name, 16);
-        g_seen->push_back(std::string(name[0] == u'C' ? "child " : "top ") + d);
-    }
+    if (g_recorder) g_recorder->Record(hwnd, msg, wParam, lParam);
     return DefWindowProcW(hwnd, msg, wParam, lParam);
+}
+
+// The key messages a window receives, as the tests expect them. A key down is
+// a first press or a repeat by bit 30 of lParam; a tap's lParam is its point.
+constexpr LPARAM kRepeatBit = LPARAM(1) << 30;
+ExpectedMessage Down(const char* window, WPARAM vk) {
+    return {.message = WM_KEYDOWN,
+            .window = window,
+            .wParam = vk,
+            .lParam = 0,
+            .lParamMask = kRepeatBit};
+}
+ExpectedMessage Repeat(const char* window, WPARAM vk) {
+    return {.message = WM_KEYDOWN,
+            .window = window,
+            .wParam = vk,
+            .lParam = kRepeatBit,
+            .lParamMask = kRepeatBit};
+}
+ExpectedMessage Up(const char* window, WPARAM vk) {
+    return {WM_KEYUP, window, vk};
+}
+ExpectedMessage Char(const char* window, char c) {
+    return {WM_CHAR, window, WPARAM(c)};
+}
+ExpectedMessage HotKey(const char* window, WPARAM id, WORD modifiers, WORD vk) {
+    return {WM_HOTKEY, window, id, MAKELONG(modifiers, vk)};
+}
+ExpectedMessage Tap(UINT msg, const char* window, int x, int y) {
+    return {msg, window, {}, MAKELONG(x, y)};
 }
 
 class InputTest : public ::testing::Test {
@@ -73,10 +69,14 @@ protected:
         child = CreateWindowExW(0, u"Keys", u"Child", WS_CHILD | WS_VISIBLE, 0, 0, 10, 10, top,
                                 reinterpret_cast<HMENU>(1), nullptr, nullptr);
         ASSERT_TRUE(SetForegroundWindow(top));
-        g_seen = &seen;
+        recorder.Label(top, "top");
+        recorder.Label(child, "child");
+        recorder.Only({WM_KEYDOWN, WM_KEYUP, WM_CHAR, WM_HOTKEY, WM_LBUTTONDOWN, WM_LBUTTONUP,
+                       WM_LBUTTONDBLCLK, WM_SETFOCUS, WM_KILLFOCUS});
+        g_recorder = &recorder;
     }
     void TearDown() override {
-        g_seen = nullptr;
+        g_recorder = nullptr;
         DestroyWindow(top);  // with its child and every message still queued for them
     }
 
@@ -85,10 +85,10 @@ protected:
     void Collect(size_t count) {
         SetTimer(top, 99, 3000, nullptr);
         MSG msg;
-        while (seen.size() < count && GetMessageW(&msg, nullptr, 0, 0)) {
+        while (recorder.Size() < count && GetMessageW(&msg, nullptr, 0, 0)) {
             if (msg.message == WM_TIMER && msg.wParam == 99) break;
             TranslateMessage(&msg);
-            DispatchMessageW(&msg);
+            hw::test::Dispatch(msg);
         }
         KillTimer(top, 99);
     }
@@ -96,7 +96,7 @@ protected:
         MSG msg;
         while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
             TranslateMessage(&msg);
-            DispatchMessageW(&msg);
+            hw::test::Dispatch(msg);
         }
     }
     int Emuctl(std::vector<std::string> args) {
@@ -107,24 +107,26 @@ protected:
     }
 
     TestDevice device;
-    std::vector<std::string> seen;
+    hw::test::MessageRecorder recorder;
     HWND top = nullptr, child = nullptr;
 };
 
 TEST_F(InputTest, KeysGoToTheFocusWindowWithTheirCharacters) {
     SetFocus(child);
-    EXPECT_EQ(seen, (std::vector<std::string>{"child setfocus"}));
-    seen.clear();
+    EXPECT_TRUE(MatchesSequence(recorder.Messages(), {{WM_SETFOCUS, "child"}}));
+    recorder.Clear();
     Emuctl({"key", "5"});
     Emuctl({"key", "star"});
     Collect(6);
-    EXPECT_EQ(seen, (std::vector<std::string>{"child down 35", "child char 5", "child up 35",
-                                              "child down 77", "child char *", "child up 77"}));
-    seen.clear();
+    EXPECT_TRUE(MatchesSequence(recorder.Messages(),
+                                {Down("child", 0x35), Char("child", '5'), Up("child", 0x35),
+                                 Down("child", 0x77), Char("child", '*'), Up("child", 0x77)}));
+    recorder.Clear();
     SetFocus(nullptr);
     Emuctl({"key", "end"});
     Collect(3);
-    EXPECT_EQ(seen, (std::vector<std::string>{"child killfocus", "top down 73", "top up 73"}));
+    EXPECT_TRUE(MatchesSequence(recorder.Messages(),
+                                {{WM_KILLFOCUS, "child"}, Down("top", 0x73), Up("top", 0x73)}));
 }
 
 TEST_F(InputTest, HeldKeyRepeatsAndIsDownMeanwhile) {
@@ -132,15 +134,15 @@ TEST_F(InputTest, HeldKeyRepeatsAndIsDownMeanwhile) {
     EXPECT_TRUE(GetAsyncKeyState('2') & 0x8000);
     Emuctl({"key", "2", "--up"});
     EXPECT_FALSE(GetAsyncKeyState('2') & 0x8000);
-    seen.clear();
+    recorder.Clear();
     Pump();
-    seen.clear();
+    recorder.Clear();
     // Held 750 ms: repeats at 500, 600 and 700 ms.
     Emuctl({"key", "up", "--hold", "750"});
     Collect(5);
-    EXPECT_EQ(seen,
-              (std::vector<std::string>{"top down 26", "top down 26 repeat", "top down 26 repeat",
-                                        "top down 26 repeat", "top up 26"}));
+    EXPECT_TRUE(MatchesSequence(recorder.Messages(),
+                                {Down("top", 0x26), Repeat("top", 0x26), Repeat("top", 0x26),
+                                 Repeat("top", 0x26), Up("top", 0x26)}));
 }
 
 TEST_F(InputTest, HotKeyTakesItsKeyAndAnnouncesTheReleaseOnlyWhenAsked) {
@@ -150,36 +152,40 @@ TEST_F(InputTest, HotKeyTakesItsKeyAndAnnouncesTheReleaseOnlyWhenAsked) {
     Emuctl({"key", "end"});
     Emuctl({"key", "1"});
     Collect(4);
-    EXPECT_EQ(seen, (std::vector<std::string>{"top hotkey 73 mods 0 vk 73", "top down 31",
-                                              "top char 1", "top up 31"}));
-    seen.clear();
+    EXPECT_TRUE(MatchesSequence(
+        recorder.Messages(),
+        {HotKey("top", 0x73, 0, 0x73), Down("top", 0x31), Char("top", '1'), Up("top", 0x31)}));
+    recorder.Clear();
     ASSERT_TRUE(RegisterHotKey(top, 0x70, MOD_KEYUP, VK_TSOFT1));
     Emuctl({"key", "soft1"});
     Collect(2);
-    EXPECT_EQ(seen, (std::vector<std::string>{"top hotkey 70 mods 0 vk 70",
-                                              "top hotkey 70 mods 1000 vk 70"}));
+    EXPECT_TRUE(MatchesSequence(
+        recorder.Messages(), {HotKey("top", 0x70, 0, 0x70), HotKey("top", 0x70, MOD_KEYUP, 0x70)}));
     EXPECT_TRUE(UnregisterHotKey(top, 0x73));
     EXPECT_FALSE(UnregisterHotKey(top, 0x73));
 }
 
-std::vector<std::string>* g_hooked = nullptr;
+// A keyboard hook's keys, each recorded as the message it stands for, under the label "hook".
+hw::test::MessageRecorder* g_hooked = nullptr;
 LRESULT EatSoft2(int code, WPARAM wParam, LPARAM lParam) {
     auto* info = reinterpret_cast<KBDLLHOOKSTRUCT*>(lParam);
-    if (g_hooked) g_hooked->push_back(Describe(UINT(wParam), info->vkCode, 0));
+    if (g_hooked) g_hooked->Record("hook", UINT(wParam), info->vkCode, 0);
     if (code == HC_ACTION && info->vkCode == VK_TSOFT2) return 1;
     return CallNextHookEx(nullptr, code, wParam, lParam);
 }
 
 TEST_F(InputTest, HookSeesEveryKeyFirstAndMayEatIt) {
-    std::vector<std::string> hooked;
+    hw::test::MessageRecorder hooked;
     g_hooked = &hooked;
     HHOOK hook = SetWindowsHookExW(WH_KEYBOARD_LL, EatSoft2, nullptr, 0);
     ASSERT_NE(hook, nullptr);
     Emuctl({"key", "soft2"});
     Emuctl({"key", "3"});
     Collect(3);
-    EXPECT_EQ(hooked, (std::vector<std::string>{"down 71", "up 71", "down 33", "up 33"}));
-    EXPECT_EQ(seen, (std::vector<std::string>{"top down 33", "top char 3", "top up 33"}));
+    EXPECT_TRUE(MatchesSequence(hooked.Messages(), {Down("hook", 0x71), Up("hook", 0x71),
+                                                    Down("hook", 0x33), Up("hook", 0x33)}));
+    EXPECT_TRUE(MatchesSequence(recorder.Messages(),
+                                {Down("top", 0x33), Char("top", '3'), Up("top", 0x33)}));
     EXPECT_TRUE(UnhookWindowsHookEx(hook));
     g_hooked = nullptr;
 }
@@ -190,7 +196,8 @@ TEST_F(InputTest, SwitchedOffKeyboardIgnoresTheKeysButNotKeybdEvent) {
     keybd_event('7', 0, 0, 0);
     keybd_event('7', 0, KEYEVENTF_KEYUP, 0);
     Collect(3);
-    EXPECT_EQ(seen, (std::vector<std::string>{"top down 37", "top char 7", "top up 37"}));
+    EXPECT_TRUE(MatchesSequence(recorder.Messages(),
+                                {Down("top", 0x37), Char("top", '7'), Up("top", 0x37)}));
     EXPECT_TRUE(device.WaitForLog("key.ignored", "key 52"));
     // The shell's coredll exports them by name too.
     HMODULE core = LoadLibraryW(u"coredll.dll");
@@ -215,20 +222,25 @@ TEST_F(InputTest, TapsLandOnTheWindowUnderThePointAndDoubleOnlyWhereAsked) {
     HWND button = CreateWindowExW(0, u"Clicks", u"Child", WS_CHILD | WS_VISIBLE, 20, 30, 100, 50,
                                   top, reinterpret_cast<HMENU>(2), nullptr, nullptr);
     ASSERT_NE(button, nullptr);
+    recorder.Label(button, "button");
 
     Emuctl({"tap", "25", "40", "--hold", "20"});
     EXPECT_FALSE(GetAsyncKeyState(VK_LBUTTON) & 0x8000);
     Emuctl({"tap", "26", "41"});
     Collect(4);
-    EXPECT_EQ(seen, (std::vector<std::string>{"child press 5,10", "child lift 5,10",
-                                              "child double 6,11", "child lift 6,11"}));
-    seen.clear();
+    EXPECT_TRUE(MatchesSequence(
+        recorder.Messages(),
+        {Tap(WM_LBUTTONDOWN, "button", 5, 10), Tap(WM_LBUTTONUP, "button", 5, 10),
+         Tap(WM_LBUTTONDBLCLK, "button", 6, 11), Tap(WM_LBUTTONUP, "button", 6, 11)}));
+    recorder.Clear();
     // The top window's class has no CS_DBLCLKS: two quick taps stay two presses.
     Emuctl({"tap", "200", "300"});
     Emuctl({"tap", "200", "300"});
     Collect(4);
-    EXPECT_EQ(seen, (std::vector<std::string>{"top press 200,300", "top lift 200,300",
-                                              "top press 200,300", "top lift 200,300"}));
+    EXPECT_TRUE(MatchesSequence(
+        recorder.Messages(),
+        {Tap(WM_LBUTTONDOWN, "top", 200, 300), Tap(WM_LBUTTONUP, "top", 200, 300),
+         Tap(WM_LBUTTONDOWN, "top", 200, 300), Tap(WM_LBUTTONUP, "top", 200, 300)}));
     std::string out;
     EXPECT_NE(device.Emuctl({"tap", "240", "10"}, &out), 0) << "off the 240-pixel screen";
 }

@@ -4,27 +4,20 @@
 #include <string>
 #include <vector>
 
+#include "message_recorder.h"
+#include "message_sequence.h"
 #include "test_device.h"
 #include "windows.h"
 
 namespace {
 
+using hw::test::MatchesSequence;
 using hw::test::TestDevice;
 
-std::vector<std::string>* g_seen = nullptr;
+hw::test::MessageRecorder* g_recorder = nullptr;
 
 LRESULT Recorder(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-    if (g_seen) {
-        char text[64] = {};
-        if (msg == WM_MOVE || msg == WM_SIZE)
-            std::snprintf(text, sizeof text, "%s %d,%d", msg == WM_MOVE ? "move" : "size",
-                          int(short(LOWORD(lParam))), int(short(HIWORD(lParam))));
-        if (msg == WM_ENABLE) std::snprintf(text, sizeof text, "enable %d", int(wParam));
-        if (msg == WM_LBUTTONDOWN)
-            std::snprintf(text, sizeof text, "tap %d id %d", int(short(LOWORD(lParam))),
-                          GetDlgCtrlID(hwnd));
-        if (text[0]) g_seen->push_back(text);
-    }
+    if (g_recorder) g_recorder->Record(hwnd, msg, wParam, lParam);
     return DefWindowProcW(hwnd, msg, wParam, lParam);
 }
 
@@ -40,14 +33,17 @@ protected:
         top = CreateWindowExW(0, u"Placed", u"Top", WS_VISIBLE, 0, 0, 240, 320, nullptr, nullptr,
                               nullptr, nullptr);
         for (int id : {101, 102})
-            CreateWindowExW(0, u"Placed", u"", WS_CHILD | WS_VISIBLE, 10, 10 * id - 990, 50, 20,
-                            top, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), nullptr,
-                            nullptr);
+            recorder.Label(
+                CreateWindowExW(0, u"Placed", u"", WS_CHILD | WS_VISIBLE, 10, 10 * id - 990, 50, 20,
+                                top, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), nullptr,
+                                nullptr),
+                "id " + std::to_string(id));
         SetForegroundWindow(top);
-        g_seen = &seen;
+        recorder.Only({WM_MOVE, WM_SIZE, WM_ENABLE, WM_LBUTTONDOWN});
+        g_recorder = &recorder;
     }
     void TearDown() override {
-        g_seen = nullptr;
+        g_recorder = nullptr;
         DestroyWindow(top);
     }
     void Pump() {
@@ -60,14 +56,15 @@ protected:
 
     TestDevice device;
     HWND top = nullptr;
-    std::vector<std::string> seen;
+    hw::test::MessageRecorder recorder;
 };
 
 TEST_F(WindowPlaceTest, MovedChildTellsItsNewPlaceAndTakesTapsThere) {
     HWND child = GetDlgItem(top, 102);
     ASSERT_TRUE(child);
     ASSERT_TRUE(MoveWindow(child, 30, 200, 100, 40, TRUE));
-    EXPECT_EQ(seen, (std::vector<std::string>{"move 30,200", "size 100,40"}));
+    EXPECT_TRUE(MatchesSequence(recorder.Messages(), {{WM_MOVE, "id 102", {}, MAKELONG(30, 200)},
+                                                      {WM_SIZE, "id 102", {}, MAKELONG(100, 40)}}));
     RECT r;
     ASSERT_TRUE(GetWindowRect(child, &r));
     EXPECT_EQ((std::vector<LONG>{r.left, r.top, r.right, r.bottom}),
@@ -80,11 +77,12 @@ TEST_F(WindowPlaceTest, MovedChildTellsItsNewPlaceAndTakesTapsThere) {
     EXPECT_EQ(p.x, 5);
     EXPECT_EQ(p.y, 10);
 
-    seen.clear();
+    recorder.Clear();
     std::string out;
     ASSERT_EQ(device.Emuctl({"tap", "40", "220"}, &out), 0) << out;
     Pump();
-    EXPECT_EQ(seen, (std::vector<std::string>{"tap 10 id 102"}));
+    EXPECT_TRUE(
+        MatchesSequence(recorder.Messages(), {{WM_LBUTTONDOWN, "id 102", {}, MAKELONG(10, 20)}}));
     EXPECT_FALSE(MoveWindow(nullptr, 0, 0, 1, 1, FALSE));
 }
 
@@ -96,7 +94,8 @@ TEST_F(WindowPlaceTest, EnablingAndDisablingIsSeenByTheWindowAndReported) {
     EXPECT_TRUE(EnableWindow(child, FALSE)) << "it was disabled";
     EXPECT_TRUE(EnableWindow(child, TRUE));
     EXPECT_TRUE(IsWindowEnabled(child));
-    EXPECT_EQ(seen, (std::vector<std::string>{"enable 0", "enable 1"}));
+    EXPECT_TRUE(MatchesSequence(recorder.Messages(),
+                                {{WM_ENABLE, "id 101", FALSE}, {WM_ENABLE, "id 101", TRUE}}));
 }
 
 TEST_F(WindowPlaceTest, ControlsAreFoundByIdAndTheirTextAsNumbers) {

@@ -1,5 +1,5 @@
 // Running a test dialog: the empty full-screen frame template every dialog of
-// the program is built on (dialog 138 of device/dialogs.hwres), a modal run
+// the program is built on (dialog 138 of support/dialogs.hwres), a modal run
 // driven from another thread, and the screen without its status bar.
 #pragma once
 
