@@ -75,7 +75,24 @@ protected:
             std::string out;
             for (const Step& step : steps) {
                 if (step.kind == Step::Command) SendMessageW(dialog, WM_COMMAND, step.command, 0);
-                if (step.kind == Step::Type) device->Emuctl({"type", step.text}, &out);
+                if (step.kind == Step::Type) {
+                    device->Emuctl({"type", step.text}, &out);
+                    // The keys reach the dialog's thread a moment later, and a
+                    // command sent meanwhile would overtake them: wait until
+                    // the box ends with the digits typed.
+                    std::u16string digits;
+                    for (char c : step.text)
+                        if (c >= '0' && c <= '9') digits += char16_t(c);
+                    hw::test::WaitUntil(
+                        [&] {
+                            std::u16string text =
+                                hw::test::DialogItemText(dialog, IDC_NUMBERS_EDIT);
+                            return text.size() >= digits.size() &&
+                                   text.compare(text.size() - digits.size(), digits.size(),
+                                                digits) == 0;
+                        },
+                        2);
+                }
                 if (step.kind == Step::Key) device->Emuctl({"key", step.text}, &out);
             }
             // Typed input reaches the dialog's thread a moment later: wait
