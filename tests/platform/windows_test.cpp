@@ -83,6 +83,25 @@ protected:
         while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
     }
 
+    // A visible top-level window `top` with its visible child `child`: their
+    // creation messages came in order, and destroying `top` destroys both,
+    // parent first. The phone sends no non-client messages, so WM_CREATE comes
+    // first and nothing after WM_DESTROY.
+    void ExpectMadeAndDestroyed(HWND top, HWND child) {
+        recorder.Label(top, "top");
+        recorder.Label(child, "child");
+        EXPECT_TRUE(MatchesSequence(recorder.Messages(), {{WM_CREATE, "top"},
+                                                          {WM_SHOWWINDOW, "top"},
+                                                          {WM_CREATE, "child"},
+                                                          {WM_SHOWWINDOW, "child"}}));
+        recorder.Clear();
+        EXPECT_TRUE(DestroyWindow(top));
+        EXPECT_TRUE(
+            MatchesSequence(recorder.Messages(), {{WM_DESTROY, "top"}, {WM_DESTROY, "child"}}));
+        EXPECT_FALSE(IsWindow(top));
+        EXPECT_FALSE(IsWindow(child));
+    }
+
     TestDevice device;
     hw::test::MessageRecorder recorder;
 };
@@ -92,19 +111,7 @@ TEST_F(WindowsTest, CreationAndDestructionSendTheirMessagesInOrder) {
     ASSERT_NE(top, nullptr);
     HWND child = Make(u"Child", WS_CHILD | WS_VISIBLE, top, 7);
     ASSERT_NE(child, nullptr);
-    recorder.Label(top, "top");
-    recorder.Label(child, "child");
-    // The phone sends no non-client messages: WM_CREATE comes first.
-    EXPECT_TRUE(MatchesSequence(recorder.Messages(), {{WM_CREATE, "top"},
-                                                      {WM_SHOWWINDOW, "top"},
-                                                      {WM_CREATE, "child"},
-                                                      {WM_SHOWWINDOW, "child"}}));
-    recorder.Clear();
-    EXPECT_TRUE(DestroyWindow(top));
-    // Parent first, and nothing after WM_DESTROY.
-    EXPECT_TRUE(MatchesSequence(recorder.Messages(), {{WM_DESTROY, "top"}, {WM_DESTROY, "child"}}));
-    EXPECT_FALSE(IsWindow(top));
-    EXPECT_FALSE(IsWindow(child));
+    ExpectMadeAndDestroyed(top, child);
     EXPECT_FALSE(DestroyWindow(top));
 }
 
@@ -128,16 +135,7 @@ TEST_F(WindowsTest, AWindowThatAnswersZeroToEverythingIsMade) {
     HWND child = Make(u"Silent child", WS_CHILD | WS_VISIBLE, top, 9);
     ASSERT_NE(child, nullptr) << GetLastError();
     EXPECT_EQ(GetDlgItem(top, 9), child);
-    recorder.Label(top, "top");
-    recorder.Label(child, "child");
-    EXPECT_TRUE(MatchesSequence(recorder.Messages(), {{WM_CREATE, "top"},
-                                                      {WM_SHOWWINDOW, "top"},
-                                                      {WM_CREATE, "child"},
-                                                      {WM_SHOWWINDOW, "child"}}));
-    recorder.Clear();
-    EXPECT_TRUE(DestroyWindow(top));
-    EXPECT_TRUE(MatchesSequence(recorder.Messages(), {{WM_DESTROY, "top"}, {WM_DESTROY, "child"}}));
-    EXPECT_FALSE(IsWindow(child));
+    ExpectMadeAndDestroyed(top, child);
 }
 
 TEST_F(WindowsTest, TreeQueriesFindTextClassAndSiblings) {
