@@ -91,10 +91,14 @@ BOOL BitBlt(HDC destDc, int x, int y, int width, int height, HDC sourceDc, int s
                 area.bottom - (from.bottom - readable.bottom)};
     if ((source->bitsPerPixel == 1) != (dest->bitsPerPixel == 1)) {
         auto converted = Converted(*source, *dest, readable);
-        BlitArea(*dest->surface, area, dest->clip, *converted, 0, 0, pattern, index);
+        ForEachDrawable(*dest, dest->clip, [&](Rect clip) {
+            BlitArea(*dest->surface, area, clip, *converted, 0, 0, pattern, index);
+        });
     } else {
-        BlitArea(*dest->surface, area, dest->clip, *source->surface, readable.left, readable.top,
-                 pattern, index);
+        ForEachDrawable(*dest, dest->clip, [&](Rect clip) {
+            BlitArea(*dest->surface, area, clip, *source->surface, readable.left, readable.top,
+                     pattern, index);
+        });
     }
     return TRUE;
 }

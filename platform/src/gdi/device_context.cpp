@@ -73,6 +73,39 @@ std::shared_ptr<FontInstance> SelectedFont(const DeviceContext& dc) {
     return stock ? std::get<FontObject>(*stock).instance : nullptr;
 }
 
+std::vector<Rect> DrawableParts(const DeviceContext& dc, Rect clip) {
+    std::vector<Rect> parts;
+    if (!clip.Empty()) parts.push_back(clip);
+    for (const Rect& hole : dc.covered) {
+        std::vector<Rect> left;
+        for (const Rect& part : parts) {
+            Rect cut = part.Intersect(hole);
+            if (cut.Empty()) {
+                left.push_back(part);
+                continue;
+            }
+            // What is above and below the hole across the part's width, then
+            // what is beside it.
+            if (part.top < cut.top) left.push_back(Rect{part.left, part.top, part.right, cut.top});
+            if (cut.bottom < part.bottom)
+                left.push_back(Rect{part.left, cut.bottom, part.right, part.bottom});
+            if (part.left < cut.left)
+                left.push_back(Rect{part.left, cut.top, cut.left, cut.bottom});
+            if (cut.right < part.right)
+                left.push_back(Rect{cut.right, cut.top, part.right, cut.bottom});
+        }
+        parts = std::move(left);
+    }
+    return parts;
+}
+
+bool Drawable(const DeviceContext& dc, int x, int y) {
+    if (!dc.clip.Contains(x, y) || !dc.surface->Bounds().Contains(x, y)) return false;
+    for (const Rect& hole : dc.covered)
+        if (hole.Contains(x, y)) return false;
+    return true;
+}
+
 }  // namespace platform::gdi
 
 using namespace platform::gdi;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "gdi_objects.h"
 
@@ -19,6 +20,9 @@ struct DeviceContext {
     int originX = 0;  // where the DC's (0, 0) lies on the surface
     int originY = 0;
     Rect clip;  // surface coordinates
+    // Window DCs: where the process's windows in front of this one lie over
+    // the clip (surface coordinates). Nothing is drawn there.
+    std::vector<Rect> covered;
     HGDIOBJ pen = nullptr;
     HGDIOBJ brush = nullptr;
     HGDIOBJ font = nullptr;
@@ -36,6 +40,17 @@ struct DeviceContext {
     // nearer of black and white.
     Pixel Color(COLORREF c) const;
 };
+
+// The parts of `clip` a DC may draw in, as disjoint rectangles: `clip` less
+// what windows in front of its window cover.
+std::vector<Rect> DrawableParts(const DeviceContext& dc, Rect clip);
+// Runs `draw` once for each of those parts, with the part as its clip.
+template <class Draw>
+void ForEachDrawable(const DeviceContext& dc, Rect clip, Draw&& draw) {
+    for (const Rect& part : DrawableParts(dc, clip)) draw(part);
+}
+// Whether a DC may draw at a surface point.
+bool Drawable(const DeviceContext& dc, int x, int y);
 
 // A DC with the stock pen, brush and font selected.
 std::shared_ptr<DeviceContext> NewDeviceContext();

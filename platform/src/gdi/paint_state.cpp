@@ -23,6 +23,16 @@ Rect WindowArea(HWND hwnd) {
     return place.valid ? Rect{0, 0, place.screen.Width(), place.screen.Height()} : Rect{};
 }
 
+// Every shown top-level window behind `top` draws the part of the screen
+// `top` covered.
+void Uncover(HWND top, Rect screen) {
+    if (screen.Empty()) return;
+    for (HWND behind : PlacesBehind(top)) {
+        WindowPlace place = PlaceOf(behind);
+        Invalidate(behind, screen.Offset(-place.screen.left, -place.screen.top), true);
+    }
+}
+
 }  // namespace
 
 bool NextPaintMessage(HWND filter, MSG& out) {
@@ -80,6 +90,7 @@ void Invalidate(HWND hwnd, Rect area, bool erase) {
 }
 
 void OnWindowShown(HWND hwnd, bool visible, bool wasVisible) {
+    WindowPlace before = PlaceOf(hwnd);
     ShowPlace(hwnd, visible);
     if (visible == wasVisible) return;
     if (visible) {
@@ -90,14 +101,36 @@ void OnWindowShown(HWND hwnd, bool visible, bool wasVisible) {
         std::lock_guard lock(g_mutex);
         g_due.erase(WireHandle(hwnd));
     }
-    // A hidden child uncovers its parent.
+    // A hidden child uncovers its parent, a hidden top-level window the
+    // windows behind it.
     auto local = FindLocal(hwnd);
+    if (local && !local->parent) Uncover(hwnd, before.visible);
     if (local && local->parent) {
         WindowPlace parent = PlaceOf(local->parent), place = PlaceOf(hwnd);
         if (parent.valid && place.valid)
             Invalidate(local->parent, place.screen.Offset(-parent.screen.left, -parent.screen.top),
                        true);
     }
+}
+
+void OnWindowGone(HWND hwnd) {
+    auto local = FindLocal(hwnd);
+    WindowPlace place = PlaceOf(hwnd);
+    if (local && !local->parent && place.valid) Uncover(hwnd, place.visible);
+    {
+        std::lock_guard lock(g_mutex);
+        g_due.erase(WireHandle(hwnd));
+    }
+    ForgetPlace(hwnd);
+}
+
+void OnWindowRaised(HWND hwnd) {
+    for (auto local = FindLocal(hwnd); local && local->parent; local = FindLocal(hwnd))
+        hwnd = local->parent;
+    WindowPlace place = PlaceOf(hwnd);
+    if (!place.valid) return;
+    for (const Rect& passed : RaisePlace(hwnd))
+        Invalidate(hwnd, passed.Offset(-place.screen.left, -place.screen.top), true);
 }
 
 void PaintNow(HWND hwnd) {

@@ -23,6 +23,12 @@ PaintDue TakePaint(HWND hwnd);
 void Invalidate(HWND hwnd, Rect area, bool erase);
 // A window was shown or hidden: what it covers must be drawn again.
 void OnWindowShown(HWND hwnd, bool visible, bool wasVisible);
+// A window of the process was destroyed: the windows behind it draw what it
+// covered, and what was known of it goes.
+void OnWindowGone(HWND hwnd);
+// A window was brought to the foreground: it draws what the windows it passed
+// covered of it.
+void OnWindowRaised(HWND hwnd);
 // Sends WM_PAINT at once when the window has something to paint.
 void PaintNow(HWND hwnd);
 

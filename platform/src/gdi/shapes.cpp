@@ -25,8 +25,10 @@ BOOL LineTo(HDC hdc, int x, int y) {
     if (!dc) return FALSE;
     PenObject pen = SelectedPen(*dc);
     if (pen.style != PS_NULL)
-        DrawLine(*dc->surface, dc->position.x + dc->originX, dc->position.y + dc->originY,
-                 x + dc->originX, y + dc->originY, dc->clip, dc->Color(pen.color), pen.width);
+        ForEachDrawable(*dc, dc->clip, [&](Rect clip) {
+            DrawLine(*dc->surface, dc->position.x + dc->originX, dc->position.y + dc->originY,
+                     x + dc->originX, y + dc->originY, clip, dc->Color(pen.color), pen.width);
+        });
     dc->position = POINT{x, y};
     return TRUE;
 }
@@ -39,24 +41,26 @@ BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom) {
     Rect box = dc->ToSurface(left, top, right, bottom);
     PenObject pen = SelectedPen(*dc);
     BrushObject brush = SelectedBrush(*dc);
-    Surface& s = *dc->surface;
+    auto fill = [&](Rect area, Pixel color) {
+        ForEachDrawable(*dc, dc->clip,
+                        [&](Rect clip) { FillArea(*dc->surface, area, clip, color); });
+    };
     if (pen.style == PS_NULL) {
         // Without an outline the platform fills one pixel less to the right and
         // bottom: the pen would have covered them.
         if (!brush.hollow)
-            FillArea(s, Rect{box.left, box.top, box.right - 1, box.bottom - 1}, dc->clip,
-                     dc->Color(brush.color));
+            fill(Rect{box.left, box.top, box.right - 1, box.bottom - 1}, dc->Color(brush.color));
         return TRUE;
     }
     int w = std::min({pen.width, box.Width() / 2 + 1, box.Height() / 2 + 1});
     if (!brush.hollow)
-        FillArea(s, Rect{box.left + w, box.top + w, box.right - w, box.bottom - w}, dc->clip,
-                 dc->Color(brush.color));
+        fill(Rect{box.left + w, box.top + w, box.right - w, box.bottom - w},
+             dc->Color(brush.color));
     Pixel c = dc->Color(pen.color);
-    FillArea(s, Rect{box.left, box.top, box.right, box.top + w}, dc->clip, c);
-    FillArea(s, Rect{box.left, box.bottom - w, box.right, box.bottom}, dc->clip, c);
-    FillArea(s, Rect{box.left, box.top + w, box.left + w, box.bottom - w}, dc->clip, c);
-    FillArea(s, Rect{box.right - w, box.top + w, box.right, box.bottom - w}, dc->clip, c);
+    fill(Rect{box.left, box.top, box.right, box.top + w}, c);
+    fill(Rect{box.left, box.bottom - w, box.right, box.bottom}, c);
+    fill(Rect{box.left, box.top + w, box.left + w, box.bottom - w}, c);
+    fill(Rect{box.right - w, box.top + w, box.right, box.bottom - w}, c);
     return TRUE;
 }
 
@@ -73,21 +77,26 @@ int FillRect(HDC hdc, const RECT* rect, HBRUSH handle) {
     }
     const auto& brush = std::get<BrushObject>(*object);
     if (!brush.hollow)
-        FillArea(*dc->surface, FromRect(*dc, *rect), dc->clip, dc->Color(brush.color));
+        ForEachDrawable(*dc, dc->clip, [&](Rect clip) {
+            FillArea(*dc->surface, FromRect(*dc, *rect), clip, dc->Color(brush.color));
+        });
     return 1;
 }
 
 BOOL InvertRect(HDC hdc, const RECT* rect) {
     auto dc = FindDc(hdc);
     if (!dc || !rect) return FALSE;
-    XorArea(*dc->surface, FromRect(*dc, *rect), dc->clip, kPixelMask);
+    ForEachDrawable(*dc, dc->clip, [&](Rect clip) {
+        XorArea(*dc->surface, FromRect(*dc, *rect), clip, kPixelMask);
+    });
     return TRUE;
 }
 
 BOOL DrawFocusRect(HDC hdc, const RECT* rect) {
     auto dc = FindDc(hdc);
     if (!dc || !rect) return FALSE;
-    DottedFrame(*dc->surface, FromRect(*dc, *rect), dc->clip);
+    ForEachDrawable(*dc, dc->clip,
+                    [&](Rect clip) { DottedFrame(*dc->surface, FromRect(*dc, *rect), clip); });
     return TRUE;
 }
 
@@ -105,7 +114,9 @@ BOOL PatBlt(HDC hdc, int x, int y, int width, int height, DWORD rop) {
                               std::max(x, x + width), std::max(y, y + height));
     // A hollow brush paints nothing where the operation uses the pattern.
     if (brush.hollow && ((index >> 4) ^ index) & 0x0F) return TRUE;
-    PatternArea(*dc->surface, area, dc->clip, dc->Color(brush.color), index);
+    ForEachDrawable(*dc, dc->clip, [&](Rect clip) {
+        PatternArea(*dc->surface, area, clip, dc->Color(brush.color), index);
+    });
     return TRUE;
 }
 
@@ -113,7 +124,7 @@ COLORREF SetPixel(HDC hdc, int x, int y, COLORREF color) {
     auto dc = FindDc(hdc);
     if (!dc) return CLR_INVALID;
     int sx = x + dc->originX, sy = y + dc->originY;
-    if (!dc->clip.Contains(sx, sy) || !dc->surface->Bounds().Contains(sx, sy)) return CLR_INVALID;
+    if (!Drawable(*dc, sx, sy)) return CLR_INVALID;
     Pixel p = dc->Color(color);
     dc->surface->Row(sy)[sx] = p;
     return ToColorRef(p);
@@ -123,6 +134,6 @@ COLORREF GetPixel(HDC hdc, int x, int y) {
     auto dc = FindDc(hdc);
     if (!dc) return CLR_INVALID;
     int sx = x + dc->originX, sy = y + dc->originY;
-    if (!dc->clip.Contains(sx, sy) || !dc->surface->Bounds().Contains(sx, sy)) return CLR_INVALID;
+    if (!Drawable(*dc, sx, sy)) return CLR_INVALID;
     return ToColorRef(dc->surface->At(sx, sy));
 }

@@ -24,16 +24,18 @@ void DrawLineAt(DeviceContext& dc, FontInstance& font, int x, int top, const Tex
     Surface& s = *dc.surface;
     int sx = x + dc.originX, sy = top + dc.originY;
     const FontMetrics& m = font.Metrics();
-    if (dc.bkMode == OPAQUE)
-        FillArea(s, Rect{sx, sy, sx + line.width, sy + m.height}, clip, dc.Color(dc.bkColor));
     Pixel color = dc.Color(dc.textColor);
-    DrawTextRun(s, font, sx, sy, line.text, clip, color);
-    if (line.underline >= 0 && line.underline < int(line.text.size())) {
-        int from = sx + font.Measure(std::u32string_view(line.text).substr(0, line.underline));
-        int width = font.GlyphFor(line.text[line.underline]).advance;
-        int y = sy + m.ascent + 1;
-        FillArea(s, Rect{from, y, from + width, y + 1}, clip, color);
-    }
+    ForEachDrawable(dc, clip, [&](Rect part) {
+        if (dc.bkMode == OPAQUE)
+            FillArea(s, Rect{sx, sy, sx + line.width, sy + m.height}, part, dc.Color(dc.bkColor));
+        DrawTextRun(s, font, sx, sy, line.text, part, color);
+        if (line.underline >= 0 && line.underline < int(line.text.size())) {
+            int from = sx + font.Measure(std::u32string_view(line.text).substr(0, line.underline));
+            int width = font.GlyphFor(line.text[line.underline]).advance;
+            int y = sy + m.ascent + 1;
+            FillArea(s, Rect{from, y, from + width, y + 1}, part, color);
+        }
+    });
 }
 
 }  // namespace
@@ -47,7 +49,10 @@ BOOL ExtTextOutW(HDC hdc, int x, int y, UINT options, const RECT* rect, LPCWSTR 
     Rect clip = dc->clip;
     if (rect) {
         Rect r = dc->ToSurface(rect->left, rect->top, rect->right, rect->bottom);
-        if (options & ETO_OPAQUE) FillArea(*dc->surface, r, clip, dc->Color(dc->bkColor));
+        if (options & ETO_OPAQUE)
+            ForEachDrawable(*dc, clip, [&](Rect part) {
+                FillArea(*dc->surface, r, part, dc->Color(dc->bkColor));
+            });
         if (options & ETO_CLIPPED) clip = clip.Intersect(r);
     }
     std::u32string chars = ToCodePoints(std::u16string_view(text ? text : u"", text ? count : 0));
@@ -60,16 +65,18 @@ BOOL ExtTextOutW(HDC hdc, int x, int y, UINT options, const RECT* rect, LPCWSTR 
     // Given advances place each character by itself.
     int total = 0;
     for (std::size_t i = 0; i < chars.size(); ++i) total += dx[i];
-    if (dc->bkMode == OPAQUE) {
-        Rect cell = dc->ToSurface(x, y, x + total, y + font->Metrics().height);
-        FillArea(*dc->surface, cell, clip, dc->Color(dc->bkColor));
-    }
-    int pen = x;
-    for (std::size_t i = 0; i < chars.size(); ++i) {
-        DrawTextRun(*dc->surface, *font, pen + dc->originX, y + dc->originY,
-                    std::u32string_view(chars).substr(i, 1), clip, dc->Color(dc->textColor));
-        pen += dx[i];
-    }
+    ForEachDrawable(*dc, clip, [&](Rect part) {
+        if (dc->bkMode == OPAQUE) {
+            Rect cell = dc->ToSurface(x, y, x + total, y + font->Metrics().height);
+            FillArea(*dc->surface, cell, part, dc->Color(dc->bkColor));
+        }
+        int pen = x;
+        for (std::size_t i = 0; i < chars.size(); ++i) {
+            DrawTextRun(*dc->surface, *font, pen + dc->originX, y + dc->originY,
+                        std::u32string_view(chars).substr(i, 1), part, dc->Color(dc->textColor));
+            pen += dx[i];
+        }
+    });
     return TRUE;
 }
 

@@ -1,6 +1,6 @@
 // DCs of windows: GetDC/ReleaseDC and BeginPaint/EndPaint. They draw into the
 // process's framebuffer at the window's place, clipped to the window and its
-// ancestors.
+// ancestors, and kept out of the process's windows in front of it.
 #include "device_context.h"
 #include "framebuffer.h"
 #include "paint_state.h"
@@ -25,6 +25,8 @@ std::shared_ptr<DeviceContext> WindowDc(HWND hwnd) {
         dc->originX = place.screen.left;
         dc->originY = place.screen.top;
         dc->clip = dc->clip.Intersect(place.visible);
+        for (const Rect& covered : PlacesInFront(hwnd))
+            if (!covered.Intersect(dc->clip).Empty()) dc->covered.push_back(covered);
     }
     return dc;
 }

@@ -1,5 +1,6 @@
 #include "window_geometry.h"
 
+#include <algorithm>
 #include <mutex>
 #include <unordered_map>
 
@@ -21,6 +22,8 @@ struct Cached {
 
 std::mutex g_mutex;
 std::unordered_map<std::uint64_t, Cached> g_places;
+std::vector<std::uint64_t> g_front;                        // own top-level windows, front first
+std::unordered_map<std::uint64_t, std::uint64_t> g_owner;  // a window and the one it belongs to
 
 std::optional<Cached> Lookup(std::uint64_t wire) {
     {
@@ -71,6 +74,7 @@ WindowPlace PlaceOf(HWND hwnd) {
 void RememberPlace(HWND hwnd, HWND parent, Rect relative, bool visible) {
     std::lock_guard lock(g_mutex);
     g_places[WireHandle(hwnd)] = Cached{WireHandle(parent), relative, visible};
+    if (!parent) g_front.insert(g_front.begin(), WireHandle(hwnd));
 }
 
 void MovePlace(HWND hwnd, Rect relative) {
@@ -87,7 +91,89 @@ void ShowPlace(HWND hwnd, bool visible) {
 
 void ForgetPlace(HWND hwnd) {
     std::lock_guard lock(g_mutex);
-    g_places.erase(WireHandle(hwnd));
+    std::uint64_t wire = WireHandle(hwnd);
+    g_places.erase(wire);
+    std::erase(g_front, wire);
+    g_owner.erase(wire);
+}
+
+namespace {
+
+// The top-level window of one of the process's own windows, or 0.
+std::uint64_t OwnTopLevel(std::uint64_t wire) {
+    std::lock_guard lock(g_mutex);
+    for (int depth = 0; wire && depth < 64; ++depth) {
+        auto it = g_places.find(wire);
+        if (it == g_places.end()) return 0;
+        if (!it->second.parent) break;
+        wire = it->second.parent;
+    }
+    return std::find(g_front.begin(), g_front.end(), wire) != g_front.end() ? wire : 0;
+}
+
+// The front-to-back windows before or after `top` in the order.
+std::vector<std::uint64_t> Neighbours(std::uint64_t top, bool before) {
+    std::lock_guard lock(g_mutex);
+    auto at = std::find(g_front.begin(), g_front.end(), top);
+    if (at == g_front.end()) return {};
+    return before ? std::vector<std::uint64_t>(g_front.begin(), at)
+                  : std::vector<std::uint64_t>(at + 1, g_front.end());
+}
+
+std::vector<Rect> ShownRects(const std::vector<std::uint64_t>& windows) {
+    std::vector<Rect> rects;
+    for (std::uint64_t wire : windows) {
+        WindowPlace place = PlaceOf(platform::user::FromWire(wire));
+        if (place.valid && !place.visible.Empty()) rects.push_back(place.visible);
+    }
+    return rects;
+}
+
+}  // namespace
+
+void SetPlaceOwner(HWND hwnd, HWND owner) {
+    std::lock_guard lock(g_mutex);
+    g_owner[WireHandle(hwnd)] = WireHandle(owner);
+}
+
+std::vector<Rect> RaisePlace(HWND hwnd) {
+    std::uint64_t top = OwnTopLevel(WireHandle(hwnd));
+    if (!top) return {};
+    std::vector<std::uint64_t> passed;
+    {
+        std::lock_guard lock(g_mutex);
+        // The window goes to the front behind what it owns, which keeps its
+        // present order.
+        std::vector<std::uint64_t> raised;
+        for (std::uint64_t wire : g_front)
+            if (auto it = g_owner.find(wire); it != g_owner.end() && it->second == top)
+                raised.push_back(wire);
+        raised.push_back(top);
+        auto isRaised = [&](std::uint64_t wire) {
+            return std::find(raised.begin(), raised.end(), wire) != raised.end();
+        };
+        for (std::uint64_t wire : g_front) {
+            if (wire == top) break;
+            if (!isRaised(wire)) passed.push_back(wire);
+        }
+        std::erase_if(g_front, isRaised);
+        g_front.insert(g_front.begin(), raised.begin(), raised.end());
+    }
+    return ShownRects(passed);
+}
+
+std::vector<Rect> PlacesInFront(HWND hwnd) {
+    std::uint64_t top = OwnTopLevel(WireHandle(hwnd));
+    return top ? ShownRects(Neighbours(top, true)) : std::vector<Rect>{};
+}
+
+std::vector<HWND> PlacesBehind(HWND hwnd) {
+    std::vector<HWND> shown;
+    for (std::uint64_t wire : Neighbours(WireHandle(hwnd), false)) {
+        WindowPlace place = PlaceOf(platform::user::FromWire(wire));
+        if (place.valid && !place.visible.Empty()) shown.push_back(platform::user::FromWire(wire));
+    }
+    return shown;
 }
 
 }  // namespace platform::gdi

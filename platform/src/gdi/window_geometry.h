@@ -3,6 +3,8 @@
 // window it draws for, keeping the answer until the window is destroyed.
 #pragma once
 
+#include <vector>
+
 #include "surface.h"
 #include "windows.h"
 
@@ -22,5 +24,19 @@ void MovePlace(HWND hwnd, Rect relative);
 void ShowPlace(HWND hwnd, bool visible);
 // Drops what is known of a window's place (it went).
 void ForgetPlace(HWND hwnd);
+
+// The process's top-level windows share its screen, so each one keeps out of
+// the others in front of it. The order is the process's own, front to back: a
+// window made goes in front, a window brought to the foreground goes in front
+// with the windows it owns (a soft-key bar stays in front of its window).
+void SetPlaceOwner(HWND hwnd, HWND owner);
+// Brings the top-level window of `hwnd` to the front; answers the screen
+// rectangles of the shown windows it passed, which it must now draw itself.
+std::vector<Rect> RaisePlace(HWND hwnd);
+// The screen rectangles of the shown windows in front of `hwnd`'s top-level
+// window.
+std::vector<Rect> PlacesInFront(HWND hwnd);
+// The shown top-level windows behind `hwnd` (a top-level window), front to back.
+std::vector<HWND> PlacesBehind(HWND hwnd);
 
 }  // namespace platform::gdi

@@ -1,6 +1,7 @@
 // Painting windows on a running device: when WM_PAINT and WM_ERASEBKGND come,
 // what BeginPaint reports and clips to, class backgrounds, children clipped
-// inside their parents, and the pictures landing in the process's framebuffer.
+// inside their parents, windows kept out of the ones in front of them, and the
+// pictures landing in the process's framebuffer.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -232,6 +233,52 @@ TEST_F(WindowPaint, WindowDcsClipToTheWindowAndItsAncestors) {
     DeleteObject(black);
     s = ReadScreen();
     EXPECT_EQ(s.At(150, 150), 0xFF0000u);  // the parent, repainted where the child was
+}
+
+TEST_F(WindowPaint, AWindowDrawsNothingOverTheWindowsInFrontOfIt) {
+    // The process's windows share one screen: a box in front of a full-screen
+    // window keeps its picture however the window behind it draws.
+    HWND back = Make(u"Red", WS_VISIBLE, 0, 0, 240, 320);
+    HWND front = Make(u"Blue", WS_VISIBLE, 60, 80, 100, 100);
+    Pump();
+    auto fill = [](HWND hwnd, COLORREF colour) {
+        HDC dc = GetDC(hwnd);
+        RECT huge{-500, -500, 500, 500};
+        HBRUSH brush = CreateSolidBrush(colour);
+        FillRect(dc, &huge, brush);
+        DeleteObject(brush);
+        COLORREF underFront = GetPixel(dc, 100, 100);
+        ReleaseDC(hwnd, dc);
+        return underFront;
+    };
+    EXPECT_EQ(fill(back, RGB(0, 255, 0)), CLR_INVALID) << "the box's pixels are not the window's";
+    Screen s = ReadScreen();
+    EXPECT_EQ(s.At(100, 100), 0x0000FFu);
+    EXPECT_EQ(s.At(10, 10), 0x00FF00u);
+    EXPECT_EQ(s.At(170, 100), 0x00FF00u);  // beside the box
+    EXPECT_EQ(s.At(100, 190), 0x00FF00u);  // below it
+    EXPECT_EQ(s.At(59, 79), 0x00FF00u);
+
+    // Brought to the front, the window paints what the box hid of it; the box,
+    // now behind, draws nothing.
+    ASSERT_TRUE(SetForegroundWindow(back));
+    Pump();
+    fill(front, RGB(0, 0, 0));
+    s = ReadScreen();
+    EXPECT_EQ(s.At(100, 100), 0xFF0000u);
+    EXPECT_EQ(s.At(10, 10), 0x00FF00u) << "only what was hidden is painted again";
+
+    // A box that goes leaves no trace: the window behind paints where it was.
+    ASSERT_TRUE(SetForegroundWindow(front));
+    Pump();
+    EXPECT_EQ(ReadScreen().At(100, 100), 0x0000FFu);
+    fill(back, RGB(0, 255, 0));
+    ASSERT_TRUE(DestroyWindow(front));
+    std::erase(windows_, front);
+    Pump();
+    s = ReadScreen();
+    EXPECT_EQ(s.At(100, 100), 0xFF0000u);
+    EXPECT_EQ(s.At(10, 10), 0x00FF00u);
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include <string>
 
 #include "device_config.h"
+#include "gdi/window_geometry.h"
 #include "resources/resource_access.h"
 #include "shell.h"
 #include "user/local_windows.h"
@@ -376,6 +377,11 @@ BOOL SHCreateMenuBar(PSHMENUBARINFO info) {
         return FALSE;
     }
     bar->hwnd = hwnd;
+    {
+        HWND top = info->hwndParent;
+        while (HWND up = GetParent(top)) top = up;
+        platform::gdi::SetPlaceOwner(hwnd, top);
+    }
     // A top-level owner that reaches into the bar's place ends above it, as the
     // shell makes room for a program's soft keys.
     if (!GetParent(info->hwndParent)) {

@@ -119,10 +119,12 @@ BOOL DestroyWindow(HWND hwnd) {
         for (std::uint64_t gone : r->destroyed) {
             HWND h = FromWire(gone);
             ForgetWindowMessages(h);
+            platform::gdi::OnWindowGone(h);
             RemoveLocal(h);
         }
     } else {
         ForgetWindowMessages(hwnd);
+        platform::gdi::OnWindowGone(hwnd);
         RemoveLocal(hwnd);
     }
     return TRUE;
@@ -247,6 +249,7 @@ BOOL SetForegroundWindow(HWND hwnd) {
         SetLastError(r->status);
         return FALSE;
     }
+    if (FindLocal(hwnd)) platform::gdi::OnWindowRaised(hwnd);
     return TRUE;
 }
 
