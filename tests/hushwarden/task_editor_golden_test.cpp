@@ -1,5 +1,6 @@
 // The task editor's pictures on every screen the device supports: a slot of
-// every kind, its option page open, and the repeat dialog. The schedule has one
+// every kind, its option page open, scrolled to its last control where the
+// page is taller than the screen, and the repeat dialog. The schedule has one
 // task of each kind in the kind list's order, so that moving down the slot list
 // shows them one after the other.
 #include <gtest/gtest.h>
@@ -73,6 +74,21 @@ std::vector<ScheduleTask> EveryKind() {
     return tasks;
 }
 
+// The last control the d-pad reaches in the dialog: the last shown tab stop.
+HWND LastTabStop(HWND dialog) {
+    HWND last = nullptr;
+    for (HWND child = GetWindow(dialog, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        DWORD style = DWORD(GetWindowLongW(child, GWL_STYLE));
+        if ((style & WS_TABSTOP) && (style & WS_VISIBLE) && !(style & WS_DISABLED)) last = child;
+    }
+    return last;
+}
+
+bool Inside(const RECT& inner, const RECT& outer) {
+    return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
+           inner.bottom <= outer.bottom;
+}
+
 class TaskEditorGolden : public hw::test::ProgramTest,
                          public ::testing::WithParamInterface<ScreenSize> {
 protected:
@@ -128,6 +144,28 @@ TEST_P(TaskEditorGolden, EverySlotKindAndTheRepeatDialog) {
         ASSERT_TRUE(WaitFor(
             [&] { return SendMessageW(GetDlgItem(editor, 1032), CB_GETCURSEL, 0, 0) == slot; }));
         EXPECT_TRUE(LooksLike("editor_" + std::string(names[slot]) + "_" + Name(GetParam())));
+        // Up from the slot list reaches the page's last control round the end;
+        // the editor scrolls to show it whole, and down brings back its top.
+        RECT dialog{}, slots{}, last{};
+        GetWindowRect(editor, &dialog);
+        GetWindowRect(GetDlgItem(editor, 1032), &slots);
+        Key("up");
+        ASSERT_TRUE(WaitFor([&] {
+            GetWindowRect(LastTabStop(editor), &last);
+            return Inside(last, dialog);
+        })) << names[slot]
+            << ": the last control lies at " << last.top << ".." << last.bottom
+            << ", the editor ends at " << dialog.bottom;
+        if (slot == 7 || slot == 11) {
+            EXPECT_TRUE(
+                LooksLike("editor_" + std::string(names[slot]) + "_end_" + Name(GetParam())));
+        }
+        Key("down");
+        ASSERT_TRUE(WaitFor([&] {
+            RECT now{};
+            GetWindowRect(GetDlgItem(editor, 1032), &now);
+            return EqualRect(&now, &slots);
+        }));
         if (slot == 8) {
             // The open-a-file task: its repeat box opens the repeat dialog.
             // The disable box, the kind list, the start time, the repeat box.

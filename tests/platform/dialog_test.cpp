@@ -220,6 +220,59 @@ TEST_F(DialogTest, AFullScreenDialogFillsTheScreenBetweenTheBars) {
     EXPECT_FALSE(IsWindow(seenDialog));
 }
 
+// A full-screen dialog taller than the screen scrolls to show the control the
+// d-pad reaches, and goes back to its top for the controls of the first screen.
+TEST_F(DialogTest, AFullScreenDialogScrollsToTheFocusedControl) {
+    struct Seen {
+        RECT dialog{}, first{}, far{};
+    };
+    std::vector<Seen> seen;
+    std::thread user([&] {
+        HWND dialog = nullptr;
+        for (int i = 0; i < 300 && !dialog; ++i) {
+            dialog = FindWindowW(u"Dialog", nullptr);
+            Sleep(10);
+        }
+        auto look = [&] {
+            Seen now;
+            GetWindowRect(dialog, &now.dialog);
+            GetWindowRect(GetDlgItem(dialog, 10), &now.first);
+            GetWindowRect(GetDlgItem(dialog, 12), &now.far);
+            seen.push_back(now);
+        };
+        std::string out;
+        Sleep(100);
+        look();
+        for (const char* key : {"down", "down"}) device.Emuctl({"key", key}, &out);
+        Sleep(100);
+        look();
+        for (const char* key : {"up", "up"}) device.Emuctl({"key", key}, &out);
+        Sleep(100);
+        look();
+        device.Emuctl({"key", "action"}, &out);
+    });
+    EXPECT_EQ(DialogBoxIndirectParamW(nullptr, Template(140), owner, Procedure, 0), 77);
+    user.join();
+    ASSERT_EQ(seen.size(), 3u);
+    const Seen &start = seen[0], &down = seen[1], &back = seen[2];
+    EXPECT_GT(start.far.top, start.dialog.bottom) << "the far field starts out of view";
+    // At the far field the view has moved up just enough to show it whole.
+    EXPECT_EQ(down.far.bottom, down.dialog.bottom);
+    EXPECT_EQ(start.far.top - down.far.top, start.first.top - down.first.top);
+    EXPECT_LT(down.first.bottom, down.dialog.top) << "the first field is above the view now";
+    // Back at the fields of the first screen, the dialog shows its top as it
+    // was made.
+    EXPECT_TRUE(EqualRect(&back.first, &start.first));
+    EXPECT_TRUE(EqualRect(&back.far, &start.far));
+    EXPECT_TRUE(MatchesSequence(g_seen.Messages(), {{WM_INITDIALOG, "dialog", 10, 0},
+                                                    {WM_SETFOCUS, "field 10"},
+                                                    {WM_SETFOCUS, "field 11"},
+                                                    {WM_SETFOCUS, "field 12"},
+                                                    {WM_SETFOCUS, "field 11"},
+                                                    {WM_SETFOCUS, "field 10"},
+                                                    {WM_COMMAND, "dialog", IDOK}}));
+}
+
 TEST_F(DialogTest, ATemplateThatIsNoDialogResourceIsRefused) {
     static const BYTE junk[16] = {};
     EXPECT_EQ(DialogBoxIndirectParamW(nullptr, reinterpret_cast<LPCDLGTEMPLATEW>(junk), owner,

@@ -1,8 +1,10 @@
-// SHInitDialog: a dialog made full screen. The phone has no input panel and
+// SHInitDialog: a dialog made full screen, which then scrolls when its controls
+// reach below it (see dialog.cpp). The phone has no input panel and
 // no title-bar buttons, so the "Done" button and "input panel down" flags ask
 // for nothing more here.
 #include "device_config.h"
 #include "shell.h"
+#include "user/dialog_class.h"
 #include "windows.h"
 
 BOOL SHInitDialog(PSHINITDLGINFO info) {
@@ -17,6 +19,7 @@ BOOL SHInitDialog(PSHINITDLGINFO info) {
         // Below the status bar; above the soft-key bar unless there is none.
         int bottom = (info->dwFlags & SHIDIF_FULLSCREENNOMENUBAR) ? height : height - bar;
         if (!MoveWindow(info->hDlg, 0, bar, width, bottom - bar, TRUE)) return FALSE;
+        platform::user::LetDialogScroll(info->hDlg);
     }
     return TRUE;
 }

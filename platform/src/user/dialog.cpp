@@ -27,6 +27,8 @@ struct DialogState {
     INT_PTR result = 0;
     bool ended = false;
     HFONT font = nullptr;
+    bool scrolls = false;  // made full screen: its controls may reach below it
+    int scrolled = 0;      // how far its controls are moved up
 };
 
 // Dialogs of this process by window; a dialog is reached from its own
@@ -84,14 +86,53 @@ HWND DialogOf(HWND hwnd) {
     return nullptr;
 }
 
+// A control's place in its parent's client area.
+RECT PlaceInParent(HWND control) {
+    RECT r{};
+    GetWindowRect(control, &r);
+    POINT corner{r.left, r.top};
+    ScreenToClient(GetParent(control), &corner);
+    return RECT{corner.x, corner.y, corner.x + (r.right - r.left), corner.y + (r.bottom - r.top)};
+}
+
+// A full-screen dialog whose controls reach below its client area scrolls to
+// show the control the navigation reaches. A control that fits on the first
+// screen shows the dialog from its top, as it was made, so that every control
+// the dialog places or makes later lands where the dialog means it to.
+void ScrollToShow(HWND control) {
+    HWND dialog = GetParent(control);
+    auto state = StateOf(dialog);
+    if (!state || !state->scrolls) return;
+    RECT client{};
+    GetClientRect(dialog, &client);
+    RECT place = PlaceInParent(control);
+    int top = place.top + state->scrolled, bottom = place.bottom + state->scrolled;
+    int wanted = state->scrolled;
+    if (bottom <= client.bottom)
+        wanted = 0;
+    else if (place.bottom > client.bottom)
+        wanted = bottom - client.bottom;
+    else if (place.top < 0)
+        wanted = top;
+    if (wanted == state->scrolled) return;
+    int by = wanted - state->scrolled;
+    for (HWND child : platform::user::LocalChildren(dialog)) {
+        RECT r = PlaceInParent(child);
+        MoveWindow(child, r.left, r.top - by, r.right - r.left, r.bottom - r.top, FALSE);
+    }
+    state->scrolled = wanted;
+    InvalidateRect(dialog, nullptr, TRUE);
+}
+
 // Gives `control` the focus on the dialog's behalf (its navigation, its first
 // focus): a control that selects its text for that (an edit field) does so
 // first, so that typing replaces the text and the control's parent, hearing of
-// the focus, may still place the caret otherwise.
+// the focus, may still place the caret otherwise. The dialog scrolls to show it.
 void FocusFromDialog(HWND control) {
     if (SendMessageW(control, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL)
         SendMessageW(control, EM_SETSEL, 0, -1);
     SetFocus(control);
+    ScrollToShow(control);
 }
 
 // Moves the focus to the next (or previous) tab stop after the focused
@@ -172,6 +213,10 @@ LRESULT DialogProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 }  // namespace
 
 namespace platform::user {
+
+void LetDialogScroll(HWND dialog) {
+    if (auto state = StateOf(dialog)) state->scrolls = true;
+}
 
 bool RegisterDialogClass() {
     WNDCLASSW existing;
