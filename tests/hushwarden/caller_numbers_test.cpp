@@ -13,8 +13,8 @@
 
 #include "caller_number_ids.h"
 #include "dialog_runner.h"
-#include "gdi/golden_check.h"
 #include "library_dialog_fixture.h"
+#include "screen_golden.h"
 #include "windows.h"
 
 namespace {
@@ -247,12 +247,7 @@ protected:
     }
     std::string Size() const { return std::to_string(Width()) + "x" + std::to_string(Height()); }
     ::testing::AssertionResult Shot(const std::string& name) {
-        std::filesystem::path shot = device->Dir() / "numbers.png";
-        std::string out, error;
-        device->Emuctl({"screenshot", shot.string()}, &out);
-        auto body = hw::test::BelowStatusBar(shot, hw::BarHeight(Width(), Height()), error);
-        if (!body) return ::testing::AssertionFailure() << error;
-        return platform::gdi::testing::MatchesGolden(*body, name);
+        return hw::test::ScreenSettlesTo(*device, name, hw::BarHeight(Width(), Height()));
     }
 };
 

@@ -19,8 +19,8 @@
 #include "client/host_call.h"
 #include "device_config.h"
 #include "dialog_runner.h"
-#include "gdi/golden_check.h"
 #include "messages.h"
+#include "screen_golden.h"
 #include "string_ids.h"
 #include "test_device.h"
 #include "windows.h"
@@ -247,33 +247,10 @@ protected:
         return c;
     }
 
-    // The screen below the status bar matches golden `name` (the view may
-    // still be taking input or painting when the first shot is taken).
+    // The screen below the status bar matches golden `name`.
     ::testing::AssertionResult LooksLike(const std::string& name) {
-        std::filesystem::path shot = device_->Dir() / "view.png";
-        const char* update = std::getenv("HW_UPDATE_GOLDEN");
-        bool rewrite = update && std::string(update) == "1";
-        std::string error;
-        auto expected =
-            platform::gdi::ReadPng(std::filesystem::path(HW_GOLDEN_DIR) / (name + ".png"), error);
-        std::unique_ptr<platform::gdi::Surface> body;
-        WaitUntil(
-            [&] {
-                std::string out;
-                if (device_->Emuctl({"screenshot", shot.string()}, &out) != 0) return false;
-                body = hw::test::BelowStatusBar(shot, hw::BarHeight(screen_.width, screen_.height),
-                                                error);
-                if (!body || rewrite || !expected) return false;
-                if (body->Width() != expected->Width() || body->Height() != expected->Height())
-                    return false;
-                for (int y = 0; y < body->Height(); ++y)
-                    for (int x = 0; x < body->Width(); ++x)
-                        if (body->At(x, y) != expected->At(x, y)) return false;
-                return true;
-            },
-            rewrite ? 0.3 : 3);
-        if (!body) return ::testing::AssertionFailure() << "no screenshot: " << error;
-        return platform::gdi::testing::MatchesGolden(*body, name);
+        return hw::test::ScreenSettlesTo(*device_, name,
+                                         hw::BarHeight(screen_.width, screen_.height), 3);
     }
 
     Screen screen_{};

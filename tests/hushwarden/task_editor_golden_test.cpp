@@ -13,8 +13,8 @@
 
 #include "device_config.h"
 #include "dialog_runner.h"
-#include "gdi/golden_check.h"
 #include "program_fixture.h"
+#include "screen_golden.h"
 #include "windows.h"
 
 namespace {
@@ -96,33 +96,10 @@ protected:
 
     void Key(const std::string& name) { Emuctl({"key", name}); }
 
-    // The screen below the status bar matches golden `name` (the editor may
-    // still be painting when the first shot is taken).
+    // The screen below the status bar matches golden `name`.
     ::testing::AssertionResult LooksLike(const std::string& name) {
-        std::filesystem::path shot = device.Dir() / "editor.png";
-        const char* update = std::getenv("HW_UPDATE_GOLDEN");
-        bool rewrite = update && std::string(update) == "1";
-        std::string error;
-        auto expected =
-            platform::gdi::ReadPng(std::filesystem::path(HW_GOLDEN_DIR) / (name + ".png"), error);
-        std::unique_ptr<platform::gdi::Surface> body;
-        int bar = hw::BarHeight(GetParam().width, GetParam().height);
-        WaitFor(
-            [&] {
-                std::string out;
-                if (device.Emuctl({"screenshot", shot.string()}, &out) != 0) return false;
-                body = hw::test::BelowStatusBar(shot, bar, error);
-                if (!body || rewrite || !expected) return false;
-                if (body->Width() != expected->Width() || body->Height() != expected->Height())
-                    return false;
-                for (int y = 0; y < body->Height(); ++y)
-                    for (int x = 0; x < body->Width(); ++x)
-                        if (body->At(x, y) != expected->At(x, y)) return false;
-                return true;
-            },
-            rewrite ? 1 : 4);
-        if (!body) return ::testing::AssertionFailure() << "no screenshot: " << error;
-        return platform::gdi::testing::MatchesGolden(*body, name);
+        return hw::test::ScreenSettlesTo(device, name,
+                                         hw::BarHeight(GetParam().width, GetParam().height));
     }
 };
 

@@ -11,6 +11,7 @@
 
 #include "gdi/golden_check.h"
 #include "png_io.h"
+#include "screen_golden.h"
 #include "system_windows.h"
 #include "test_device.h"
 #include "windows.h"
@@ -62,31 +63,6 @@ std::unique_ptr<platform::gdi::Surface> Screenshot(const TestDevice& device) {
     std::string out, error;
     if (device.Emuctl({"screenshot", file.string()}, &out) != 0) return nullptr;
     return platform::gdi::ReadPng(file, error);
-}
-
-// The screen is compared with the golden picture once it has settled: the
-// program in front may still be painting when the screenshot is asked for.
-::testing::AssertionResult ScreenSettlesTo(const TestDevice& device, const std::string& golden) {
-    const char* update = std::getenv("HW_UPDATE_GOLDEN");
-    bool rewrite = update && std::string(update) == "1";
-    std::string error;
-    auto expected =
-        platform::gdi::ReadPng(std::filesystem::path(HW_GOLDEN_DIR) / (golden + ".png"), error);
-    std::unique_ptr<platform::gdi::Surface> picture;
-    WaitUntil(
-        [&] {
-            picture = Screenshot(device);
-            if (!picture || rewrite || !expected) return false;
-            if (picture->Width() != expected->Width() || picture->Height() != expected->Height())
-                return false;
-            for (int y = 0; y < picture->Height(); ++y)
-                for (int x = 0; x < picture->Width(); ++x)
-                    if (picture->At(x, y) != expected->At(x, y)) return false;
-            return true;
-        },
-        rewrite ? 1 : 5);
-    if (!picture) return ::testing::AssertionFailure() << "no screenshot";
-    return platform::gdi::testing::MatchesGolden(*picture, golden);
 }
 
 // Whether `hwnd` is, or soon becomes, the foreground window.
