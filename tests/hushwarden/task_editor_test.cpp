@@ -14,8 +14,10 @@
 #include <vector>
 
 #include "dialog_runner.h"
+#include "device_config.h"
 #include "program_fixture.h"
 #include "schedule_file.h"
+#include "screen_golden.h"
 #include "task_table.h"
 #include "windows.h"
 
@@ -121,6 +123,9 @@ TEST_F(TaskEditorStory, EveryKindIntoAnEmptySchedule) {
         EXPECT_EQ(table.slots[slot].flags, kRuleDaily) << "slot " << slot;
     }
     EXPECT_EQ(table.slots[12].kind, TaskKindEmpty);
+    // The day view lists the new tasks, each with its kind's picture.
+    EXPECT_TRUE(hw::test::ScreenSettlesTo(device, "editor_committed_dayview_240x320",
+                                          hw::BarHeight(240, 320)));
     // New tasks start at 00:00: each start is armed for tomorrow, at its
     // slot's milliseconds; an alarm's 11 s before it, and an announcement
     // window only through the hourly triggers.
