@@ -12,6 +12,8 @@
 
 #include "dialog_runner.h"
 #include "gdi/golden_check.h"
+#include "message_recorder.h"
+#include "message_sequence.h"
 #include "test_device.h"
 #include "windows.h"
 
@@ -24,9 +26,10 @@ constexpr int kField = 400;
 constexpr UINT kPlay = WM_APP + 1;  // the procedure plays the queued input to the button
 
 // What the dialog heard (commands from its controls) and what the button did,
-// in order. A paint is logged with the look it chose.
-std::vector<std::string> g_parent;
-std::vector<std::string> g_button;
+// in order: the button's messages, what it answered WM_GETDLGCODE (as the
+// record's wParam) and each paint with the look it chose (wParam 1 pressed,
+// 0 normal).
+hw::test::MessageRecorder g_seen;
 std::vector<DWORD> g_paintTimes;
 WNDPROC g_buttonProc = nullptr;
 HWND g_buttonWindow = nullptr;
@@ -37,43 +40,37 @@ bool g_focusField = false;
 // Set once the button has painted its normal look after the input was played.
 std::atomic<bool> g_settled = false;
 
-std::string Name(UINT msg, WPARAM wParam) {
-    switch (msg) {
-        case WM_KEYDOWN:
-            return "WM_KEYDOWN " + std::to_string(wParam);
-        case WM_KEYUP:
-            return "WM_KEYUP " + std::to_string(wParam);
-        case WM_LBUTTONDOWN:
-            return "WM_LBUTTONDOWN";
-        case WM_LBUTTONUP:
-            return "WM_LBUTTONUP";
-        case WM_COMMAND:
-            return "WM_COMMAND " + std::to_string(wParam);
-        case WM_SETFOCUS:
-            return "WM_SETFOCUS";
-        case WM_KILLFOCUS:
-            return "WM_KILLFOCUS";
-    }
-    return "";
-}
-
 LRESULT CALLBACK ButtonRecorder(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     if (msg == WM_GETDLGCODE) {
         LRESULT code = CallWindowProcW(g_buttonProc, hwnd, msg, wParam, lParam);
-        g_button.push_back("WM_GETDLGCODE " + std::to_string(code));
+        g_seen.Record("button", msg, WPARAM(code), 0);
         return code;
     }
     if (msg == WM_PAINT) {
         LRESULT r = CallWindowProcW(g_buttonProc, hwnd, msg, wParam, lParam);
         bool pressed = GetPropW(hwnd, u"bPainted") != nullptr;
-        g_button.push_back(pressed ? "paint pressed" : "paint normal");
+        g_seen.Record("button", msg, pressed ? 1 : 0, 0);
         g_paintTimes.push_back(GetTickCount());
         if (!pressed) g_settled = true;
         return r;
     }
-    std::string name = Name(msg, wParam);
-    if (!name.empty()) g_button.push_back(name);
+    g_seen.Record(hwnd, msg, wParam, lParam);
     return CallWindowProcW(g_buttonProc, hwnd, msg, wParam, lParam);
+}
+
+// The commands the dialog heard from its controls, by id.
+std::vector<WPARAM> DialogCommands() {
+    std::vector<WPARAM> ids;
+    for (const auto& m : g_seen.Messages())
+        if (m.window == "dialog") ids.push_back(m.wParam);
+    return ids;
+}
+
+// The button's own messages, without the dialog's.
+std::vector<hw::test::RecordedMessage> ButtonMessages() {
+    auto seen = g_seen.Messages();
+    std::erase_if(seen, [](const auto& m) { return m.window != "button"; });
+    return seen;
 }
 
 HWND MakeButton(HWND dialog, const WCHAR* label, int id, int y) {
@@ -94,13 +91,14 @@ INT_PTR CALLBACK Procedure(HWND dialog, UINT msg, WPARAM wParam, LPARAM) {
             CreateWindowExW(0, u"edit", u"", WS_CHILD | WS_VISIBLE | WS_TABSTOP, 8, 40, 120, 22,
                             dialog, reinterpret_cast<HMENU>(static_cast<INT_PTR>(kField)), nullptr,
                             nullptr);
+            g_seen.Label(g_buttonWindow, "button");
             g_buttonProc = reinterpret_cast<WNDPROC>(SetWindowLongPtrW(
                 g_buttonWindow, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(&ButtonRecorder)));
             SetFocus(g_focusField ? GetDlgItem(dialog, kField) : g_buttonWindow);
             return FALSE;
         }
         case kPlay:
-            g_button.clear();
+            g_seen.Clear();
             g_paintTimes.clear();
             g_settled = false;
             for (const MSG& input : g_input)
@@ -112,7 +110,7 @@ INT_PTR CALLBACK Procedure(HWND dialog, UINT msg, WPARAM wParam, LPARAM) {
             if (LOWORD(wParam) == IDCANCEL) {
                 EndDialog(dialog, 0);
             } else if (LOWORD(wParam) != kField) {
-                g_parent.push_back(std::to_string(LOWORD(wParam)));
+                g_seen.Record("dialog", WM_COMMAND, LOWORD(wParam), 0);
             }
             return TRUE;
     }
@@ -124,8 +122,9 @@ protected:
     void SetUp() override {
         device.StartHost();
         ASSERT_TRUE(RegisterPushButtonClass(nullptr));
-        g_parent.clear();
-        g_button.clear();
+        g_seen.Reset();
+        g_seen.Only({WM_GETDLGCODE, WM_KEYDOWN, WM_KEYUP, WM_LBUTTONDOWN, WM_LBUTTONUP, WM_COMMAND,
+                     WM_SETFOCUS, WM_KILLFOCUS, WM_PAINT});
         g_input.clear();
         g_focusField = false;
     }
@@ -149,7 +148,6 @@ protected:
 MSG Key(UINT msg, WPARAM key) {
     return MSG{nullptr, msg, key, 0, 0, {}};
 }
-const std::string kEnter = std::to_string(VK_RETURN);
 
 // Enter pressed and released before the button could paint: the dialog asks
 // the button about the key (it keeps Enter: DLGC_WANTALLKEYS), the parent hears
@@ -157,10 +155,14 @@ const std::string kEnter = std::to_string(VK_RETURN);
 // returns only after the command to itself has waited 50 ms.
 TEST_F(PushButtonTest, AQuickEnterSendsOnceAndShowsThePressForFiftyMilliseconds) {
     Play({Key(WM_KEYDOWN, VK_RETURN), Key(WM_KEYUP, VK_RETURN)});
-    EXPECT_EQ(g_parent, (std::vector<std::string>{"1147"}));
-    EXPECT_EQ(g_button, (std::vector<std::string>{"WM_GETDLGCODE 4", "WM_KEYDOWN " + kEnter,
-                                                  "WM_KEYUP " + kEnter, "paint pressed",
-                                                  "WM_COMMAND 100", "paint normal"}));
+    EXPECT_EQ(DialogCommands(), std::vector<WPARAM>{kButton});
+    EXPECT_TRUE(
+        hw::test::MatchesSequence(ButtonMessages(), {{WM_GETDLGCODE, "button", DLGC_WANTALLKEYS},
+                                                     {WM_KEYDOWN, "button", VK_RETURN},
+                                                     {WM_KEYUP, "button", VK_RETURN},
+                                                     {WM_PAINT, "button", 1},
+                                                     {WM_COMMAND, "button", 100},
+                                                     {WM_PAINT, "button", 0}}));
     ASSERT_EQ(g_paintTimes.size(), 2u);
     EXPECT_GE(g_paintTimes[1] - g_paintTimes[0], 50u);
 }
@@ -188,9 +190,8 @@ TEST_F(PushButtonTest, KeysSendOnReleaseOfAPressThatBeganOnTheButton) {
         {"the stylus lifted twice", {Key(WM_LBUTTONUP, 0), Key(WM_LBUTTONUP, 0)}, 2},
     };
     for (const KeyCase& c : cases) {
-        g_parent.clear();
         Play(c.input);
-        EXPECT_EQ(g_parent, std::vector<std::string>(c.commands, "1147")) << c.name;
+        EXPECT_EQ(DialogCommands(), std::vector<WPARAM>(c.commands, kButton)) << c.name;
     }
 }
 
@@ -215,15 +216,15 @@ TEST_F(PushButtonTest, ALabelIsCutToFortyNineCharacters) {
 // and the dialog's default (IDOK) does not happen; on an edit field it is.
 TEST_F(PushButtonTest, EnterOnTheButtonIsNotTheDialogsDefault) {
     for (bool onField : {false, true}) {
-        g_parent.clear();
+        g_seen.Clear();
         g_focusField = onField;
         hw::test::RunDialog(Procedure, [&](HWND) {
             std::string out;
             device.Emuctl({"key", "action"}, &out);
-            hw::test::WaitUntil([] { return !g_parent.empty(); }, 2);
+            hw::test::WaitUntil([] { return !DialogCommands().empty(); }, 2);
             Sleep(100);
         });
-        EXPECT_EQ(g_parent, std::vector<std::string>{onField ? "1" : "1147"})
+        EXPECT_EQ(DialogCommands(), std::vector<WPARAM>{onField ? WPARAM(IDOK) : kButton})
             << (onField ? "on the field" : "on the button");
     }
 }
@@ -236,16 +237,22 @@ TEST_F(PushButtonTest, ATapFocusesTheButtonAndSends) {
         GetWindowRect(GetDlgItem(dialog, kButton), &r);
         std::string out;
         device.Emuctl({"tap", std::to_string(r.left + 10), std::to_string(r.top + 10)}, &out);
-        hw::test::WaitUntil([] { return !g_parent.empty(); }, 2);
+        hw::test::WaitUntil([] { return !DialogCommands().empty(); }, 2);
         Sleep(100);
     });
-    EXPECT_EQ(g_parent, std::vector<std::string>{"1147"});
-    auto at = [](const char* name) {
-        return std::find(g_button.begin(), g_button.end(), name) - g_button.begin();
-    };
-    ASSERT_LT(size_t(at("WM_LBUTTONUP")), g_button.size());
-    EXPECT_LT(at("WM_LBUTTONDOWN"), at("WM_SETFOCUS"));
-    EXPECT_LT(at("WM_SETFOCUS"), at("WM_LBUTTONUP"));
+    EXPECT_EQ(DialogCommands(), std::vector<WPARAM>{kButton});
+    // Around the tap the button may paint and be asked for its code.
+    const unsigned optional = hw::test::kOptional | hw::test::kAnyOrder;
+    EXPECT_TRUE(
+        hw::test::MatchesSequence(ButtonMessages(), {{.message = WM_GETDLGCODE, .flags = optional},
+                                                     {.message = WM_PAINT, .flags = optional},
+                                                     {WM_LBUTTONDOWN, "button"},
+                                                     {WM_SETFOCUS, "button"},
+                                                     {.message = WM_PAINT, .flags = optional},
+                                                     {WM_LBUTTONUP, "button"},
+                                                     {.message = WM_PAINT, .flags = optional},
+                                                     {.message = WM_COMMAND, .flags = optional},
+                                                     {.message = WM_PAINT, .flags = optional}}));
 }
 
 LRESULT CALLBACK Sheet(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
