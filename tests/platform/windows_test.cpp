@@ -9,6 +9,8 @@
 #include <atomic>
 #include <chrono>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "message_recorder.h"
 #include "message_sequence.h"
@@ -170,7 +172,7 @@ TEST_F(WindowsTest, TreeQueriesFindTextClassAndSiblings) {
     DestroyWindow(dialog);
 }
 
-TEST_F(WindowsTest, AnotherProgramsWindowIsFoundPostedToSentToAndRenamed) {
+TEST_F(WindowsTest, AnotherProgramsWindowIsFoundPostedToSentToRenamedAndMoved) {
     HANDLE program = StartProbe(u"window Hushwarden Main");
     HWND main = WaitForWindow(u"Hushwarden");
     ASSERT_NE(main, nullptr);
@@ -190,6 +192,15 @@ TEST_F(WindowsTest, AnotherProgramsWindowIsFoundPostedToSentToAndRenamed) {
     WCHAR seen[32];
     EXPECT_EQ(RegistryGetString(HKEY_CURRENT_USER, u"Probe", u"Text", seen, 32), S_OK);
     EXPECT_EQ(std::u16string(seen), u"Renamed");
+
+    // Moved by its own program, it is seen where it is now, every time.
+    RECT place{};
+    for (auto [x, y] : {std::pair{10, 20}, std::pair{30, 50}}) {
+        SendMessageW(main, WM_APP + 4, WPARAM(x), LPARAM(y));
+        ASSERT_TRUE(GetWindowRect(main, &place));
+        EXPECT_EQ((std::vector<LONG>{place.left, place.top, place.right, place.bottom}),
+                  (std::vector<LONG>{x, y, x + 100, y + 80}));
+    }
 
     // The handle with its lowest bit set, as the shell uses it.
     EXPECT_TRUE(SetForegroundWindow(reinterpret_cast<HWND>(reinterpret_cast<ULONG_PTR>(main) | 1)));

@@ -10,7 +10,8 @@
 //   window CLASS TITLE     makes a top-level window and runs its message loop: WM_APP
 //                          posted writes Probe\Posted = wParam, WM_APP+1 sent answers
 //                          wParam * 2, WM_APP+2 posts WM_APP+3 back to the window
-//                          in wParam, WM_SETTEXT writes Probe\Text; WM_CLOSE ends it
+//                          in wParam, WM_APP+4 sent moves it to (wParam, lParam), 100x80,
+//                          WM_SETTEXT writes Probe\Text; WM_CLOSE ends it
 //   quiet CLASS TITLE MS   as window, but waits MS device milliseconds first and shows
 //                          the window without taking the front (SW_SHOWNA)
 //   hang CLASS             makes a window and never reads its messages
@@ -69,6 +70,9 @@ LRESULT ProbeWindow(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         case WM_APP + 2:  // echo: posts WM_APP+3 back to the window in wParam
             PostMessageW(reinterpret_cast<HWND>(wParam), WM_APP + 3, 0, 0);
             return 0;
+        case WM_APP + 4:  // moves the window's top left corner to (wParam, lParam)
+            MoveWindow(hwnd, int(wParam), int(lParam), 100, 80, FALSE);
+            return 0;
         case WM_SETTEXT:
             WriteText(u"Text", reinterpret_cast<LPCWSTR>(lParam));
             return DefWindowProcW(hwnd, msg, wParam, lParam);
@@ -85,9 +89,9 @@ HWND MakeWindow(const std::u16string& className, const std::u16string& title,
     wc.lpfnWndProc = ProbeWindow;
     wc.lpszClassName = className.c_str();
     if (!RegisterClassW(&wc)) return nullptr;
-    HWND hwnd = CreateWindowExW(0, className.c_str(), title.c_str(), style, CW_USEDEFAULT,
-                                CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr,
-                                nullptr, nullptr);
+    HWND hwnd =
+        CreateWindowExW(0, className.c_str(), title.c_str(), style, CW_USEDEFAULT, CW_USEDEFAULT,
+                        CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, nullptr, nullptr);
     DWORD ready = 1;
     if (hwnd) WriteProbe(u"Ready", REG_DWORD, &ready, sizeof ready);
     return hwnd;

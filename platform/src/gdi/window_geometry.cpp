@@ -31,13 +31,11 @@ std::optional<Cached> Lookup(std::uint64_t wire) {
         auto it = g_places.find(wire);
         if (it != g_places.end()) return it->second;
     }
+    // Another program's window moves without telling us: ask each time.
     auto r = platform::CallHost(proto::WindowQuery{wire});
     if (!r || r->status != 0) return std::nullopt;
     const auto& w = r->window;
-    Cached c{w.parent, Rect{w.x, w.y, w.x + w.width, w.y + w.height}, w.visible};
-    std::lock_guard lock(g_mutex);
-    g_places[wire] = c;
-    return c;
+    return Cached{w.parent, Rect{w.x, w.y, w.x + w.width, w.y + w.height}, w.visible};
 }
 
 Rect ScreenBounds() {

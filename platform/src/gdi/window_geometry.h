@@ -1,6 +1,6 @@
 // Where a window is on the screen. The host keeps the rectangles; a program
-// keeps what it told the host of its own windows, and asks once for any other
-// window it draws for, keeping the answer until the window is destroyed.
+// keeps what it told the host of its own windows, and asks the host each time
+// for another program's window, which may have moved meanwhile.
 #pragma once
 
 #include <vector>
