@@ -25,6 +25,13 @@ ScreenInputs Host::ScreenNow() {
     ScreenInputs in;
     in.dark = !power_.On();
     if (in.dark) return in;
+    const std::vector<std::uint64_t>& tops = windows_.Siblings(0);
+    for (auto it = tops.rbegin(); it != tops.rend(); ++it) {
+        const WindowRecord* w = windows_.Find(*it);
+        if (w && w->visible)
+            in.layers.push_back(ScreenLayer{
+                w->pid, platform::gdi::Rect{w->x, w->y, w->x + w->width, w->y + w->height}});
+    }
     if (const WindowRecord* w = windows_.Find(windows_.Foreground())) {
         in.pid = w->pid;
         in.bar.title = w->text;

@@ -65,28 +65,35 @@ Screen::Screen(DeviceLayout layout, int width, int height)
     : layout_(std::move(layout)), picture_(width, height) {}
 
 Screen::~Screen() {
-    if (fbFd_ >= 0) ::close(fbFd_);
+    for (const auto& [pid, fd] : framebuffers_) ::close(fd);
+}
+
+void Screen::ProcessGone(std::uint32_t pid) {
+    waitCursors_.erase(pid);
+    if (auto it = framebuffers_.find(pid); it != framebuffers_.end()) {
+        ::close(it->second);
+        framebuffers_.erase(it);
+    }
 }
 
 int Screen::FramebufferOf(std::uint32_t pid) {
-    if (pid != fbPid_ || fbFd_ < 0) {
-        if (fbFd_ >= 0) ::close(fbFd_);
-        fbFd_ = -1;
-        fbPid_ = pid;
-        if (pid == 0) return -1;
+    if (pid == 0) return -1;
+    auto it = framebuffers_.find(pid);
+    if (it == framebuffers_.end()) {
         std::string file = (layout_.Run() / FramebufferFileName(pid)).string();
-        fbFd_ = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-        if (fbFd_ < 0) return -1;
+        int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+        if (fd < 0) return -1;
+        it = framebuffers_.emplace(pid, fd).first;
     }
     std::uint32_t header[3];  // magic, width, height
-    if (!ReadAll(fbFd_, header, sizeof header, 0) || header[0] != kFramebufferMagic ||
+    if (!ReadAll(it->second, header, sizeof header, 0) || header[0] != kFramebufferMagic ||
         int(header[1]) != picture_.Width() || int(header[2]) != picture_.Height()) {
         // Not (yet) a picture of this screen: look again next time.
-        ::close(fbFd_);
-        fbFd_ = -1;
+        ::close(it->second);
+        framebuffers_.erase(it);
         return -1;
     }
-    return fbFd_;
+    return it->second;
 }
 
 std::uint32_t Screen::FrameCounter(std::uint32_t pid) {
@@ -101,7 +108,14 @@ std::uint64_t Screen::Stamp(const ScreenInputs& in) {
     Mix(seed, in.dark);
     if (!in.dark) {
         Mix(seed, in.pid);
-        Mix(seed, FrameCounter(in.pid));
+        std::set<std::uint32_t> programs;
+        for (const ScreenLayer& layer : in.layers) {
+            Mix(seed, layer.pid);
+            for (int edge :
+                 {layer.place.left, layer.place.top, layer.place.right, layer.place.bottom})
+                Mix(seed, std::uint64_t(std::uint32_t(edge)));
+            if (programs.insert(layer.pid).second) Mix(seed, FrameCounter(layer.pid));
+        }
         Mix(seed, std::hash<std::u16string>{}(in.bar.title));
         Mix(seed, std::hash<std::string>{}(in.bar.clock));
         Mix(seed, std::uint64_t(in.bar.ringer));
@@ -118,15 +132,20 @@ const Surface& Screen::Compose(const ScreenInputs& in) {
         platform::gdi::FillArea(s, s.Bounds(), s.Bounds(), 0);
         return s;
     }
-    int fd = FramebufferOf(in.pid);
-    std::size_t bytes = std::size_t(s.Width()) * std::size_t(s.Height()) * sizeof(Pixel);
-    if (fd < 0 || !ReadAll(fd, s.Row(0), bytes, off_t(sizeof(FramebufferHeader)))) {
-        platform::gdi::FillArea(s, s.Bounds(), s.Bounds(), kDesktopColor);
-    } else {
-        // The top byte of a pixel is not part of its colour.
-        for (int y = 0; y < s.Height(); ++y)
-            for (Pixel* p = s.Row(y); p != s.Row(y) + s.Width(); ++p)
-                *p &= platform::gdi::kPixelMask;
+    platform::gdi::FillArea(s, s.Bounds(), s.Bounds(), kDesktopColor);
+    for (const ScreenLayer& layer : in.layers) {
+        platform::gdi::Rect area = layer.place.Intersect(s.Bounds());
+        int fd = area.Empty() ? -1 : FramebufferOf(layer.pid);
+        if (fd < 0) continue;
+        for (int y = area.top; y < area.bottom; ++y) {
+            Pixel* row = s.Row(y) + area.left;
+            off_t at = off_t(sizeof(FramebufferHeader)) +
+                       off_t((std::size_t(y) * std::size_t(s.Width()) + std::size_t(area.left)) *
+                             sizeof(Pixel));
+            if (!ReadAll(fd, row, std::size_t(area.Width()) * sizeof(Pixel), at)) break;
+            // The top byte of a pixel is not part of its colour.
+            for (Pixel* p = row; p != row + area.Width(); ++p) *p &= platform::gdi::kPixelMask;
+        }
     }
     PaintStatusBar(s, in.bar);
     if (in.waitCursor) PaintWaitCursor(s);

@@ -1,6 +1,8 @@
-// The device's screen as the user sees it: the foreground program's
-// framebuffer (run/fb-PID, which the program draws into) under the status bar,
-// and the wait cursor of a busy program in front.
+// The device's screen as the user sees it: the shown top-level windows from
+// the back to the front, each taken from the framebuffer of the program that
+// owns it (run/fb-PID, which the program draws into), under the status bar, and
+// the wait cursor of a busy program in front. A window that goes leaves no
+// trace: what lay under it shows again, from its own program's picture.
 //
 // The framebuffer belongs to a device program, so it is read with pread into a
 // picture of our own rather than mapped: a program that truncates or rewrites
@@ -8,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -18,11 +21,19 @@
 
 namespace hw::host {
 
+// A shown top-level window: where it is and whose picture it shows.
+struct ScreenLayer {
+    std::uint32_t pid = 0;
+    platform::gdi::Rect place;
+    bool operator==(const ScreenLayer&) const = default;
+};
+
 // What the screen shows at a moment.
 struct ScreenInputs {
-    std::uint32_t pid = 0;    // the foreground program, 0 for none
-    bool dark = false;        // the device is asleep
-    bool waitCursor = false;  // the foreground program shows the wait cursor
+    std::uint32_t pid = 0;            // the foreground program, 0 for none
+    std::vector<ScreenLayer> layers;  // back to front
+    bool dark = false;                // the device is asleep
+    bool waitCursor = false;          // the foreground program shows the wait cursor
     StatusBarState bar;
 };
 
@@ -50,7 +61,7 @@ public:
     bool ShowWaitCursor(std::uint32_t pid, bool show);
     bool ShowsWaitCursor(std::uint32_t pid) const { return waitCursors_.count(pid) > 0; }
     // A program that ended shows nothing any more.
-    void ProcessGone(std::uint32_t pid) { waitCursors_.erase(pid); }
+    void ProcessGone(std::uint32_t pid);
 
 private:
     // The open framebuffer file of `pid`, or -1 when it has none that fits.
@@ -59,9 +70,8 @@ private:
 
     DeviceLayout layout_;
     platform::gdi::Surface picture_;
-    std::uint32_t fbPid_ = 0;
-    int fbFd_ = -1;
-    std::set<std::uint32_t> waitCursors_;  // programs that show the wait cursor
+    std::map<std::uint32_t, int> framebuffers_;  // open files by program
+    std::set<std::uint32_t> waitCursors_;        // programs that show the wait cursor
 };
 
 }  // namespace hw::host

@@ -1,8 +1,13 @@
-// The screen's wait cursors without a host: which programs show one.
+// The screen without a host: which programs show a wait cursor, and the
+// picture composed from the programs' framebuffers window by window.
 #include "screen.h"
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <vector>
+
+#include "framebuffer_format.h"
 #include "temp_dir_test.h"
 
 namespace hw::host {
@@ -23,6 +28,47 @@ TEST_F(ScreenTest, AProgramShowsAndHidesItsWaitCursorAndLosesItWhenItEnds) {
     EXPECT_TRUE(screen.ShowsWaitCursor(43)) << "each program has its own";
     screen.ProcessGone(43);
     EXPECT_FALSE(screen.ShowsWaitCursor(43));
+}
+
+// A program's framebuffer file, all of one colour.
+void WriteFramebuffer(const DeviceLayout& layout, std::uint32_t pid, std::uint32_t colour,
+                      int width, int height) {
+    std::filesystem::create_directories(layout.Run());
+    std::ofstream out(layout.Run() / FramebufferFileName(pid), std::ios::binary);
+    const std::uint32_t header[4] = {kFramebufferMagic, std::uint32_t(width), std::uint32_t(height),
+                                     1};
+    out.write(reinterpret_cast<const char*>(header), sizeof header);
+    // The top byte is not part of the colour: the screen drops it.
+    std::vector<std::uint32_t> pixels(std::size_t(width * height), colour | 0xFF000000u);
+    out.write(reinterpret_cast<const char*>(pixels.data()), std::streamsize(pixels.size() * 4));
+}
+
+// Each shown window shows its own program's picture, the front one over the
+// back one; where no window is, the desktop; a program without a framebuffer
+// adds nothing. The stamp changes with the windows.
+TEST_F(ScreenTest, WindowsOfSeveralProgramsAreComposedBackToFront) {
+    DeviceLayout layout{dir_};
+    WriteFramebuffer(layout, 10, 0x0000FF, 240, 320);
+    WriteFramebuffer(layout, 11, 0x00FF00, 240, 320);
+    Screen screen(layout, 240, 320);
+    ScreenInputs in;
+    in.pid = 11;
+    in.layers = {{10, {0, 26, 240, 294}},    // a full-screen window behind
+                 {11, {40, 100, 200, 180}},  // a box of another program in front
+                 {12, {0, 0, 10, 10}}};      // a program with no picture
+    std::uint64_t stamp = screen.Stamp(in);
+    const platform::gdi::Surface& s = screen.Compose(in);
+    EXPECT_EQ(s.At(5, 150), 0x0000FFu);
+    EXPECT_EQ(s.At(100, 150), 0x00FF00u);
+    EXPECT_EQ(s.At(199, 179), 0x00FF00u);
+    EXPECT_EQ(s.At(200, 179), 0x0000FFu);
+    EXPECT_EQ(s.At(100, 300), 0x2B4C80u) << "below the windows, the desktop";
+
+    // The box goes: the window behind shows where it was.
+    in.layers.pop_back();
+    in.layers.pop_back();
+    EXPECT_NE(screen.Stamp(in), stamp);
+    EXPECT_EQ(screen.Compose(in).At(100, 150), 0x0000FFu);
 }
 
 }  // namespace
