@@ -1,6 +1,8 @@
 // The program's start on devices of different languages and SIMs: the language
 // file and its fallback, the error when there is none, and flight mode ending
-// with the stored PIN typed into the phone's PIN dialog.
+// with the stored PIN typed into the phone's PIN dialog, or a warning when no
+// PIN is stored.
+#include "png_io.h"
 #include "program_fixture.h"
 #include "settings.h"
 
@@ -109,6 +111,57 @@ TEST_F(FlightModeWithPin, TheStoredPinIsTypedIntoThePinDialog) {
     EXPECT_TRUE(WaitFor([&] {
         return (out = Emuctl({"sim"})).find("state      ready") != std::string::npos;
     })) << out;
+}
+
+// Without a stored PIN the program says so in a box and ends. The box is read
+// whatever stands behind it (the day view, the phone's PIN dialog): its white
+// face with its text, not the day view drawn over it.
+TEST_F(FlightModeWithPin, WithoutAStoredPinTheWarningShowsItsText) {
+    Emuctl({"sim", "unlock", "1234"});
+    SetDword("UnlockPIN", 1);
+    ScheduleTask flight;
+    flight.kind = 1;
+    flight.startHour = 23;
+    flight.endHour = 7;
+    WriteSchedule({flight});
+    SetTime("2026-12-16 22:59:50");
+    StartProgram();
+    SetRate("20");
+    ASSERT_TRUE(device.WaitForLog("radio.state", "Phone off", 15));
+    SetRate("1");
+    SetTime("2026-12-17 06:59:30");
+    SetRate("20");
+    HWND box = nullptr;
+    ASSERT_TRUE(WaitFor([&] {
+        box = FindWindowW(u"Dialog", u"Hushwarden Announce:");
+        return box && IsWindowVisible(box);
+    }));
+    SetRate("1");
+    RECT place{};
+    ASSERT_TRUE(GetWindowRect(box, &place));
+    // Once the screen has settled, at least half of the box's face is white
+    // and some of it is its dark text.
+    std::filesystem::path shot = device.Dir() / "box.png";
+    int white = 0, dark = 0, all = 0;
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            Emuctl({"screenshot", shot.string()});
+            std::string error;
+            auto picture = platform::gdi::ReadPng(shot, error);
+            if (!picture || !IsWindow(box)) return false;
+            white = dark = all = 0;
+            for (int y = place.top; y < place.bottom && y < picture->Height(); ++y)
+                for (int x = place.left; x < place.right && x < picture->Width(); ++x, ++all) {
+                    std::uint32_t p = picture->At(x, y);
+                    if (p == 0xFFFFFFu) ++white;
+                    if ((p & 0xFF) < 0x40 && ((p >> 8) & 0xFF) < 0x40 && (p >> 16) < 0x40) ++dark;
+                }
+            return white * 2 > all && dark > 50;
+        },
+        5))
+        << white << " white and " << dark << " dark pixels of " << all;
+    Emuctl({"key", "soft1"});
+    EXPECT_TRUE(WaitFor([] { return !FindWindowW(u"Hushwarden", nullptr); }));
 }
 
 }  // namespace
