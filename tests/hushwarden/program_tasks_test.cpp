@@ -4,8 +4,10 @@
 // while the device was woken for the program, and the calendar task's begin.
 #include <sstream>
 
+#include "device_config.h"
 #include "ids.h"
 #include "program_fixture.h"
+#include "screen_golden.h"
 
 namespace {
 
@@ -152,6 +154,21 @@ TEST_F(TaskStory, WithPromptOffTheTaskStillRunsAfterItsCountdown) {
     ASSERT_TRUE(Logged("radio.state", "Bluetooth on", 20));
     ASSERT_TRUE(Notified("12", "2026-12-17 23:00:00"));
     EXPECT_GE(FiredToRearmed("12", "2026-12-17 23:00:00"), 5000);
+}
+
+// The countdown box and its soft keys go with it: afterwards the screen is the
+// day view with its own keys again, not the countdown's "Cancel".
+TEST_F(TaskStory, AfterTheCountdownTheDayViewAndItsKeysAreBack) {
+    Emuctl({"radio", "bluetooth", "off"});
+    WriteSchedule({Window(12, 23, 7)});
+    SetTime("2026-12-16 22:59:55");
+    StartProgram();
+    SetRate("5");
+    ASSERT_TRUE(Logged("radio.state", "Bluetooth on", 20));
+    ASSERT_TRUE(Notified("12", "2026-12-17 23:00:00"));
+    SetRate("1");
+    EXPECT_TRUE(hw::test::ScreenSettlesTo(device, "dayview_after_countdown_240x320",
+                                          hw::BarHeight(240, 320)));
 }
 
 TEST_F(TaskStory, NotificationsOfAnEarlierRunAreClearedAtStart) {
