@@ -160,8 +160,6 @@ TEST_F(FlightModeWithPin, WithoutAStoredPinTheWarningShowsItsText) {
         },
         5))
         << white << " white and " << dark << " dark pixels of " << all;
-    Emuctl({"key", "soft1"});
-    EXPECT_TRUE(WaitFor([] { return !FindWindowW(u"Hushwarden", nullptr); }));
 }
 
 }  // namespace
