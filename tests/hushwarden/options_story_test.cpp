@@ -261,16 +261,17 @@ class OptionsGolden : public OptionsStory, public ::testing::WithParamInterface<
 protected:
     OptionsGolden() : OptionsStory(ConfigFor(GetParam())) {}
 
-    // The program with auto-lock on after 5 minutes and the action key on
-    // "End", its window created. The dialogs are opened with the menu's
+    // The program with one task, auto-lock on after 5 minutes and the action
+    // key on "End", its window created. The dialogs are opened with the menu's
     // commands sent straight to the main window: the menu's closing would have
     // the day view repaint the part it covered after the dialog had painted.
     void StartSettled() {
-        WriteSchedule({});
+        WriteSchedule({hw::test::Task(0, 1, 23, 0, 7, 0)});
         SetTime("2026-12-16 10:20:00");
+        SetDword("EnableAutoLock", 1);
+        SetDword("LockTime", 4);
         StartProgram();
         SendMessageW(Main(), WM_NULL, 0, 0);
-        PumpUntil([] { return false; }, 1.0);
     }
 
     // The screen below the status bar matches golden `name` (the dialog may
@@ -320,7 +321,6 @@ TEST_P(OptionsGolden, AboutLooksLikeItsGolden) {
         about = FindWindowW(u"Dialog", nullptr);
         return about && IsWindowVisible(about) && GetForegroundWindow() == about;
     }));
-    InvalidateRect(about, nullptr, TRUE);
     EXPECT_TRUE(LooksLike("about_" + Name(GetParam())));
     Key("soft1");
     EXPECT_TRUE(DialogClosed());
