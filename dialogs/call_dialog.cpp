@@ -1,7 +1,9 @@
 // CallDialog, the one export through which the program runs the library's
 // dialogs, and OptionsParam, which hands the Options dialog its block.
+#include "about_box.h"
 #include "dialog_frame.h"
 #include "dialogs_exports.h"
+#include "options_dialog.h"
 #include "push_button.h"
 #include "task_editor.h"
 
@@ -43,11 +45,15 @@ extern "C" int CallDialog(HWND parent, int dialogType, HINSTANCE program, HINSTA
         case kCallTaskEditor:
             result = RunDialogWithPushButtons(parent, TaskEditorProc);
             break;
+        case kCallOptions:
+            result = RunLibraryDialog(parent, OptionsProc);
+            break;
+        case kCallAbout:
+            result = RunLibraryDialog(parent, AboutProc);
+            break;
         default:
-            // The Options dialog (1) and the About box (2) are not part of the
-            // library yet, and any other type names no dialog: each answers
-            // "cancelled" at once, showing nothing, so the program takes
-            // nothing back and re-applies nothing.
+            // Any other type names no dialog: it answers "cancelled" at once,
+            // showing nothing, so the program takes nothing back.
             return 0;
     }
     // A frame that could not be found or run (-1) ends nothing the user

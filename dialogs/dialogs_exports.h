@@ -24,9 +24,9 @@ void SendTasksSettings(TaskTable* table, SettingsBlock* block, BOOL bluetooth, B
 // Keeps the block the Options dialog edits in place, and the hot-key mode;
 // returns the block.
 SettingsBlock* OptionsParam(SettingsBlock* block, BOOL hotkeyMode);
-// Runs dialog `dialogType` (0 the task editor) modally over `parent`, with the
-// program's module and the language file's; its end code, non-zero when the
-// user confirmed, 0 when cancelled.
+// Runs dialog `dialogType` (0 the task editor, 1 Options, 2 the About box)
+// modally over `parent`, with the program's module and the language file's; its
+// end code, non-zero when the user confirmed, 0 when cancelled.
 int CallDialog(HWND parent, int dialogType, HINSTANCE program, HINSTANCE language);
 // Copies the edited slots back (deep), releases the library's copies, and
 // reports a flag per slot 0..22 that the editor changed.

@@ -108,3 +108,25 @@
 #define IDS_EDIT_NUMBERS 40147
 #define IDS_APPEND_LAST_CALLER 40148
 #define IDMB_CALLER_NUMBERS 146
+
+// The Options dialog: its title, the five check boxes' texts and the unit of
+// the auto-lock delays ("%s %s" with the number of minutes). Its soft keys are
+// IDMB_DONE_CANCEL.
+#define IDS_OPTIONS_TITLE 40043
+#define IDS_OPTIONS_AUTO_START 40047
+#define IDS_OPTIONS_MINUTES 40060
+#define IDS_OPTIONS_AUTO_LOCK 40061
+#define IDS_OPTIONS_HOT_TIMER12 40064
+#define IDS_OPTIONS_HOTKEY 40111
+
+// The About box: under the product name (IDS_MAIN_TITLE) the version label
+// (" 6.5 Beta" follows it), three lines on what the program does (the third
+// may be missing from a language file), and the copyright line; the contact
+// line is string IDS_CONTACT_LINE of the program itself. And its soft key.
+#define IDS_CONTACT_LINE 1
+#define IDS_ABOUT_VERSION 1000
+#define IDS_ABOUT_EXAMPLE 40011
+#define IDS_ABOUT_PURPOSE 40054
+#define IDS_ABOUT_COPYRIGHT 40066
+#define IDS_ABOUT_MORE 40074
+#define IDMB_ABOUT 141

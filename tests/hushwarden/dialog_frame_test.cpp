@@ -268,17 +268,11 @@ TEST_F(DialogsLibraryFrameTest, TheFrameAndThePictureBelongToTheLibrary) {
     DeleteObject(picture);
 }
 
-// The Options dialog and the About box come later: until then CallDialog
-// shows nothing for them, and answers "cancelled" at once, as for a type that
-// names no dialog.
-TEST_F(DialogsLibraryFrameTest, DialogsNotInTheLibraryAnswerCancelledAtOnce) {
+// A type that names no dialog shows nothing and answers "cancelled" at once.
+TEST_F(DialogsLibraryFrameTest, TypesThatNameNoDialogAnswerCancelledAtOnce) {
     auto callDialog = reinterpret_cast<CallDialogProc>(GetProcAddressW(library, u"CallDialog"));
-    auto options = reinterpret_cast<OptionsParamProc>(GetProcAddressW(library, u"OptionsParam"));
     ASSERT_NE(callDialog, nullptr);
-    ASSERT_NE(options, nullptr);
-    SettingsBlock block{};
-    EXPECT_EQ(options(&block, TRUE), &block);
-    for (int type : {kCallOptions, kCallAbout, 3, -1}) {
+    for (int type : {3, -1}) {
         std::atomic<bool> done = false;
         std::atomic<int> result = -5;
         std::thread caller([&] {
@@ -296,6 +290,35 @@ TEST_F(DialogsLibraryFrameTest, DialogsNotInTheLibraryAnswerCancelledAtOnce) {
         EXPECT_EQ(result.load(), 0) << "type " << type;
         EXPECT_EQ(FindWindowW(u"Dialog", nullptr), nullptr) << "type " << type;
     }
+}
+
+// The Options dialog runs on the block OptionsParam handed over, and Done
+// reports it confirmed; the About box always ends unconfirmed.
+TEST_F(DialogsLibraryFrameTest, OptionsAndAboutRunThroughCallDialog) {
+    device.Install("Hushwarden.exe.0409.mui", "\\Windows\\Hushwarden.exe.0409.mui");
+    HMODULE language =
+        LoadLibraryExW(u"\\Windows\\Hushwarden.exe.0409.mui", nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    ASSERT_NE(language, nullptr);
+    auto callDialog = reinterpret_cast<CallDialogProc>(GetProcAddressW(library, u"CallDialog"));
+    auto options = reinterpret_cast<OptionsParamProc>(GetProcAddressW(library, u"OptionsParam"));
+    ASSERT_NE(callDialog, nullptr);
+    ASSERT_NE(options, nullptr);
+    SettingsBlock block{};
+    block.HotTimer12 = 1;
+    EXPECT_EQ(options(&block, FALSE), &block);
+    int result =
+        int(RunFrame([&] { return INT_PTR(callDialog(nullptr, kCallOptions, nullptr, language)); },
+                     [&](HWND dialog) {
+                         SendMessageW(GetDlgItem(dialog, 1047), BM_CLICK, 0, 0);
+                         PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+                     }));
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(block.HotTimer12, 0);
+    result =
+        int(RunFrame([&] { return INT_PTR(callDialog(nullptr, kCallAbout, nullptr, language)); },
+                     [&](HWND dialog) { PostMessageW(dialog, WM_COMMAND, IDOK, 0); }));
+    EXPECT_EQ(result, 0);
+    FreeLibrary(language);
 }
 
 // The task editor runs through CallDialog with the push-button class of the
