@@ -168,19 +168,26 @@ namespace {
 
 class LibraryDialogs : public ProgramTest {};
 
-// The Dialogs library has no Options dialog or About box yet: asking for one
-// does nothing, and the program goes on.
-TEST_F(LibraryDialogs, AskingForADialogTheLibraryLacksDoesNoHarm) {
+// The menu's Options and About run the library's dialogs one after the other:
+// each comes in front, its soft key ends it, and the day view is in front again.
+TEST_F(LibraryDialogs, OptionsAndAboutComeAndGo) {
     WriteSchedule({});
     StartProgram();
-    for (const char* command : {"1063", "1062", "1063"}) {  // options, about, options
-        Emuctl({"post", "Hushwarden", "0x111", command, "0"});
-        Emuctl({"post", "Hushwarden", "0x111", "1074", "0"});  // help, to know it was handled
-    }
-    EXPECT_TRUE(WaitFor([&] { return Entries("shell.open", "help1.htm").size() == 3; }));
     HWND main = FindWindowW(u"Hushwarden", nullptr);
-    EXPECT_TRUE(main && IsWindowVisible(main));
-    EXPECT_EQ(FindWindowW(u"Dialog", nullptr), nullptr);
+    const std::pair<const char*, const char*> runs[] = {
+        {"1063", "soft2"}, {"1062", "soft1"}, {"1063", "soft2"}};  // options, about, options
+    for (auto [command, key] : runs) {
+        SCOPED_TRACE(command);
+        Emuctl({"post", "Hushwarden", "0x111", command, "0"});
+        HWND dialog = nullptr;
+        ASSERT_TRUE(WaitFor([&] {
+            dialog = FindWindowW(u"Dialog", nullptr);
+            return dialog && GetForegroundWindow() == dialog;
+        }));
+        Emuctl({"key", key});
+        EXPECT_TRUE(WaitFor([&] { return !IsWindow(dialog) && GetForegroundWindow() == main; }));
+    }
+    EXPECT_TRUE(IsWindowVisible(main));
 }
 
 }  // namespace
