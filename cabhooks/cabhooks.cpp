@@ -56,5 +56,6 @@ int Uninstall_Exit(HWND parent) {
         DeleteShortcutTree(startMenu);
     RemoveStartupLauncher(parent);
     RemoveSampleSchedule(parent);
+    RemoveEmptyVendorKey();
     return 0;
 }

@@ -18,7 +18,7 @@ int Install_Exit(HWND parent, LPCWSTR folder, WORD failedFolders, WORD failedFil
 // Keeps the install folder and closes the running program.
 int Uninstall_Init(HWND parent, LPCWSTR folder);
 // Clears what the program left: notifications, its folder, clock entries and
-// alarm sounds, the shortcut, the launcher in the Startup folder and the
-// package's sample schedule.
+// alarm sounds, the shortcut, the launcher in the Startup folder, the
+// package's sample schedule and the emptied vendor key.
 int Uninstall_Exit(HWND parent);
 }

@@ -78,6 +78,22 @@ void RemoveClockEntries() {
     }
 }
 
+void RemoveEmptyVendorKey() {
+    const WCHAR* vendor = u"Software\\Tallowmere";
+    HKEY key = nullptr;
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, vendor, 0, 0, &key) != ERROR_SUCCESS) return;
+    WCHAR name[MAX_PATH];
+    DWORD size = MAX_PATH;
+    bool hasKey =
+        RegEnumKeyExW(key, 0, name, &size, nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS;
+    size = MAX_PATH;
+    bool hasValue =
+        RegEnumValueW(key, 0, name, &size, nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS;
+    RegCloseKey(key);
+    // Deleting a key takes everything below it: only an empty one goes.
+    if (!hasKey && !hasValue) RegDeleteKeyW(HKEY_CURRENT_USER, vendor);
+}
+
 void RemoveStartupLauncher(HWND parent) {
     WCHAR startup[MAX_PATH], launcher[MAX_PATH];
     if (SHGetSpecialFolderPath(parent, startup, CSIDL_STARTUP, FALSE) &&

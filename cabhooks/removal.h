@@ -19,5 +19,9 @@ void ClearProgramNotifications();
 // Deletes the clock entries of the program's alarms and their sound copies.
 void RemoveClockEntries();
 
+// Deletes the key "Software\Tallowmere" (current user), which holds the
+// settings key, when nothing else is left in it.
+void RemoveEmptyVendorKey();
+
 // Deletes the launcher's copy in the Startup folder.
 void RemoveStartupLauncher(HWND parent);
