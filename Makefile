@@ -18,7 +18,7 @@ build: deps $(BUILD)/CMakeCache.txt
 	@cmake --build $(BUILD) -j $(JOBS)
 
 # What running a device with Hushwarden needs; the tests and benchmarks are built by `make test`.
-RUN_TARGETS = devicehost emuctl sysui Hushwarden wakelaunch Dialogs report report_data Keysnare \
+RUN_TARGETS = devicehost emuctl sysui Hushwarden wakelaunch Dialogs report report_data Keysnare Cabhooks \
               hushwarden_0409
 
 run: deps $(BUILD)/CMakeCache.txt

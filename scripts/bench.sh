@@ -8,7 +8,7 @@ set -uo pipefail
 
 build=${1:-build}
 bin="$build/bin"
-benches=(registry_bench process_start_bench idle_host_bench notification_bench messages_bench gdi_bench screen_bench report_bench schedule_bench wakelaunch_bench dialog_bench calendar_bench phone_bench day_view_bench program_start_bench rearm_bench program_memory_bench program_week_bench)
+benches=(registry_bench process_start_bench idle_host_bench notification_bench messages_bench gdi_bench screen_bench report_bench schedule_bench wakelaunch_bench dialog_bench calendar_bench phone_bench day_view_bench program_start_bench rearm_bench program_memory_bench program_week_bench install_bench)
 
 missing=()
 for b in "${benches[@]}"; do
@@ -67,6 +67,8 @@ run program_start_bench 30
 run rearm_bench 200
 run program_memory_bench 1000
 run program_week_bench 2000
+# 20 updates of the installed package with the program stopped and 20 with it running.
+run install_bench 20
 
 # value NAME: a measured figure, empty when the benchmark gave none.
 value() { awk -v n="$1" '$1 == "result" && $2 == n { print $3; exit }' "$results"; }
@@ -116,12 +118,13 @@ goal "RearmAll, 23 tasks + calendar <= 2 ms" rearm_all_median_ms le 2 ms
 goal "Hushwarden resident after a day <= 10 MB" program_rss_day_mb le 10 MB
 goal "simulated week of 23 tasks <= 10 min" week_real_minutes le 10 min
 goal "week: events missed, doubled or wrong = 0" week_wrong_events eq 0 events
+goal "update of the installed package <= 1 s" install_update_median_ms le 1000 ms
 for extra in process_start_p90_ms process_start_max_ms process_start_host_cpu_ms idle_wakeups \
   notify_start_p90_ms notify_start_max_ms notify_pairs \
   idle_after_load_cpu_ms rss_peak_mb report_rules_max_us calendar_first_scan_ms call_to_caller_message_median_ms \
   program_start_shown_p90_ms program_start_log_armed_median_ms rearm_all_p90_ms rearm_all_host_cpu_ms \
   rearm_scan_median_ms program_rss_start_mb program_rss_anon_day_mb program_rss_file_day_mb week_rate \
-  week_fire_late_max_s; do
+  week_fire_late_max_s install_baseline_emuctl_median_ms install_update_running_median_ms; do
   v=$(value "$extra")
   [ -n "$v" ] && printf '  %-44s %s\n' "($extra)" "$v"
 done

@@ -32,10 +32,17 @@ protected:
 
     void SetUp() override {
         device.StartHost();
+        InstallPackage();
+    }
+
+    // Installs the program's package (again: an update); returns what the
+    // installer said.
+    std::string InstallPackage() {
         std::string out;
         std::string build = BinDir().parent_path().string();
         std::string package = std::string(HW_FIXTURE_DIR) + "/../../package/hushwarden.pkg";
-        ASSERT_EQ(device.Emuctl({"install", "--build", build, package}, &out), 0) << out;
+        EXPECT_EQ(device.Emuctl({"install", "--build", build, package}, &out), 0) << out;
+        return out;
     }
 
     // A failed story shows the end of the device's log, which says what happened.

@@ -1,0 +1,48 @@
+#include "removal_names.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+TEST(RemovalNames, TheProgramsNotificationsAreKnownByThePathTheyStart) {
+    struct Case {
+        const WCHAR* application;
+        bool own;
+    };
+    const Case cases[] = {
+        {u"\\Windows\\StartUp\\Hushwarden.exe", true},
+        {u"\\Program Files\\Hushwarden\\Hushwarden.exe", true},
+        {u"\\WINDOWS\\STARTUP\\HUSHWARDEN.EXE", true},
+        {u"\\Program Files\\Hushwarden\\Hushwarden.dat", false},
+        {u"\\Windows\\clock.exe", false},
+        {u"\\Windows\\Hushwarden.ex", false},
+        {u"", false},
+        {nullptr, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(IsProgramNotification(c.application), c.own) << "case " << &c - cases;
+}
+
+TEST(RemovalNames, ClockEntriesAndSoundsCoverEverySlotTheProgramArms) {
+    WCHAR key[MAX_PATH], sound[MAX_PATH];
+    ClockEntryKey(kFirstClockEntry, key);
+    AlarmSoundPath(kLastClockEntry, sound);
+    EXPECT_EQ(std::u16string(key), u"SOFTWARE\\Microsoft\\Clock\\4");
+    EXPECT_EQ(std::u16string(sound), u"\\Windows\\Alarm26.wav");
+    // One entry for each of the 23 task slots.
+    EXPECT_EQ(kLastClockEntry - kFirstClockEntry + 1, 23);
+}
+
+TEST(RemovalNames, APathThatDoesNotFitIsRefusedWhole) {
+    WCHAR out[MAX_PATH];
+    EXPECT_TRUE(JoinPath(out, u"\\Windows", u"StartUp"));
+    EXPECT_EQ(std::u16string(out), u"\\Windows\\StartUp");
+    std::u16string folder(MAX_PATH - 6, u'a');
+    EXPECT_TRUE(JoinPath(out, folder.c_str(), u"abcd"));  // 259 characters and the end
+    EXPECT_FALSE(JoinPath(out, folder.c_str(), u"abcde"));
+    EXPECT_EQ(out[0], 0);
+}
+
+}  // namespace
