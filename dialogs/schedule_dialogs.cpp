@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "dialog_frame.h"
+#include "dialogs_exports.h"
 #include "editor_commit.h"
 #include "file_lists.h"
 #include "library_state.h"

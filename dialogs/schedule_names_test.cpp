@@ -98,7 +98,9 @@ TEST(ScheduleNames, TheFileNameEndsInSetOnce) {
         WCHAR out[64] = {};
         BOOL fits = ScheduleFileName(c.name, out, c.room);
         EXPECT_EQ(fits != FALSE, c.file != nullptr) << c.room;
-        if (c.file) EXPECT_EQ(std::u16string(out), c.file);
+        if (c.file) {
+            EXPECT_EQ(std::u16string(out), c.file);
+        }
     }
 }
 

@@ -19,6 +19,7 @@
 #include "editor_commit.h"
 #include "gdi/golden_check.h"
 #include "library_dialog_fixture.h"
+#include "schedule_file.h"
 #include "schedule_file_text.h"
 #include "settings.h"
 #include "string_ids.h"
@@ -264,7 +265,7 @@ TEST_F(ScheduleDialogs, DeleteRemovesTheChosenFileButNeverTheOneBeingEdited) {
             return std::find(entries.begin(), entries.end(), name) - entries.begin();
         };
         auto press = [&] {
-            PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDC_DELETE_BUTTON, BN_CLICKED), 0);
+            PostMessageW(dialog, WM_COMMAND, MAKELONG(IDC_DELETE_BUTTON, BN_CLICKED), 0);
         };
         // The schedule being edited, named in other letters.
         free(titleName);

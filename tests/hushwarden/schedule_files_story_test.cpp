@@ -13,7 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "dialog_runner.h"
 #include "program_fixture.h"
+#include "task_table.h"
 #include "windows.h"
 
 namespace {
@@ -278,8 +280,9 @@ TEST_F(ScheduleFilesStory, NamesLeavingTheFolderAreRefused) {
     // The program's own files may change meanwhile; no schedule appeared.
     std::vector<std::string> after = AllFiles();
     for (const std::string& file : after)
-        if (std::find(before.begin(), before.end(), file) == before.end())
+        if (std::find(before.begin(), before.end(), file) == before.end()) {
             EXPECT_EQ(file.find(".set"), std::string::npos) << file;
+        }
     EXPECT_TRUE(SettingNames("Work.set")) << ScheduleSetting();
 }
 
