@@ -202,7 +202,6 @@ TEST_F(ScheduleDialogs, SavingTakesOnlyPlainNamesAndAsksBeforeReplacing) {
         {u"Night?", IDS_NAME_REFUSED, nullptr, 0, nullptr},
         {u"a:b", IDS_NAME_REFUSED, nullptr, 0, nullptr},
     };
-    workingTable.slots[4] = {};
     for (const SaveCase& c : cases) {
         SCOPED_TRACE(std::string(c.typed, c.typed + std::char_traits<char16_t>::length(c.typed)));
         SetTitle(u"Old.set");
