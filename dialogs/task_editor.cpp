@@ -14,6 +14,7 @@
 #include "option_pages.h"
 #include "picture_ids.h"
 #include "repeat_dialog.h"
+#include "schedule_dialogs.h"
 #include "settings.h"
 #include "string_ids.h"
 #include "task_kind_list.h"
@@ -256,13 +257,33 @@ void OnNewSchedule(HWND dialog) {
     ShowFirstSlotAgain(dialog);
 }
 
+// Opens a schedule file into the live table; when one was chosen the editor
+// shows it from slot 0 under its name. A cancelled choice leaves the slot
+// shown as it was.
+void OnLoadSchedule(HWND dialog) {
+    fileAction = FileActionLoaded;
+    if (RunLibraryDialog(dialog, OpenScheduleProc) != 1) return;
+    CopyTaskSlots(workingTable, liveTable);
+    SetEditorTitle(dialog);
+    ShowFirstSlotAgain(dialog);
+}
+
+void OnSaveScheduleAs(HWND dialog) {
+    fileAction = FileActionSaved;
+    // What the shown slot's page holds goes into the file too.
+    ReadOptionPageBack(dialog, currentSlot);
+    if (RunLibraryDialog(dialog, SaveScheduleAsProc) != 1) return;
+    SetEditorTitle(dialog);
+    ShowWindow(dialog, SW_HIDE);
+    ShowWindow(dialog, SW_SHOW);
+}
+
 void OnCommit(HWND dialog) {
     ReadOptionPageBack(dialog, currentSlot);
     SaveSimPinSettings(dialog);
-    if (CommitWorkingTable(dialog)) {
-        // A new schedule is named with the save-as dialog, which comes with the
-        // schedule-file dialogs; until then it is not written, as if cancelled.
-    }
+    // A new schedule has no file yet: the person names it now. Cancelling
+    // that still keeps the new table for the program, in no file.
+    if (CommitWorkingTable(dialog)) RunLibraryDialog(dialog, SaveScheduleAsProc);
     EndDialog(dialog, 1);
 }
 
@@ -277,16 +298,15 @@ BOOL OnCommand(HWND dialog, WORD id, WORD code) {
         case IDM_NEW_SCHEDULE:
             OnNewSchedule(dialog);
             return TRUE;
-        // The load, save-as and delete dialogs come with the schedule-file
-        // dialogs; until then these commands only note what the user asked for.
         case IDM_LOAD_SCHEDULE:
-            fileAction = FileActionLoaded;
+            OnLoadSchedule(dialog);
             return TRUE;
         case IDM_SAVE_SCHEDULE_AS:
-            fileAction = FileActionSaved;
+            OnSaveScheduleAs(dialog);
             return TRUE;
         case IDM_DELETE_SCHEDULE:
             fileAction = FileActionDeleteShown;
+            RunLibraryDialog(dialog, DeleteScheduleProc);
             return TRUE;
         default:
             break;

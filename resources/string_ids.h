@@ -130,3 +130,29 @@
 #define IDS_ABOUT_COPYRIGHT 40066
 #define IDS_ABOUT_MORE 40074
 #define IDMB_ABOUT 141
+
+// The schedule-file dialog that opens a schedule: its title and the label over
+// the list of schedules (the save-as and delete dialogs show the label too).
+// Its menu bar is IDMB_DONE_CANCEL.
+#define IDS_OPEN_SCHEDULE_TITLE 40103
+#define IDS_SCHEDULE_NAME_LABEL 40104
+
+// The schedule-file dialog that saves the schedule under a new name: its title,
+// no memory for the name, what is wrong with a typed name; and its menu bar.
+// Replacing a file of that name asks IDS_REPLACE_SCHEDULE.
+#define IDS_SAVE_SCHEDULE_TITLE 40102
+#define IDS_NO_MEMORY_FOR_NAME 40092
+#define IDS_NAME_EMPTY 40170
+#define IDS_NAME_LEAVES_FOLDER 40171
+#define IDS_NAME_DEVICE 40172
+#define IDS_NAME_REFUSED 40173
+#define IDMB_SAVE_SCHEDULE 142
+
+// The schedule-file dialog that deletes schedules: its title, the delete
+// button, the question (followed by the file's name and "?"), the refusal for
+// the schedule being edited; and its menu bar.
+#define IDS_DELETE_SCHEDULE_TITLE 40106
+#define IDS_DELETE_BUTTON 40108
+#define IDS_DELETE_QUESTION 40109
+#define IDS_DELETE_OPEN_SCHEDULE 40110
+#define IDMB_DELETE_SCHEDULE 141  // one soft key, Done: the About box's bar

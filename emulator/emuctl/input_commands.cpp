@@ -17,6 +17,29 @@ bool Send(std::uint32_t vk, bool down, std::uint32_t repeat = 0) {
     return r && r->status == 0;
 }
 
+// The key that types `ch`; 0 when the device has none.
+std::uint32_t KeyOf(char ch) {
+    if (std::isalnum(static_cast<unsigned char>(ch)))
+        return std::uint32_t(std::toupper(static_cast<unsigned char>(ch)));
+    switch (ch) {
+        case '*':
+            return VK_TSTAR;
+        case '#':
+            return VK_TPOUND;
+        case ' ':
+            return VK_SPACE;
+        case '-':
+            return VK_OEM_MINUS;
+        case '.':
+            return VK_OEM_PERIOD;
+        case '/':
+            return VK_OEM_2;
+        case '\\':
+            return VK_OEM_5;
+    }
+    return 0;
+}
+
 }  // namespace
 
 int Key(const Context& c, const Args& args) {
@@ -62,22 +85,15 @@ int Key(const Context& c, const Args& args) {
 int Type(const Context& c, const Args& args) {
     static const char* usage =
         "usage: emuctl type TEXT\n"
-        "  Types TEXT on the device's keys: digits, letters (capitals with shift), * # and\n"
-        "  spaces.\n";
+        "  Types TEXT on the device's keys: digits, letters (capitals with shift), * #,\n"
+        "  spaces and the keyboard's - . / \\.\n";
     if (WantsHelp(args, usage)) return 0;
     if (args.size() != 1) return Fail("type: expected one TEXT argument (quote it)");
-    for (char ch : args[0]) {
-        bool ok =
-            std::isalnum(static_cast<unsigned char>(ch)) || ch == '*' || ch == '#' || ch == ' ';
-        if (!ok) return Fail(std::string("type: the device has no key for '") + ch + "'");
-    }
+    for (char ch : args[0])
+        if (!KeyOf(ch)) return Fail(std::string("type: the device has no key for '") + ch + "'");
     if (!ConnectDevice(c)) return 1;
     for (char ch : args[0]) {
-        std::uint32_t vk = ch == '*'   ? VK_TSTAR
-                           : ch == '#' ? VK_TPOUND
-                           : ch == ' '
-                               ? VK_SPACE
-                               : std::uint32_t(std::toupper(static_cast<unsigned char>(ch)));
+        std::uint32_t vk = KeyOf(ch);
         bool shift = std::isupper(static_cast<unsigned char>(ch));
         bool ok = (!shift || Send(VK_SHIFT, true)) && Send(vk, true) && Send(vk, false) &&
                   (!shift || Send(VK_SHIFT, false));

@@ -55,6 +55,11 @@
 #define VK_APP5 0xC5
 #define VK_APP6 0xC6
 #define VK_OFF 0xDF  // the power key
+// Punctuation of a phone with a keyboard.
+#define VK_OEM_MINUS 0xBD
+#define VK_OEM_PERIOD 0xBE
+#define VK_OEM_2 0xBF  // slash
+#define VK_OEM_5 0xDC  // backslash
 
 #define MOD_ALT 0x0001
 #define MOD_CONTROL 0x0002

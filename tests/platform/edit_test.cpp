@@ -100,6 +100,27 @@ INT_PTR SelectProcedure(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
     return Procedure(dialog, msg, wParam, lParam);
 }
 
+// The punctuation keys of a phone with a keyboard type their characters; the
+// digits-only field still takes none of them.
+TEST(EditTest, PunctuationKeysTypeTheirCharacters) {
+    TestDevice device;
+    device.StartHost();
+    std::u16string typed;
+    hw::test::RunDialog(SelectProcedure, [&](HWND dialog) {
+        std::string out;
+        device.Emuctl({"type", "a-b./c\\d"}, &out);
+        typed = hw::test::DialogItemTextOnce(dialog, kFirst, u"a-b./c\\d");
+    });
+    EXPECT_EQ(typed, u"a-b./c\\d");
+    std::u16string digits;
+    hw::test::RunDialog(Procedure, [&](HWND dialog) {
+        std::string out;
+        device.Emuctl({"type", "1-.2/\\3"}, &out);
+        digits = hw::test::DialogItemTextOnce(dialog, kNumber, u"123");
+    });
+    EXPECT_EQ(digits, u"123");
+}
+
 // A field that the dialog gives the focus (its first focus, the arrow keys,
 // Tab, WM_NEXTDLGCTL) has all its text selected, so typing replaces it; one
 // the user taps keeps its caret.

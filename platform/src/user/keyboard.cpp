@@ -53,6 +53,14 @@ WCHAR CharacterOf(UINT vk) {
             return 8;
         case VK_RETURN:
             return u'\r';
+        case VK_OEM_MINUS:
+            return u'-';
+        case VK_OEM_PERIOD:
+            return u'.';
+        case VK_OEM_2:
+            return u'/';
+        case VK_OEM_5:
+            return u'\\';
     }
     return 0;
 }
