@@ -113,7 +113,8 @@ int Start(const Context& c, const Args& args) {
         std::printf("device %s is already running\n", c.device.c_str());
         return 0;
     }
-    std::filesystem::create_directories(layout.Run());
+    std::string error;
+    if (!hw::MakeDevicePrivate(layout, error)) return Fail("start: " + error);
     std::filesystem::path hostLog = layout.Run() / "host.log";
     std::string host = (c.toolDir / "devicehost").string();
     std::string dir = c.device.string();
@@ -121,7 +122,7 @@ int Start(const Context& c, const Args& args) {
     if (child < 0) return Fail("start: cannot fork");
     if (child == 0) {
         ::setsid();
-        int out = ::open(hostLog.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+        int out = ::open(hostLog.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
         int in = ::open("/dev/null", O_RDONLY);
         if (out >= 0) {
             ::dup2(out, 1);

@@ -315,7 +315,7 @@ bool CalendarStore::Write(icalcomponent* calendar, std::string& error) {
     char* text = icalcomponent_as_ical_string_r(calendar);
     std::string bytes = text ? text : "";
     icalmemory_free_buffer(text);
-    int fd = ::open(part.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    int fd = ::open(part.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     bool ok = fd >= 0;
     for (size_t done = 0; ok && done < bytes.size();) {
         ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);

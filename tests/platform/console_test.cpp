@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 #include <signal.h>
+#include <sys/stat.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <fstream>
@@ -86,6 +88,30 @@ TEST_F(ConsoleTest, AnswersWithTheTokenOnlyAndShowsTheDevice) {
     bool sawTimeSet = false;
     for (const auto& e : entries) sawTimeSet |= e["kind"] == "time.set";
     EXPECT_TRUE(sawTimeSet) << log->body;
+}
+
+// The address carries the token: another local user reads neither it nor the
+// device it opens.
+TEST_F(ConsoleTest, TheAddressAndTheDeviceAreTheOwnersOnly) {
+    hw::DeviceLayout layout = device.Layout();
+    struct Case {
+        std::filesystem::path file;
+        unsigned mode;
+    } cases[] = {
+        {layout.Run() / "console.url", 0600},
+        {layout.Run(), 0700},
+        {layout.dir, 0700},
+        {layout.Root(), 0700},
+        {layout.Config(), 0600},
+        {layout.Database(), 0600},
+        {layout.dir / "host.log", 0600},
+        {layout.ClockPage(), 0600},
+    };
+    for (const Case& c : cases) {
+        struct stat st {};
+        ASSERT_EQ(::stat(c.file.c_str(), &st), 0) << c.file;
+        EXPECT_EQ(st.st_mode & 0777, c.mode) << c.file;
+    }
 }
 
 // A browser waiting for the next picture must not keep the device from
