@@ -13,6 +13,7 @@
 #include "event_log.h"
 #include "host_client.h"
 #include "local_time.h"
+#include "request_guard.h"
 #include "utf16.h"
 
 namespace hw::console {
@@ -80,6 +81,7 @@ bool ConsoleServer::Start(int port, std::string& error) {
         error = "cannot listen on 127.0.0.1:" + std::to_string(port);
         return false;
     }
+    port_ = bound;
     address_ = "http://127.0.0.1:" + std::to_string(bound) + "/" + token_ + "/";
     thread_ = std::thread([this] {
         server_->listen_after_bind();
@@ -102,14 +104,27 @@ void ConsoleServer::Stop() {
 
 void ConsoleServer::Routes() {
     const std::string base = "/" + token_;
-    // Anything without the token is not found, so the console cannot be told
-    // apart from a closed port by someone who does not have the address.
-    server_->set_pre_routing_handler([base](const httplib::Request& req, httplib::Response& res) {
-        if (req.path == base || req.path.rfind(base + "/", 0) == 0)
-            return httplib::Server::HandlerResponse::Unhandled;
-        res.status = 404;
-        return httplib::Server::HandlerResponse::Handled;
-    });
+    server_->set_pre_routing_handler(
+        [this, base](const httplib::Request& req, httplib::Response& res) {
+            // A page of another site that reaches the console through the browser
+            // gets a short refusal and changes nothing.
+            const std::string host = req.get_header_value("Host");
+            auto refusal = RefuseHost(host, port_);
+            if (!refusal)
+                refusal = RefuseOrigin(req.method, req.get_header_value("Origin"),
+                                       req.has_header("Origin"), host);
+            if (refusal) {
+                res.status = 403;
+                res.set_content(*refusal + "\n", "text/plain; charset=utf-8");
+                return httplib::Server::HandlerResponse::Handled;
+            }
+            // Anything without the token is not found, so the console cannot be told
+            // apart from a closed port by someone who does not have the address.
+            if (req.path == base || req.path.rfind(base + "/", 0) == 0)
+                return httplib::Server::HandlerResponse::Unhandled;
+            res.status = 404;
+            return httplib::Server::HandlerResponse::Handled;
+        });
     server_->Get(base + "/", [](const httplib::Request&, httplib::Response& res) {
         res.set_content(kConsolePage, "text/html; charset=utf-8");
     });

@@ -1,8 +1,10 @@
 // Loads the device console in headless Chromium, presses a phone key and taps
 // the screen with the mouse, and checks that the live screen shows the repaint
-// of the keypad program that runs in the foreground.
+// of the keypad program that runs in the foreground, and that a foreign Host
+// and Origin are refused.
 //
 // usage: node console.test.mjs CONSOLE_URL
+import http from "node:http";
 import { chromium } from "playwright-core";
 
 const url = process.argv[2];
@@ -67,8 +69,27 @@ try {
   if (!services.includes("Phone radio") || !services.includes("SIM card"))
     fail("the radios and the SIM are not shown: " + services);
 
+  // A page of another site that knows the address cannot change the clock: its
+  // cross-origin POST comes with its own Origin and is refused.
+  const other = await browser.newPage();
+  await other.goto("data:text/html,<p>another site</p>");
+  await other.evaluate(async target => {
+    await fetch(target + "api/time", {method: "POST", mode: "no-cors", body: JSON.stringify({set: "2031-01-01 00:00"})})
+        .catch(() => {});
+  }, url);
+  await other.close();
+  const afterForeign = await page.evaluate(async () => (await (await fetch("api/status")).json()).deviceTime);
+  if (afterForeign.startsWith("2031")) fail("a page of another site set the clock: " + afterForeign);
+  // ... and a request to the console under another name is not answered.
+  const port = new URL(url).port;
+  const foreignHost = await new Promise(resolve => {
+    http.get({host: "127.0.0.1", port, path: new URL(url).pathname, headers: {Host: "evil.example:" + port}},
+             r => { r.resume(); resolve(r.statusCode); }).on("error", e => resolve(e.message));
+  });
+  if (foreignHost !== 403) fail("a request for Host evil.example was answered with " + foreignHost);
+
   if (errors.length) fail("page errors: " + errors.join("; "));
-  if (!process.exitCode) console.log("PASS: console key and tap repaint the live screen");
+  if (!process.exitCode) console.log("PASS: console key and tap repaint the live screen; foreign Host and Origin refused");
 } finally {
   await browser.close();
 }

@@ -114,6 +114,55 @@ TEST_F(ConsoleTest, TheAddressAndTheDeviceAreTheOwnersOnly) {
     }
 }
 
+// A page of another site reaches the console through the user's browser: by a
+// name of its own that resolves to 127.0.0.1 (its Host), or by a cross-origin
+// POST that carries the token it learnt (its Origin). Neither is answered.
+TEST_F(ConsoleTest, AForeignHostOrOriginIsRefusedAndChangesNothing) {
+    httplib::Client client("127.0.0.1", port);
+    const std::string own = "127.0.0.1:" + std::to_string(port);
+    const std::string setTime = R"({"set": "2031-01-01 00:00"})";
+    struct Case {
+        const char* what;
+        httplib::Headers headers;
+        bool post;
+        int status;
+    } cases[] = {
+        {"foreign Host", {{"Host", "evil.example"}}, false, 403},
+        {"foreign Host with the port",
+         {{"Host", "evil.example:" + std::to_string(port)}},
+         false,
+         403},
+        {"foreign Host, POST", {{"Host", "evil.example"}}, true, 403},
+        {"foreign Origin, POST", {{"Origin", "http://evil.example"}}, true, 403},
+        {"null Origin, POST", {{"Origin", "null"}}, true, 403},
+        {"localhost", {{"Host", "localhost:" + std::to_string(port)}}, false, 200},
+        {"foreign Origin, GET", {{"Origin", "http://evil.example"}}, false, 200},
+    };
+    for (const Case& c : cases) {
+        auto r = c.post ? client.Post(base + "api/time", c.headers, setTime, "application/json")
+                        : client.Get(base + "api/status", c.headers);
+        ASSERT_TRUE(r) << c.what;
+        EXPECT_EQ(r->status, c.status) << c.what << ": " << r->body;
+        if (c.status == 403) {
+            EXPECT_NE(r->body.find("This console"), std::string::npos) << c.what << r->body;
+            EXPECT_EQ(r->body.find("Hushwarden device"), std::string::npos) << c.what;
+        }
+    }
+    SYSTEMTIME now{};
+    GetLocalTime(&now);
+    EXPECT_NE(now.wYear, 2031) << "a refused request changed the clock";
+
+    // The console's own page changes the clock, from either of its names.
+    for (const std::string& host : {own, "localhost:" + std::to_string(port)}) {
+        auto r = client.Post(base + "api/time", {{"Host", host}, {"Origin", "http://" + host}},
+                             setTime, "application/json");
+        ASSERT_TRUE(r);
+        EXPECT_EQ(r->status, 200) << host << ": " << r->body;
+    }
+    GetLocalTime(&now);
+    EXPECT_EQ(now.wYear, 2031);
+}
+
 // A browser waiting for the next picture must not keep the device from
 // shutting down: the host ends, and the waiting request is answered.
 TEST_F(ConsoleTest, AWaitingScreenRequestDoesNotHoldUpShutdown) {
