@@ -1,7 +1,7 @@
 // Loads the device console in headless Chromium, presses a phone key and taps
 // the screen with the mouse, and checks that the live screen shows the repaint
-// of the keypad program that runs in the foreground, and that a foreign Host
-// and Origin are refused.
+// of the keypad program that runs in the foreground; sets a wrong time and rate
+// and sees the error beside the field; and a foreign Host and Origin refused.
 //
 // usage: node console.test.mjs CONSOLE_URL
 import http from "node:http";
@@ -69,6 +69,38 @@ try {
   if (!services.includes("Phone radio") || !services.includes("SIM card"))
     fail("the radios and the SIM are not shown: " + services);
 
+  // A wrong time or rate is refused beside its field, in emuctl's words, and the
+  // message is still there after the panel's refreshes.
+  const clockCases = [
+    ["#newTime", "#setTime", "#timeError", "tomorrow", "expected 'YYYY-MM-DD HH:MM[:SS]', got 'tomorrow'"],
+    ["#newTime", "#setTime", "#timeError", "2026-02-30 10:00",
+     "'2026-02-30 10:00' is not a valid time (years 1970 to 2200)"],
+    ["#newRate", "#setRate", "#rateError", "abc", "expected a number above 0 and at most 100000, got 'abc'"],
+    ["#newRate", "#setRate", "#rateError", "-5", "expected a number above 0 and at most 100000, got '-5'"],
+  ];
+  for (const [input, button, shown, typed, says] of clockCases) {
+    await page.fill(input, typed);
+    await page.click(button);
+    await page.waitForFunction(([id, text]) => document.querySelector(id).textContent === text,
+                               [shown, says], { timeout: 5000 }).catch(() => {});
+    const refreshes = await page.locator("#time").textContent();
+    await page.waitForFunction(t => document.getElementById("time").textContent !== t, refreshes, { timeout: 5000 })
+        .catch(() => fail("the panel did not refresh"));
+    const still = await page.locator(shown).textContent();
+    if (still !== says) fail("after setting '" + typed + "' the page shows '" + still + "', expected '" + says + "'");
+  }
+  // The server says the same when the page's own check is passed by.
+  const server = await page.evaluate(async () =>
+      (await (await fetch("api/time", {method: "POST", body: JSON.stringify({set: "2026-12-16 25:00"})})).json()).error);
+  if (server !== "'2026-12-16 25:00' is not a valid time (years 1970 to 2200)")
+    fail("the server says '" + server + "' for 25:00");
+  // A good time clears the message.
+  await page.fill("#newTime", "2027-05-01 08:30");
+  await page.click("#setTime");
+  await page.waitForFunction(() => document.getElementById("time").textContent.startsWith("2027-05-01 08:3"),
+                             null, { timeout: 5000 }).catch(() => fail("the good time was not set"));
+  if (await page.locator("#timeError").textContent() !== "") fail("the message stayed after a good time");
+
   // A page of another site that knows the address cannot change the clock: its
   // cross-origin POST comes with its own Origin and is refused.
   const other = await browser.newPage();
@@ -89,7 +121,7 @@ try {
   if (foreignHost !== 403) fail("a request for Host evil.example was answered with " + foreignHost);
 
   if (errors.length) fail("page errors: " + errors.join("; "));
-  if (!process.exitCode) console.log("PASS: console key and tap repaint the live screen; foreign Host and Origin refused");
+  if (!process.exitCode) console.log("PASS: console key and tap repaint the live screen; clock errors shown; foreign Host and Origin refused");
 } finally {
   await browser.close();
 }

@@ -90,6 +90,51 @@ TEST_F(ConsoleTest, AnswersWithTheTokenOnlyAndShowsTheDevice) {
     EXPECT_TRUE(sawTimeSet) << log->body;
 }
 
+// The console's clock inputs are read as emuctl reads them: what emuctl refuses,
+// the console refuses with the same words, and the clock is left as it was
+// (an impossible time is never rolled over into another day or year).
+TEST_F(ConsoleTest, TheClockRefusesWhatEmuctlRefusesWithItsWords) {
+    httplib::Client client("127.0.0.1", port);
+    auto start =
+        client.Post(base + "api/time", R"({"set": "2027-05-01 08:30"})", "application/json");
+    ASSERT_TRUE(start);
+    ASSERT_EQ(start->status, 200) << start->body;
+    struct Case {
+        const char* field;  // "set" or "rate", as emuctl's verb
+        const char* text;
+    } cases[] = {
+        {"set", "tomorrow"},
+        {"set", "2026-02-30 10:00"},
+        {"set", "2026-12-16 25:00"},
+        {"set", "9999-01-01 00:00"},
+        {"set", "2027-05-01"},
+        {"rate", "abc"},
+        {"rate", "0"},
+        {"rate", "-5"},
+        {"rate", ""},
+    };
+    for (const Case& c : cases) {
+        std::string out;
+        EXPECT_NE(device.Emuctl({"time", c.field, c.text}, &out), 0) << c.text;
+        const std::string prefix = std::string("emuctl: time ") + c.field + ": ";
+        ASSERT_EQ(out.rfind(prefix, 0), 0u) << out;
+        ASSERT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << out;
+        const std::string says = out.substr(prefix.size(), out.size() - prefix.size() - 1);
+
+        auto r = client.Post(base + "api/time", json{{c.field, c.text}}.dump(), "application/json");
+        ASSERT_TRUE(r);
+        EXPECT_EQ(r->status, 400) << c.text << ": " << r->body;
+        json body = json::parse(r->body, nullptr, false);
+        EXPECT_EQ(body.value("error", ""), says) << c.text;
+        EXPECT_EQ(body.value("field", ""), c.field) << c.text;
+    }
+    auto status = client.Get(base + "api/status");
+    ASSERT_TRUE(status);
+    json s = json::parse(status->body);
+    EXPECT_EQ(s["rate"], 1.0);
+    EXPECT_EQ(s["deviceTime"].get<std::string>().substr(0, 13), "2027-05-01 08") << s["deviceTime"];
+}
+
 // The address carries the token: another local user reads neither it nor the
 // device it opens.
 TEST_F(ConsoleTest, TheAddressAndTheDeviceAreTheOwnersOnly) {
