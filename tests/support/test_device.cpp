@@ -125,9 +125,10 @@ bool TestDevice::WaitForLog(const std::string& kind, const std::string& text,
     return false;
 }
 
-int TestDevice::Emuctl(const std::vector<std::string>& args, std::string* output) const {
+int TestDevice::Emuctl(const std::vector<std::string>& args, std::string* output,
+                       int limitSeconds) const {
     std::string text;
-    int code = RunEmuctl(BinDir() / "emuctl", dir_, args, &text);
+    int code = RunEmuctl(BinDir() / "emuctl", dir_, args, &text, limitSeconds);
     for (const std::string& report : SanitizerReports(text))
         ADD_FAILURE() << "emuctl reported:\n" << report;
     if (output) *output = std::move(text);
