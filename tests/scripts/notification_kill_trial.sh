@@ -14,6 +14,8 @@ rounds=${2:-500}
 work=$(mktemp -d)
 device="$work/dev"
 emuctl() { "$bin/emuctl" --device "$device" "$@"; }
+# The pending notifications, without the list's heading.
+pending() { emuctl notifications | tail -n +2; }
 cleanup() {
   emuctl stop > /dev/null 2>&1 || true
   rm -rf "$work"
@@ -35,10 +37,10 @@ for ((i = 1; i <= rounds; i++)); do
 done
 # The last ones fire after the last start; wait for them, with a bound.
 for ((t = 0; t < 100; t++)); do
-  [ -z "$(emuctl notifications)" ] && break
+  [ -z "$(pending)" ] && break
   sleep 0.1
 done
-pending=$(emuctl notifications)
+left=$(pending)
 emuctl log > "$work/log"
 lost=0 twice=0 more=0
 for ((i = 1; i <= rounds; i++)); do
@@ -46,5 +48,5 @@ for ((i = 1; i <= rounds; i++)); do
   if ((n == 0)); then lost=$((lost + 1)); elif ((n == 2)); then twice=$((twice + 1)); elif ((n > 2)); then more=$((more + 1)); fi
 done
 echo "$rounds kills: $lost lost, $twice started twice, $more started more than twice"
-[ -z "$pending" ] || echo "still pending: $pending"
-((lost == 0 && more == 0)) && [ -z "$pending" ]
+[ -z "$left" ] || echo "still pending: $left"
+((lost == 0 && more == 0)) && [ -z "$left" ]
