@@ -12,17 +12,20 @@ deps:
 	@scripts/deps.sh
 
 $(BUILD)/CMakeCache.txt:
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	@echo "Configuring the build in $(BUILD) ..."
+	@mkdir -p $(BUILD) && cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  > $(BUILD)/configure.log || { cat $(BUILD)/configure.log; exit 1; }
 
 build: deps $(BUILD)/CMakeCache.txt
-	@cmake --build $(BUILD) -j $(JOBS)
+	@scripts/quiet_build.sh $(BUILD) $(JOBS)
 
 # What running a device with Hushwarden needs; the tests and benchmarks are built by `make test`.
 RUN_TARGETS = devicehost emuctl sysui Hushwarden wakelaunch Dialogs report report_data Keysnare Cabhooks \
               hushwarden_0409
 
+# A build with nothing to do prints nothing, a real one a few lines of progress.
 run: deps $(BUILD)/CMakeCache.txt
-	@cmake --build $(BUILD) -j $(JOBS) --target $(RUN_TARGETS)
+	@scripts/quiet_build.sh $(BUILD) $(JOBS) $(RUN_TARGETS)
 	@scripts/run.sh $(BUILD) $(DEVICE)
 
 test: build

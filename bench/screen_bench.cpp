@@ -80,6 +80,10 @@ void BenchCompose(int rounds) {
     hw::bench::Result("screen_compose_png_median_ms", hw::bench::Median(samples), "ms");
 }
 
+// The console answers a viewer that waits for a new picture within 20 seconds,
+// with the one it has when nothing changed; that is a repaint that never came.
+constexpr int kRepaintWaitSeconds = 20;
+
 std::uint64_t Stamp(const httplib::Result& r) {
     return r && r->status == 200
                ? std::strtoull(r->get_header_value("X-Screen-Stamp").c_str(), nullptr, 10)
@@ -93,6 +97,9 @@ void BenchConsoleKey(int rounds) {
     if (!config) hw::bench::Fail(error);
     config->screenWidth = kWidth;
     config->screenHeight = kHeight;
+    // The keypad program alone on the device: with the system windows a SIM PIN
+    // dialog is up at boot, and what it shows is not the keypad's repaint.
+    config->systemUi = false;
     if (!config->Save(device.Layout().Config(), error)) hw::bench::Fail(error);
     device.StartHost();
     device.Install("keypad", "\\Windows\\keypad.exe");
@@ -112,7 +119,23 @@ void BenchConsoleKey(int rounds) {
     std::string origin = url.substr(0, url.find('/', 7));
     std::string base = url.substr(origin.size());
     httplib::Client viewer(origin), keys(origin);
-    viewer.set_read_timeout(30, 0);
+    viewer.set_read_timeout(kRepaintWaitSeconds + 10, 0);
+    keys.set_read_timeout(10, 0);
+    // The stamp of the next picture after `known`: 0 when the console sent
+    // none, `known` when it had no new one within its wait.
+    auto nextPicture = [&](std::uint64_t known) {
+        return Stamp(viewer.Get(base + "api/screen?after=" + std::to_string(known)));
+    };
+    // A missing repaint ends the run at once, rather than costing each round
+    // the console's whole wait.
+    auto checkRepaint = [](std::uint64_t known, std::uint64_t next, const char* after) {
+        if (!next) hw::bench::Fail(std::string("the console sent no screen after ") + after);
+        if (next == known)
+            hw::bench::Fail(std::string("no repaint within ") +
+                            std::to_string(kRepaintWaitSeconds) + " s after " + after +
+                            " (is the keypad program in front?)");
+        return next;
+    };
     // Wait until the program's first picture is up.
     std::uint64_t stamp = 0;
     for (int i = 0; i < 100; ++i) {
@@ -128,19 +151,17 @@ void BenchConsoleKey(int rounds) {
     std::vector<double> samples;
     for (int i = 0; i < rounds; ++i) {
         // The viewer waits for a new picture as the page does; then the key goes in.
-        auto answer = std::async(std::launch::async, [&] {
-            return Stamp(viewer.Get(base + "api/screen?after=" + std::to_string(stamp)));
-        });
+        auto answer = std::async(std::launch::async, [&] { return nextPicture(stamp); });
         Sleep(5);
         std::int64_t start = MonotonicNs();
         auto pressed =
             keys.Post(base + "api/key", R"({"key":"action","action":"down"})", "application/json");
         if (!pressed || pressed->status != 200) hw::bench::Fail("the console refused the key");
-        stamp = answer.get();
+        std::uint64_t next = answer.get();
         samples.push_back(double(MonotonicNs() - start) / 1e6);
-        if (!stamp) hw::bench::Fail("the console sent no screen");
+        stamp = checkRepaint(stamp, next, "a key down");
         keys.Post(base + "api/key", R"({"key":"action","action":"up"})", "application/json");
-        stamp = Stamp(viewer.Get(base + "api/screen?after=" + std::to_string(stamp)));
+        stamp = checkRepaint(stamp, nextPicture(stamp), "a key up");
     }
     std::printf(
         "console key to repainted screen at %dx%d: median %.2f ms, p90 %.2f ms, max %.2f ms\n",

@@ -13,6 +13,8 @@
 #include "event_log.h"
 #include "host_client.h"
 #include "local_time.h"
+#include "request_guard.h"
+#include "time_input.h"
 #include "utf16.h"
 
 namespace hw::console {
@@ -27,21 +29,6 @@ void Reply(httplib::Response& res, const json& body) {
 void Refuse(httplib::Response& res, int status, const std::string& why) {
     res.status = status;
     Reply(res, json{{"error", why}});
-}
-
-// "YYYY-MM-DD HH:MM[:SS]" in device local time to milliseconds since the epoch.
-std::optional<std::int64_t> ParseLocal(const std::string& text) {
-    tm t{};
-    char tail = 0;
-    int n = std::sscanf(text.c_str(), "%d-%d-%d %d:%d:%d%c", &t.tm_year, &t.tm_mon, &t.tm_mday,
-                        &t.tm_hour, &t.tm_min, &t.tm_sec, &tail);
-    if (n != 5 && n != 6) return std::nullopt;
-    t.tm_year -= 1900;
-    t.tm_mon -= 1;
-    t.tm_isdst = -1;
-    time_t seconds = std::mktime(&t);
-    if (seconds < 0) return std::nullopt;
-    return std::int64_t(seconds) * 1000;
 }
 
 }  // namespace
@@ -80,6 +67,7 @@ bool ConsoleServer::Start(int port, std::string& error) {
         error = "cannot listen on 127.0.0.1:" + std::to_string(port);
         return false;
     }
+    port_ = bound;
     address_ = "http://127.0.0.1:" + std::to_string(bound) + "/" + token_ + "/";
     thread_ = std::thread([this] {
         server_->listen_after_bind();
@@ -102,14 +90,27 @@ void ConsoleServer::Stop() {
 
 void ConsoleServer::Routes() {
     const std::string base = "/" + token_;
-    // Anything without the token is not found, so the console cannot be told
-    // apart from a closed port by someone who does not have the address.
-    server_->set_pre_routing_handler([base](const httplib::Request& req, httplib::Response& res) {
-        if (req.path == base || req.path.rfind(base + "/", 0) == 0)
-            return httplib::Server::HandlerResponse::Unhandled;
-        res.status = 404;
-        return httplib::Server::HandlerResponse::Handled;
-    });
+    server_->set_pre_routing_handler(
+        [this, base](const httplib::Request& req, httplib::Response& res) {
+            // A page of another site that reaches the console through the browser
+            // gets a short refusal and changes nothing.
+            const std::string host = req.get_header_value("Host");
+            auto refusal = RefuseHost(host, port_);
+            if (!refusal)
+                refusal = RefuseOrigin(req.method, req.get_header_value("Origin"),
+                                       req.has_header("Origin"), host);
+            if (refusal) {
+                res.status = 403;
+                res.set_content(*refusal + "\n", "text/plain; charset=utf-8");
+                return httplib::Server::HandlerResponse::Handled;
+            }
+            // Anything without the token is not found, so the console cannot be told
+            // apart from a closed port by someone who does not have the address.
+            if (req.path == base || req.path.rfind(base + "/", 0) == 0)
+                return httplib::Server::HandlerResponse::Unhandled;
+            res.status = 404;
+            return httplib::Server::HandlerResponse::Handled;
+        });
     server_->Get(base + "/", [](const httplib::Request&, httplib::Response& res) {
         res.set_content(kConsolePage, "text/html; charset=utf-8");
     });
@@ -205,23 +206,45 @@ void ConsoleServer::Routes() {
                                          {"arguments", Utf16ToUtf8(n.arguments)}});
                      Reply(res, list);
                  });
+    // {"set": "YYYY-MM-DD HH:MM[:SS]", "rate": R}: either or both. Both are read
+    // as emuctl reads them, and checked before either is applied; a refusal names
+    // its field and says what emuctl would say.
     server_->Post(base + "/api/time", [this](const httplib::Request& req, httplib::Response& res) {
         json body = json::parse(req.body, nullptr, false);
         if (body.is_discarded() || !body.is_object())
             return Refuse(res, 400, "expected a JSON object");
+        auto refuse = [&res](const char* field, const std::string& why) {
+            res.status = 400;
+            Reply(res, json{{"error", why}, {"field", field}});
+        };
+        std::string error;
+        std::optional<std::int64_t> ms;
         if (body.contains("set")) {
-            auto ms =
-                body["set"].is_string() ? ParseLocal(body["set"].get<std::string>()) : std::nullopt;
-            auto r = ms ? host_->Call(proto::SetTime{*ms}) : std::nullopt;
-            if (!ms || !r || r->status != 0)
-                return Refuse(res, 400, "set expects 'YYYY-MM-DD HH:MM[:SS]'");
+            const json& set = body["set"];
+            ms = ParseDeviceTime(set.is_string() ? set.get<std::string>() : set.dump(), error);
+            if (!ms) return refuse("set", error);
         }
+        std::optional<double> rate;
         if (body.contains("rate")) {
-            auto r = body["rate"].is_number()
-                         ? host_->Call(proto::SetRate{body["rate"].get<double>()})
-                         : std::nullopt;
-            if (!r || r->status != 0)
-                return Refuse(res, 400, "rate expects a number above 0 and at most 100000");
+            const json& r = body["rate"];
+            if (r.is_number() && ValidClockRate(r.get<double>()))
+                rate = r.get<double>();
+            else if (r.is_string())
+                rate = ParseClockRate(r.get<std::string>(), error);
+            else
+                error = ClockRateError(r.dump());
+            if (!rate) return refuse("rate", error);
+        }
+        if (ms) {
+            auto r = host_->Call(proto::SetTime{*ms});
+            if (!r) return Refuse(res, 503, "the device host does not answer");
+            if (r->status != 0)
+                return refuse("set", "the device refused '" + body["set"].dump() + "'");
+        }
+        if (rate) {
+            auto r = host_->Call(proto::SetRate{*rate});
+            if (!r) return Refuse(res, 503, "the device host does not answer");
+            if (r->status != 0) return refuse("rate", "the device refused " + body["rate"].dump());
         }
         Reply(res, json{{"ok", true}});
     });

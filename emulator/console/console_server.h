@@ -52,6 +52,7 @@ private:
     std::thread thread_;
     std::atomic<bool> stopping_{false};  // ends waiting requests at once
     std::atomic<bool> listenEnded_{false};
+    std::atomic<int> port_{0};  // the port it listens on, for the Host check
     std::string token_;
     std::string address_;
 };

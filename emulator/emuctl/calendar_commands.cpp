@@ -1,6 +1,7 @@
 // emuctl calendar: add, import and list the device's appointments.
 #include <cstdio>
 #include <ctime>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -92,10 +93,26 @@ int Add(const Args& args) {
     return 0;
 }
 
+// The largest calendar file sent to the device: it travels in one request,
+// whose frame holds 4 MiB.
+constexpr std::uintmax_t kMaxImportBytes = 3u << 20;
+
 int Import(const std::string& file) {
+    std::error_code ec;
+    auto status = std::filesystem::status(file, ec);
+    if (ec || !std::filesystem::exists(status))
+        return Fail("calendar import: cannot read " + file + " (no such file)");
+    if (!std::filesystem::is_regular_file(status))
+        return Fail("calendar import: " + file + " is not a file (give an .ics file)");
+    std::uintmax_t size = std::filesystem::file_size(file, ec);
+    if (!ec && size > kMaxImportBytes)
+        return Fail("calendar import: " + file + " is " + std::to_string(size) +
+                    " bytes; the device imports files of at most " +
+                    std::to_string(kMaxImportBytes) + " bytes (nothing imported)");
     std::ifstream in(file, std::ios::binary);
-    if (!in) return Fail("calendar import: cannot read " + file);
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string text;
+    if (in) text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (!in || text.size() > kMaxImportBytes) return Fail("calendar import: cannot read " + file);
     auto reply = platform::CallHost(hw::proto::CalendarImport{text});
     if (!reply) return Fail("calendar import: the host did not answer");
     if (reply->status != 0)

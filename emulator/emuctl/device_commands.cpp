@@ -18,6 +18,7 @@
 #include "kernel.h"
 #include "local_time.h"
 #include "socket_io.h"
+#include "time_input.h"
 
 namespace emuctl {
 namespace {
@@ -26,18 +27,6 @@ bool HostAnswers(const hw::DeviceLayout& layout) {
     int fd = hw::ConnectUnix(layout.Socket());
     if (fd < 0) return false;
     ::close(fd);
-    return true;
-}
-
-// "YYYY-MM-DD HH:MM[:SS]" (or with a T between date and time) as a SYSTEMTIME.
-bool ParseLocal(const std::string& text, SYSTEMTIME& out) {
-    int y, mo, d, h, mi, s = 0;
-    char sep = 0, tail = 0;
-    int n =
-        std::sscanf(text.c_str(), "%d-%d-%d%c%d:%d:%d%c", &y, &mo, &d, &sep, &h, &mi, &s, &tail);
-    if (n != 6 && n != 7) return false;
-    if (sep != ' ' && sep != 'T') return false;
-    out = SYSTEMTIME{WORD(y), WORD(mo), 0, WORD(d), WORD(h), WORD(mi), WORD(s), 0};
     return true;
 }
 
@@ -113,7 +102,8 @@ int Start(const Context& c, const Args& args) {
         std::printf("device %s is already running\n", c.device.c_str());
         return 0;
     }
-    std::filesystem::create_directories(layout.Run());
+    std::string error;
+    if (!hw::MakeDevicePrivate(layout, error)) return Fail("start: " + error);
     std::filesystem::path hostLog = layout.Run() / "host.log";
     std::string host = (c.toolDir / "devicehost").string();
     std::string dir = c.device.string();
@@ -121,7 +111,7 @@ int Start(const Context& c, const Args& args) {
     if (child < 0) return Fail("start: cannot fork");
     if (child == 0) {
         ::setsid();
-        int out = ::open(hostLog.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+        int out = ::open(hostLog.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
         int in = ::open("/dev/null", O_RDONLY);
         if (out >= 0) {
             ::dup2(out, 1);
@@ -221,21 +211,22 @@ int Time(const Context& c, const Args& args) {
         std::printf("%s (rate %g)\n", hw::FormatLocalTime(s->deviceTimeMs).c_str(), s->rate);
         return 0;
     }
+    // The console reads both with the same rules and says the same when they are wrong.
+    std::string error;
     if (verb == "set" && args.size() == 2) {
-        SYSTEMTIME t{};
-        if (!ParseLocal(args[1], t))
-            return Fail("time set: expected 'YYYY-MM-DD HH:MM[:SS]', got '" + args[1] + "'");
-        if (!SetLocalTime(&t))
-            return Fail("time set: '" + args[1] + "' is not a valid time (years 1970 to 9999)");
+        auto ms = hw::ParseDeviceTime(args[1], error);
+        if (!ms) return Fail("time set: " + error);
+        auto r = platform::CallHost(hw::proto::SetTime{*ms});
+        if (!r) return Fail("time set: the host did not answer");
+        if (r->status != 0) return Fail("time set: the device refused '" + args[1] + "'");
         return 0;
     }
     if (verb == "rate" && args.size() == 2) {
-        char* end = nullptr;
-        double rate = std::strtod(args[1].c_str(), &end);
-        auto r = platform::CallHost(hw::proto::SetRate{rate});
-        if (*end || !r || r->status != 0)
-            return Fail("time rate: expected a number above 0 and at most 100000, got '" + args[1] +
-                        "'");
+        auto rate = hw::ParseClockRate(args[1], error);
+        if (!rate) return Fail("time rate: " + error);
+        auto r = platform::CallHost(hw::proto::SetRate{*rate});
+        if (!r) return Fail("time rate: the host did not answer");
+        if (r->status != 0) return Fail("time rate: the device refused '" + args[1] + "'");
         return 0;
     }
     return Fail("time: expected get, set TIME or rate R (see emuctl time --help)");

@@ -12,6 +12,11 @@
 namespace emuctl {
 namespace {
 
+// A key or the stylus is held down at most a minute of device time: a long
+// press on the phone is a second or two, and a held key repeats ten times a
+// second, so a longer hold is a mistake, not a press.
+constexpr long kMaxHoldMs = 60'000;
+
 bool Send(std::uint32_t vk, bool down, std::uint32_t repeat = 0) {
     auto r = platform::CallHost(hw::proto::KeyInput{vk, down, true, repeat});
     return r && r->status == 0;
@@ -49,7 +54,7 @@ int Key(const Context& c, const Args& args) {
         "  home back star pound volumeup volumedown record power app1..app6 space backspace\n"
         "  shift, a digit or letter, or a virtual key number (0x70). Without an option the\n"
         "  key is pressed and released; --hold keeps it down MS device milliseconds, with\n"
-        "  auto-repeat after 500 ms every 100 ms.\n";
+        "  auto-repeat after 500 ms every 100 ms (MS at most 60000).\n";
     if (WantsHelp(args, usage)) return 0;
     if (args.empty() || args.size() > 3)
         return Fail("key: expected NAME|VK [--down|--up|--hold MS] (see emuctl key --help)");
@@ -60,7 +65,8 @@ int Key(const Context& c, const Args& args) {
     if (mode == "--hold") {
         char* end = nullptr;
         hold = args.size() == 3 ? std::strtol(args[2].c_str(), &end, 10) : -1;
-        if (hold <= 0 || *end) return Fail("key: --hold expects milliseconds");
+        if (hold <= 0 || hold > kMaxHoldMs || *end)
+            return Fail("key: --hold expects milliseconds from 1 to " + std::to_string(kMaxHoldMs));
     } else if (!mode.empty() && ((mode != "--down" && mode != "--up") || args.size() != 2)) {
         return Fail("key: unknown option '" + mode + "'");
     }
@@ -110,7 +116,7 @@ int Tap(const Context& c, const Args& args) {
     static const char* usage =
         "usage: emuctl tap X Y [--hold MS]\n"
         "  Taps the screen at pixel (X, Y): the stylus goes down and, after MS device\n"
-        "  milliseconds (default at once), up again.\n";
+        "  milliseconds (default at once, at most 60000), up again.\n";
     if (WantsHelp(args, usage)) return 0;
     if (args.size() != 2 && args.size() != 4)
         return Fail("tap: expected X Y [--hold MS] (see emuctl tap --help)");
@@ -123,6 +129,8 @@ int Tap(const Context& c, const Args& args) {
     if (args.size() == 4) {
         hold = std::strtol(args[3].c_str(), &end, 10);
         ok = ok && args[2] == "--hold" && !*end && hold >= 0;
+        if (ok && hold > kMaxHoldMs)
+            return Fail("tap: --hold expects milliseconds from 0 to " + std::to_string(kMaxHoldMs));
     }
     if (!ok) return Fail("tap: X, Y and MS are whole numbers (see emuctl tap --help)");
     if (!ConnectDevice(c)) return 1;

@@ -69,6 +69,11 @@ int Sim(const Context& c, const Args& args) {
     if (WantsHelp(args, usage)) return 0;
     if (!args.empty() && !(args.size() == 2 && args[0] == "unlock"))
         return Fail("sim: expected no arguments or unlock PIN (see emuctl sim --help)");
+    // A SIM's PIN is 4 to 8 digits, as the phone's PIN dialog takes it; anything
+    // else is refused here and uses up no try.
+    if (!args.empty() && (args[1].size() < 4 || args[1].size() > 8 ||
+                          args[1].find_first_not_of("0123456789") != std::string::npos))
+        return Fail("sim unlock: a PIN is 4 to 8 digits, got '" + args[1] + "' (no try used)");
     if (!ConnectDevice(c)) return 1;
     if (!args.empty()) {
         std::u16string pin(args[1].begin(), args[1].end());

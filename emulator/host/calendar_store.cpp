@@ -37,6 +37,67 @@ constexpr std::int64_t kDayMs = 86'400'000;
 constexpr int kMaxSteps = 200'000;
 // A calendar file larger than this is refused rather than parsed.
 constexpr std::uintmax_t kMaxFileBytes = 16u << 20;
+// An imported property longer than this (a subject, a description ...) is
+// refused: the device shows a line of it, and the list of appointments must
+// still fit a reply.
+constexpr std::size_t kMaxPropertyBytes = 64u << 10;
+// Enough of a subject to name the appointment in an error.
+constexpr std::size_t kNameChars = 40;
+
+// Whether a date or time read from a file is one that exists: libical keeps
+// the fields as written, and 30 February would become 2 March when used.
+bool RealTime(const icaltimetype& t) {
+    if (t.month < 1 || t.month > 12 || t.day < 1 || t.day > icaltime_days_in_month(t.month, t.year))
+        return false;
+    return t.is_date || (t.hour >= 0 && t.hour <= 23 && t.minute >= 0 && t.minute <= 59 &&
+                         t.second >= 0 && t.second <= 59);
+}
+
+// The first date or time of an appointment that does not exist, by its
+// property's name; empty when all of them do.
+std::string FirstUnrealTime(icalcomponent* event) {
+    struct Kind {
+        icalproperty_kind kind;
+        const char* name;
+    };
+    for (Kind k : {Kind{ICAL_DTSTART_PROPERTY, "DTSTART"}, Kind{ICAL_DTEND_PROPERTY, "DTEND"},
+                   Kind{ICAL_RECURRENCEID_PROPERTY, "RECURRENCE-ID"},
+                   Kind{ICAL_EXDATE_PROPERTY, "EXDATE"}, Kind{ICAL_RRULE_PROPERTY, "RRULE"}}) {
+        for (icalproperty* p = icalcomponent_get_first_property(event, k.kind); p;
+             p = icalcomponent_get_next_property(event, k.kind)) {
+            icaltimetype t = k.kind == ICAL_DTSTART_PROPERTY ? icalproperty_get_dtstart(p)
+                             : k.kind == ICAL_DTEND_PROPERTY ? icalproperty_get_dtend(p)
+                             : k.kind == ICAL_RECURRENCEID_PROPERTY
+                                 ? icalproperty_get_recurrenceid(p)
+                             : k.kind == ICAL_EXDATE_PROPERTY ? icalproperty_get_exdate(p)
+                                                              : icalproperty_get_rrule(p).until;
+            if (!icaltime_is_null_time(t) && !RealTime(t)) {
+                char* text = icalproperty_get_value_as_string_r(p);
+                std::string value = text ? text : "";
+                icalmemory_free_buffer(text);
+                return std::string(k.name) + " " + value;
+            }
+        }
+    }
+    return {};
+}
+
+// The first property of an appointment longer than the device keeps, as
+// "SUMMARY of N bytes"; empty when there is none.
+std::string FirstOverlongProperty(icalcomponent* event) {
+    for (icalproperty* p = icalcomponent_get_first_property(event, ICAL_ANY_PROPERTY); p;
+         p = icalcomponent_get_next_property(event, ICAL_ANY_PROPERTY)) {
+        char* text = icalproperty_get_value_as_string_r(p);
+        std::size_t size = text ? std::strlen(text) : 0;
+        icalmemory_free_buffer(text);
+        if (size > kMaxPropertyBytes) {
+            const char* name = icalproperty_get_property_name(p);
+            return std::string(name ? name : "a property") + " of " + std::to_string(size) +
+                   " bytes";
+        }
+    }
+    return {};
+}
 
 std::int64_t WallMs(std::time_t t) {
     std::tm local{};
@@ -315,7 +376,7 @@ bool CalendarStore::Write(icalcomponent* calendar, std::string& error) {
     char* text = icalcomponent_as_ical_string_r(calendar);
     std::string bytes = text ? text : "";
     icalmemory_free_buffer(text);
-    int fd = ::open(part.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    int fd = ::open(part.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     bool ok = fd >= 0;
     for (size_t done = 0; ok && done < bytes.size();) {
         ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
@@ -384,8 +445,27 @@ std::optional<std::uint32_t> CalendarStore::Import(const std::string& text, std:
              icalcomponent_get_first_component(incoming.get(), ICAL_VEVENT_COMPONENT);
          e; e = icalcomponent_get_next_component(incoming.get(), ICAL_VEVENT_COMPONENT)) {
         std::string name = "appointment " + std::to_string(events.size() + 1);
-        if (const char* summary = icalcomponent_get_summary(e))
-            name += " (\"" + std::string(summary) + "\")";
+        if (std::string why = FirstOverlongProperty(e); !why.empty()) {
+            error = name + " has a " + why + " (the device keeps at most " +
+                    std::to_string(kMaxPropertyBytes) + ")";
+            return std::nullopt;
+        }
+        if (const char* summary = icalcomponent_get_summary(e)) {
+            // On one line, and cut at a whole character.
+            std::string shown = summary;
+            for (char& ch : shown)
+                if (static_cast<unsigned char>(ch) < ' ') ch = ' ';
+            if (shown.size() > kNameChars) {
+                std::size_t cut = kNameChars;
+                while (cut > 0 && (static_cast<unsigned char>(shown[cut]) & 0xC0) == 0x80) --cut;
+                shown = shown.substr(0, cut) + "...";
+            }
+            name += " (\"" + shown + "\")";
+        }
+        if (std::string when = FirstUnrealTime(e); !when.empty()) {
+            error = name + " has " + when + ", a date or time that does not exist";
+            return std::nullopt;
+        }
         if (!icalcomponent_get_uid(e)) icalcomponent_set_uid(e, NewUid().c_str());
         icaltimetype start = icalcomponent_get_dtstart(e);
         if (icaltime_is_null_time(start) || !icaltime_is_valid_time(start)) {

@@ -219,6 +219,46 @@ TEST_F(CalendarStoreTest, ABadImportChangesNothing) {
     }
 }
 
+// A date that does not exist is refused, never read as a day of the next month;
+// a field longer than the device keeps is refused with its size. Either way the
+// calendar stays as it was, and the error is one line.
+TEST_F(CalendarStoreTest, ImpossibleDatesAndOverlongFieldsAreRefused) {
+    WriteFile(kWeekly);
+    std::string before = ReadFile();
+    CalendarStore store(File());
+    const std::string longSubject(5u << 20, 'x');
+    struct Case {
+        std::string lines;
+        std::string says;
+    } cases[] = {
+        {"DTSTART:20270230T100000\r\n", "has DTSTART 20270230T100000, a date or time that"},
+        {"DTSTART;VALUE=DATE:20270230\r\n", "has DTSTART 20270230, a date or time"},
+        {"DTSTART:20270131T100000\r\nDTEND:20270131T250000\r\n", "has DTEND 20270131T250000"},
+        {"DTSTART:20270131T100000\r\nDTEND:20270431T100000\r\n", "has DTEND 20270431T100000"},
+        {"DTSTART:20270101T100000\r\nRRULE:FREQ=DAILY\r\nEXDATE:20270229T100000\r\n",
+         "has EXDATE 20270229T100000"},
+        {"DTSTART:20270101T100000\r\nRRULE:FREQ=DAILY;UNTIL=20270230T100000\r\n", "has RRULE"},
+        {"DTSTART:20270101T106000\r\n", "has DTSTART 20270101T106000"},
+        {"SUMMARY:" + longSubject + "\r\nDTSTART:20270101T100000\r\n",
+         "has a SUMMARY of 5242880 bytes (the device keeps at most 65536)"},
+        {"SUMMARY:" + std::string(200, 'y') + "\r\nDTSTART:20270230T100000\r\n",
+         "(\"" + std::string(40, 'y') + "...\") has DTSTART"},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        EXPECT_FALSE(store.Import(Calendar(Event("UID:new\r\n" + c.lines)), error))
+            << c.lines.substr(0, 80);
+        EXPECT_NE(error.find(c.says), std::string::npos) << error.substr(0, 200);
+        EXPECT_EQ(error.find('\n'), std::string::npos);
+        EXPECT_LT(error.size(), 200u);
+        EXPECT_EQ(ReadFile(), before);
+    }
+    // The last day of February in a leap year exists.
+    std::string error;
+    EXPECT_TRUE(store.Import(Calendar(Event("UID:leap\r\nDTSTART:20280229T100000\r\n")), error))
+        << error;
+}
+
 TEST_F(CalendarStoreTest, ImportMergesReplacingByUidAndTheStoreSeesTheNewFile) {
     WriteFile(kWeekly);
     CalendarStore store(File());

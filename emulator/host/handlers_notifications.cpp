@@ -4,11 +4,14 @@
 // re-armed whenever the set, the device time or the clock rate changes. When it
 // expires the device time is read again and only what is due by then fires, so
 // nothing fires early even if the clock changed in between. A time notification
-// is dropped as it fires, in the same commit as its "notification.fire" entry;
-// then its program starts. A time notification whose time has passed already
-// when it is set (or while the host was down) fires at once. A CNT_PERIOD one
-// fires at its start time; its end time does not hold it back when the device
-// slept or the host was down past the end: it fires late rather than never.
+// stays pending until its program has been started: "notification.fire" is
+// committed, the program starts, and only then is the notification dropped. A
+// host killed at any moment of that loses none; one killed between the start
+// and the drop starts the program once more when it comes back. A time
+// notification whose time has passed already when it is set (or while the host
+// was down) fires at once. A CNT_PERIOD one fires at its start time; its end
+// time does not hold it back when the device slept or the host was down past
+// the end: it fires late rather than never.
 #include <sys/epoll.h>
 
 #include <cstdio>
@@ -17,6 +20,7 @@
 #include "device_launch.h"
 #include "device_path_resolve.h"
 #include "host.h"
+#include "kill_point.h"
 #include "local_time.h"
 #include "status_codes.h"
 #include "utf16.h"
@@ -74,14 +78,10 @@ void Host::FireDueNotifications() {
     if (next && *next <= nowMs && !power_.On()) WakeDevice("a notification is due");
     for (;;) {
         nowMs = clock_->NowNs() / 1000000;
-        std::optional<Notification> due;
-        {
-            Transaction tx(*db_);
-            due = notifications_->TakeNextDue(nowMs);
-            if (!due) break;
-            Log("notification.fire", NotificationSummary(due->record));
-            tx.Commit();
-        }
+        std::optional<Notification> due = notifications_->NextDue(nowMs);
+        if (!due) break;
+        Log("notification.fire", NotificationSummary(due->record));
+        KillPointForTests("fired");
         const proto::NotificationRecord& r = due->record;
         std::string why = "for notification " + std::to_string(r.handle);
         // A classic user notification names its owner, which is not started.
@@ -93,6 +93,8 @@ void Host::FireDueNotifications() {
                                           Quoted(r.sound));
             RaiseAlarm(r);
         }
+        KillPointForTests("started");
+        notifications_->Retire(r.handle);
     }
     ArmWakeTimer();
 }

@@ -8,15 +8,9 @@
 #include "host.h"
 #include "local_time.h"
 #include "status_codes.h"
+#include "time_input.h"
 
 namespace hw::host {
-namespace {
-// Device times the platform's SYSTEMTIME can express: years 1601 to 30827; we keep
-// to 1970..9999, which every Linux time function handles.
-constexpr std::int64_t kMinTimeMs = 0;
-constexpr std::int64_t kMaxTimeMs = 253402300799999LL;
-
-}  // namespace
 
 std::optional<proto::Hello::Reply> Host::Handle(Connection& c, std::uint32_t,
                                                 const proto::Hello& r) {
@@ -59,7 +53,8 @@ std::optional<proto::Shutdown::Reply> Host::Handle(Connection& c, std::uint32_t,
 
 std::optional<proto::SetTime::Reply> Host::Handle(Connection& c, std::uint32_t,
                                                   const proto::SetTime& r) {
-    if (r.deviceTimeMs < kMinTimeMs || r.deviceTimeMs > kMaxTimeMs)
+    // Beyond the end of 2200 the clock's nanoseconds would run out while it runs.
+    if (r.deviceTimeMs < kMinDeviceTimeMs || r.deviceTimeMs > kMaxDeviceTimeMs)
         return proto::SetTime::Reply{kInvalidParameter};
     std::string before = hw::FormatLocalTime(clock_->NowMs());
     clock_->SetTimeNs(r.deviceTimeMs * 1000000);

@@ -46,11 +46,11 @@ bool Host::Start(std::string& error) {
         return false;
     }
     config_ = *config;
-    std::error_code ec;
-    std::filesystem::create_directories(layout_.Run(), ec);
+    // The run folder holds the console's address with its token.
+    if (!MakeDevicePrivate(layout_, error)) return false;
 
     // One host per device: the lock is released by the kernel however the host ends.
-    lockFd_ = ::open((layout_.Run() / "host.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    lockFd_ = ::open((layout_.Run() / "host.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     if (lockFd_ < 0 || ::flock(lockFd_, LOCK_EX | LOCK_NB) != 0) {
         error = "another device host already serves " + layout_.dir.string();
         return false;

@@ -3,15 +3,14 @@
 // Serves one emulated device until it is told to stop (emuctl stop, SIGTERM, or
 // Ctrl-C in the foreground). In the foreground it prints the device's event log
 // as it happens; with --trace it writes a line for every request to stderr.
-#include <sys/stat.h>
 
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <string>
 
 #include "console_server.h"
 #include "host.h"
+#include "private_files.h"
 
 namespace {
 
@@ -75,9 +74,10 @@ int main(int argc, char** argv) {
     std::filesystem::path url = layout.Run() / "console.url";
     if (consolePort >= 0) {
         if (console.Start(consolePort, error)) {
-            // The address holds the access token: readable by the owner only.
-            std::ofstream(url, std::ios::trunc) << console.Address() << "\n";
-            ::chmod(url.c_str(), 0600);
+            // The address holds the access token: readable by the owner only,
+            // from the moment the file exists.
+            if (!hw::WritePrivateFile(url, console.Address() + "\n", error))
+                std::fprintf(stderr, "devicehost: %s\n", error.c_str());
             if (options.foreground) {
                 std::printf("Console: %s\n", console.Address().c_str());
                 std::fflush(stdout);

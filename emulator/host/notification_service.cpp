@@ -251,7 +251,7 @@ std::optional<std::int64_t> NotificationService::NextDueMs() const {
     return next;
 }
 
-std::optional<Notification> NotificationService::TakeNextDue(std::int64_t nowMs) {
+std::optional<Notification> NotificationService::NextDue(std::int64_t nowMs) const {
     const Notification* first = nullptr;
     for (const auto& [handle, n] : items_) {
         if (!n.Timed() || n.record.startMs > nowMs) continue;
@@ -260,12 +260,14 @@ std::optional<Notification> NotificationService::TakeNextDue(std::int64_t nowMs)
             first = &n;
     }
     if (!first) return std::nullopt;
-    Notification due = *first;
-    // A notification whose row cannot be deleted still fires now: firing again
-    // after a restart is the lesser harm than never firing.
-    Delete(due.record.handle);
-    items_.erase(due.record.handle);
-    return due;
+    return *first;
+}
+
+void NotificationService::Retire(std::uint64_t handle) {
+    // One whose row cannot be deleted goes all the same: firing it again after a
+    // restart is the lesser harm, and keeping it would fire it again at once.
+    Delete(handle);
+    items_.erase(handle);
 }
 
 std::vector<Notification> NotificationService::Registrations(std::uint32_t event) const {

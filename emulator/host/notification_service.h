@@ -95,10 +95,13 @@ public:
     const std::map<std::uint64_t, Notification>& All() const { return items_; }
     // The earliest start time of a pending time notification.
     std::optional<std::int64_t> NextDueMs() const;
-    // Removes and returns the first time notification due at `nowMs` (start
-    // time <= now): the earliest start time, of equal ones the first set. Its row
-    // is deleted inside the caller's transaction when it holds one.
-    std::optional<Notification> TakeNextDue(std::int64_t nowMs);
+    // The first time notification due at `nowMs` (start time <= now): the
+    // earliest start time, of equal ones the first set. It stays pending, in
+    // the database too, until Retire: a host killed while firing it fires it
+    // again at its next start rather than never.
+    std::optional<Notification> NextDue(std::int64_t nowMs) const;
+    // Removes a notification that has fired.
+    void Retire(std::uint64_t handle);
     // The registrations for `event`, in the order they were set.
     std::vector<Notification> Registrations(std::uint32_t event) const;
 

@@ -60,7 +60,10 @@ protected:
     // The arguments of what is due at `nowMs`, in firing order.
     std::vector<std::u16string> TakeAll(std::int64_t nowMs) {
         std::vector<std::u16string> fired;
-        while (auto n = service_->TakeNextDue(nowMs)) fired.push_back(n->record.arguments);
+        while (auto n = service_->NextDue(nowMs)) {
+            fired.push_back(n->record.arguments);
+            service_->Retire(n->record.handle);
+        }
         return fired;
     }
 
@@ -181,8 +184,9 @@ TEST_F(NotificationServiceTest, RunAppAtTimeKeepsOneRequestPerProgram) {
     Add(Timed(kCntTime, kBase + 60, u"\\Windows\\a.exe", u"own"));
     EXPECT_EQ(service_->All().size(), 3u);
     EXPECT_EQ(service_->NextDueMs(), kBase + 50);
-    std::optional<Notification> n = service_->TakeNextDue(kBase + 50);
+    std::optional<Notification> n = service_->NextDue(kBase + 50);
     ASSERT_TRUE(n);
+    service_->Retire(n->record.handle);
     EXPECT_EQ(n->record.arguments, kRunAtTimeArgument);
     EXPECT_EQ(n->record.application, u"\\windows\\A.EXE");
 

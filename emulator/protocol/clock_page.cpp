@@ -52,7 +52,7 @@ void WriteClock(ClockPage& page, std::int64_t monoBaseNs, std::int64_t deviceBas
 
 ClockPage* MapClockPage(const std::filesystem::path& file, bool writable) {
     int fd = ::open(file.c_str(),
-                    writable ? (O_RDWR | O_CREAT | O_CLOEXEC) : (O_RDONLY | O_CLOEXEC), 0644);
+                    writable ? (O_RDWR | O_CREAT | O_CLOEXEC) : (O_RDONLY | O_CLOEXEC), 0600);
     if (fd < 0) return nullptr;
     const size_t size = 4096;
     struct stat st;

@@ -5,6 +5,8 @@
 #include <sstream>
 #include <system_error>
 
+#include "private_files.h"
+
 namespace hw {
 namespace {
 
@@ -184,23 +186,8 @@ std::optional<DeviceConfig> DeviceConfig::Load(const std::filesystem::path& file
 }
 
 bool DeviceConfig::Save(const std::filesystem::path& file, std::string& error) const {
-    std::filesystem::path tmp = file;
-    tmp += ".tmp";
-    {
-        std::ofstream out(tmp, std::ios::trunc);
-        out << Serialize();
-        if (!out.flush()) {
-            error = "cannot write " + tmp.string();
-            return false;
-        }
-    }
-    std::error_code ec;
-    std::filesystem::rename(tmp, file, ec);
-    if (ec) {
-        error = "cannot write " + file.string() + ": " + ec.message();
-        return false;
-    }
-    return true;
+    // The config holds the SIM's PIN: readable by the owner only.
+    return WritePrivateFile(file, Serialize(), error);
 }
 
 int BarHeight(int screenWidth, int screenHeight) {

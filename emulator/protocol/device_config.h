@@ -72,4 +72,9 @@ inline constexpr const char* kStorageCardFolder = "Storage Card";
 // Fails when `dir` already holds a device.
 bool InitDevice(const std::filesystem::path& dir, const DeviceConfig& config, std::string& error);
 
+// Makes the device readable by its owner only: the device folder, its file
+// system and run folder 0700, the config 0600. Devices made before their
+// folders were private are brought in line at every start.
+bool MakeDevicePrivate(const DeviceLayout& layout, std::string& error);
+
 }  // namespace hw

@@ -1,10 +1,12 @@
 #include <fcntl.h>
 #include <sys/random.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <system_error>
 
 #include "device_config.h"
+#include "private_files.h"
 
 namespace hw {
 namespace {
@@ -30,6 +32,18 @@ bool WriteUserKey(const std::filesystem::path& file, std::string& error) {
 
 }  // namespace
 
+bool MakeDevicePrivate(const DeviceLayout& layout, std::string& error) {
+    for (const std::filesystem::path& dir : {layout.dir, layout.Root(), layout.Run()})
+        if (!MakePrivateDir(dir, error)) return false;
+    std::error_code ec;
+    if (std::filesystem::exists(layout.Config(), ec) &&
+        ::chmod(layout.Config().c_str(), 0600) != 0) {
+        error = "cannot restrict " + layout.Config().string() + " to its owner";
+        return false;
+    }
+    return true;
+}
+
 bool InitDevice(const std::filesystem::path& dir, const DeviceConfig& config, std::string& error) {
     DeviceLayout layout{dir};
     std::error_code ec;
@@ -37,8 +51,7 @@ bool InitDevice(const std::filesystem::path& dir, const DeviceConfig& config, st
         error = "a device already exists in " + dir.string();
         return false;
     }
-    std::filesystem::create_directories(layout.Root(), ec);
-    std::filesystem::create_directories(layout.Run(), ec);
+    if (!MakeDevicePrivate(layout, error)) return false;
     for (const std::string& folder : StandardFolders())
         std::filesystem::create_directories(layout.Root() / folder, ec);
     if (config.storageCard)

@@ -21,7 +21,7 @@ pid_t StartHostProcess(const std::filesystem::path& program, const std::filesyst
         return -1;
     }
     if (pid == 0) {
-        int out = ::open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+        int out = ::open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
         ::dup2(out, 1);
         ::dup2(out, 2);
         ::execl(program.c_str(), program.c_str(), "--device", deviceDir.c_str(),

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 #include <signal.h>
+#include <sys/stat.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <fstream>
@@ -86,6 +88,124 @@ TEST_F(ConsoleTest, AnswersWithTheTokenOnlyAndShowsTheDevice) {
     bool sawTimeSet = false;
     for (const auto& e : entries) sawTimeSet |= e["kind"] == "time.set";
     EXPECT_TRUE(sawTimeSet) << log->body;
+}
+
+// The console's clock inputs are read as emuctl reads them: what emuctl refuses,
+// the console refuses with the same words, and the clock is left as it was
+// (an impossible time is never rolled over into another day or year).
+TEST_F(ConsoleTest, TheClockRefusesWhatEmuctlRefusesWithItsWords) {
+    httplib::Client client("127.0.0.1", port);
+    auto start =
+        client.Post(base + "api/time", R"({"set": "2027-05-01 08:30"})", "application/json");
+    ASSERT_TRUE(start);
+    ASSERT_EQ(start->status, 200) << start->body;
+    struct Case {
+        const char* field;  // "set" or "rate", as emuctl's verb
+        const char* text;
+    } cases[] = {
+        {"set", "tomorrow"},
+        {"set", "2026-02-30 10:00"},
+        {"set", "2026-12-16 25:00"},
+        {"set", "9999-01-01 00:00"},
+        {"set", "2027-05-01"},
+        {"rate", "abc"},
+        {"rate", "0"},
+        {"rate", "-5"},
+        {"rate", ""},
+    };
+    for (const Case& c : cases) {
+        std::string out;
+        EXPECT_NE(device.Emuctl({"time", c.field, c.text}, &out), 0) << c.text;
+        const std::string prefix = std::string("emuctl: time ") + c.field + ": ";
+        ASSERT_EQ(out.rfind(prefix, 0), 0u) << out;
+        ASSERT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << out;
+        const std::string says = out.substr(prefix.size(), out.size() - prefix.size() - 1);
+
+        auto r = client.Post(base + "api/time", json{{c.field, c.text}}.dump(), "application/json");
+        ASSERT_TRUE(r);
+        EXPECT_EQ(r->status, 400) << c.text << ": " << r->body;
+        json body = json::parse(r->body, nullptr, false);
+        EXPECT_EQ(body.value("error", ""), says) << c.text;
+        EXPECT_EQ(body.value("field", ""), c.field) << c.text;
+    }
+    auto status = client.Get(base + "api/status");
+    ASSERT_TRUE(status);
+    json s = json::parse(status->body);
+    EXPECT_EQ(s["rate"], 1.0);
+    EXPECT_EQ(s["deviceTime"].get<std::string>().substr(0, 13), "2027-05-01 08") << s["deviceTime"];
+}
+
+// The address carries the token: another local user reads neither it nor the
+// device it opens.
+TEST_F(ConsoleTest, TheAddressAndTheDeviceAreTheOwnersOnly) {
+    hw::DeviceLayout layout = device.Layout();
+    struct Case {
+        std::filesystem::path file;
+        unsigned mode;
+    } cases[] = {
+        {layout.Run() / "console.url", 0600},
+        {layout.Run(), 0700},
+        {layout.dir, 0700},
+        {layout.Root(), 0700},
+        {layout.Config(), 0600},
+        {layout.Database(), 0600},
+        {layout.dir / "host.log", 0600},
+        {layout.ClockPage(), 0600},
+    };
+    for (const Case& c : cases) {
+        struct stat st {};
+        ASSERT_EQ(::stat(c.file.c_str(), &st), 0) << c.file;
+        EXPECT_EQ(st.st_mode & 0777, c.mode) << c.file;
+    }
+}
+
+// A page of another site reaches the console through the user's browser: by a
+// name of its own that resolves to 127.0.0.1 (its Host), or by a cross-origin
+// POST that carries the token it learnt (its Origin). Neither is answered.
+TEST_F(ConsoleTest, AForeignHostOrOriginIsRefusedAndChangesNothing) {
+    httplib::Client client("127.0.0.1", port);
+    const std::string own = "127.0.0.1:" + std::to_string(port);
+    const std::string setTime = R"({"set": "2031-01-01 00:00"})";
+    struct Case {
+        const char* what;
+        httplib::Headers headers;
+        bool post;
+        int status;
+    } cases[] = {
+        {"foreign Host", {{"Host", "evil.example"}}, false, 403},
+        {"foreign Host with the port",
+         {{"Host", "evil.example:" + std::to_string(port)}},
+         false,
+         403},
+        {"foreign Host, POST", {{"Host", "evil.example"}}, true, 403},
+        {"foreign Origin, POST", {{"Origin", "http://evil.example"}}, true, 403},
+        {"null Origin, POST", {{"Origin", "null"}}, true, 403},
+        {"localhost", {{"Host", "localhost:" + std::to_string(port)}}, false, 200},
+        {"foreign Origin, GET", {{"Origin", "http://evil.example"}}, false, 200},
+    };
+    for (const Case& c : cases) {
+        auto r = c.post ? client.Post(base + "api/time", c.headers, setTime, "application/json")
+                        : client.Get(base + "api/status", c.headers);
+        ASSERT_TRUE(r) << c.what;
+        EXPECT_EQ(r->status, c.status) << c.what << ": " << r->body;
+        if (c.status == 403) {
+            EXPECT_NE(r->body.find("This console"), std::string::npos) << c.what << r->body;
+            EXPECT_EQ(r->body.find("Hushwarden device"), std::string::npos) << c.what;
+        }
+    }
+    SYSTEMTIME now{};
+    GetLocalTime(&now);
+    EXPECT_NE(now.wYear, 2031) << "a refused request changed the clock";
+
+    // The console's own page changes the clock, from either of its names.
+    for (const std::string& host : {own, "localhost:" + std::to_string(port)}) {
+        auto r = client.Post(base + "api/time", {{"Host", host}, {"Origin", "http://" + host}},
+                             setTime, "application/json");
+        ASSERT_TRUE(r);
+        EXPECT_EQ(r->status, 200) << host << ": " << r->body;
+    }
+    GetLocalTime(&now);
+    EXPECT_EQ(now.wYear, 2031);
 }
 
 // A browser waiting for the next picture must not keep the device from

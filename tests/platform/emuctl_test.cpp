@@ -1,6 +1,9 @@
 // emuctl against a throwaway device: each command's main path and its errors.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fstream>
+
 #include "test_device.h"
 #include "windows.h"
 
@@ -102,6 +105,73 @@ TEST(Emuctl, WrongUseGivesOneClearLine) {
          {"init", "start", "stop", "status", "time", "reg", "ps", "run", "log"}) {
         EXPECT_EQ(device.Emuctl({command, "--help"}, &out), 0) << command;
         EXPECT_NE(out.find("usage: emuctl"), std::string::npos) << command;
+    }
+}
+
+// Inputs at the edges: each is refused with one line and a non-zero exit at
+// once, and the device is as it was (its calendar, its SIM's tries, no
+// import or key in the log).
+TEST(Emuctl, EdgesAreRefusedWithOneLineAndChangeNothing) {
+    TestDevice device;
+    device.StartHost();
+    const std::filesystem::path files = device.Dir() / "edges";
+    std::filesystem::create_directories(files / "folder.ics");
+    auto calendar = [](const std::string& event) {
+        return "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//test//EN\r\nBEGIN:VEVENT\r\n"
+               "UID:edge\r\n" +
+               event + "END:VEVENT\r\nEND:VCALENDAR\r\n";
+    };
+    std::ofstream(files / "feb30.ics") << calendar("DTSTART:20270230T100000\r\n");
+    std::ofstream(files / "huge.ics")
+        << calendar("SUMMARY:" + std::string(5u << 20, 'x') + "\r\nDTSTART:20270101T100000\r\n");
+    std::ofstream(files / "long.ics")
+        << calendar("SUMMARY:" + std::string(2u << 20, 'x') + "\r\nDTSTART:20270101T100000\r\n");
+    std::string out;
+    ASSERT_EQ(device.Emuctl({"calendar", "add", "--subject", "Kept", "--start", "2027-01-04 09:00",
+                             "--end", "2027-01-04 10:00"},
+                            &out),
+              0)
+        << out;
+    std::string calendarBefore, simBefore;
+    ASSERT_EQ(device.Emuctl({"calendar", "list"}, &calendarBefore), 0) << calendarBefore;
+    ASSERT_EQ(device.Emuctl({"sim"}, &simBefore), 0) << simBefore;
+
+    struct Case {
+        std::vector<std::string> args;
+        std::string says;
+    } cases[] = {
+        {{"calendar", "import", (files / "folder.ics").string()}, "is not a file"},
+        {{"calendar", "import", (files / "missing.ics").string()}, "no such file"},
+        {{"calendar", "import", (files / "feb30.ics").string()},
+         "has DTSTART 20270230T100000, a date or time that does not exist"},
+        {{"calendar", "import", (files / "huge.ics").string()},
+         "the device imports files of at most 3145728 bytes"},
+        {{"calendar", "import", (files / "long.ics").string()},
+         "has a SUMMARY of 2097152 bytes (the device keeps at most 65536)"},
+        {{"key", "home", "--hold", "99999999999"}, "--hold expects milliseconds from 1 to 60000"},
+        {{"key", "home", "--hold", "60001"}, "--hold expects milliseconds from 1 to 60000"},
+        {{"tap", "10", "10", "--hold", "99999999999"},
+         "--hold expects milliseconds from 0 to 60000"},
+        {{"sim", "unlock", "12ab"}, "a PIN is 4 to 8 digits, got '12ab' (no try used)"},
+        {{"sim", "unlock", "1234567890"}, "a PIN is 4 to 8 digits"},
+        {{"sim", "unlock", ""}, "a PIN is 4 to 8 digits"},
+    };
+    for (const Case& c : cases) {
+        const std::string what = c.args[0] + " " + c.args[1];
+        EXPECT_NE(device.Emuctl(c.args, &out, 20), 0) << what;
+        EXPECT_NE(out.find(c.says), std::string::npos) << what << ": " << out.substr(0, 300);
+        EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1)
+            << what << ": " << out.substr(0, 300);
+        EXPECT_LT(out.size(), 400u) << what;
+    }
+    std::string calendarAfter, simAfter;
+    EXPECT_EQ(device.Emuctl({"calendar", "list"}, &calendarAfter), 0);
+    EXPECT_EQ(calendarAfter, calendarBefore);
+    EXPECT_EQ(device.Emuctl({"sim"}, &simAfter), 0);
+    EXPECT_EQ(simAfter, simBefore);
+    for (const auto& e : device.Log()) {
+        EXPECT_NE(e.kind, "calendar.import") << e.text;
+        EXPECT_NE(e.kind, "sim.pin") << e.text;
     }
 }
 

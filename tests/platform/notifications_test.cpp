@@ -2,12 +2,15 @@
 // their argument, event registrations, persistence across host restarts,
 // replacement, enumeration and clearing, and emuctl's notify commands.
 #include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <thread>
 
 #include "notify_test_support.h"
+#include "socket_io.h"
 #include "test_device.h"
 #include "utf.h"
 #include "windows.h"
@@ -373,6 +376,46 @@ TEST_F(NotificationsTest, EmuctlSetsListsAndFiresNotifications) {
     for (const char* command : {"notify", "notifications"}) {
         ASSERT_EQ(device.Emuctl({command, "--help"}, &out), 0);
         EXPECT_EQ(out.rfind(std::string("usage: emuctl ") + command, 0), 0u) << out;
+    }
+}
+
+// A kill -9 of the host at the worst moments of firing a notification: after
+// its firing is logged and before its program starts, and after the start
+// before the notification is dropped. None is lost: the host that comes back
+// starts the program, at most once more than it was started already.
+TEST(NotificationKillTest, ADueNotificationSurvivesAKillWhileItFires) {
+    struct Case {
+        const char* moment;
+        int starts;  // of the program, across both hosts
+    } cases[] = {{"fired", 1}, {"started", 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.moment);
+        TestDevice device;
+        ::setenv("HW_HOST_KILL_AT", c.moment, 1);
+        device.StartHost();
+        ::unsetenv("HW_HOST_KILL_AT");
+        device.Install("probe", "\\Windows\\probe.exe");
+        ASSERT_NE(SetPeriod(kProbe, u"exit 5", DeviceLocalIn(200)), nullptr);
+        ASSERT_TRUE(device.WaitForLog("notification.fire", "\"exit 5\""));
+        auto hostGone = [&] {
+            int fd = hw::ConnectUnix(device.Layout().Socket());
+            if (fd >= 0) ::close(fd);
+            return fd < 0;
+        };
+        ASSERT_TRUE(hw::test::WaitUntil(hostGone)) << "the host did not kill itself";
+        device.KillHost();  // collects it
+
+        device.StartHost();
+        auto starts = [&] {
+            int n = 0;
+            for (const auto& e : device.Log())
+                n += e.kind == "process.start" && e.text.find("\"exit 5\"") != std::string::npos;
+            return n;
+        };
+        EXPECT_TRUE(hw::test::WaitUntil([&] { return starts() >= c.starts; }))
+            << starts() << " starts";
+        EXPECT_TRUE(hw::test::WaitUntil([] { return NotificationHandles().empty(); }));
+        EXPECT_EQ(starts(), c.starts);
     }
 }
 

@@ -87,7 +87,14 @@ void TestDevice::KillHost() {
 void TestDevice::StopHost() {
     if (host_ <= 0) return;
     ::kill(host_, SIGTERM);
-    ::waitpid(host_, nullptr, 0);
+    // An orderly shutdown takes well under a second; one that hangs fails the
+    // test and is ended, rather than holding the suite up.
+    bool ended = WaitUntil([&] { return ::waitpid(host_, nullptr, WNOHANG) == host_; }, 30);
+    if (!ended) {
+        ADD_FAILURE() << "the host did not end within 30 seconds of SIGTERM";
+        ::kill(host_, SIGKILL);
+        ::waitpid(host_, nullptr, 0);
+    }
     host_ = -1;
 }
 
@@ -125,9 +132,10 @@ bool TestDevice::WaitForLog(const std::string& kind, const std::string& text,
     return false;
 }
 
-int TestDevice::Emuctl(const std::vector<std::string>& args, std::string* output) const {
+int TestDevice::Emuctl(const std::vector<std::string>& args, std::string* output,
+                       int limitSeconds) const {
     std::string text;
-    int code = RunEmuctl(BinDir() / "emuctl", dir_, args, &text);
+    int code = RunEmuctl(BinDir() / "emuctl", dir_, args, &text, limitSeconds);
     for (const std::string& report : SanitizerReports(text))
         ADD_FAILURE() << "emuctl reported:\n" << report;
     if (output) *output = std::move(text);

@@ -13,6 +13,7 @@
 
 #include "device_config.h"
 #include "event_log.h"
+#include "run_emuctl.h"
 
 namespace hw::test {
 
@@ -49,7 +50,9 @@ public:
 
     // Runs emuctl on this device; returns its exit code and its output. A
     // sanitizer report in its output fails the test.
-    int Emuctl(const std::vector<std::string>& args, std::string* output = nullptr) const;
+    // It is ended after `limitSeconds`, as a hang.
+    int Emuctl(const std::vector<std::string>& args, std::string* output = nullptr,
+               int limitSeconds = kEmuctlLimitSeconds) const;
 
     // The reports of the address, leak and undefined-behaviour sanitizers (in
     // the sanitizer build) that the host and the programs it started have
