@@ -212,8 +212,8 @@ TEST_P(CallDialogScreenTest, NotesWidthAndLanguage) {
     chineseUi = c.chineseBefore;
     auto program = reinterpret_cast<HINSTANCE>(static_cast<ULONG_PTR>(0x10000));
     auto language = reinterpret_cast<HINSTANCE>(static_cast<ULONG_PTR>(0x20000));
-    // The Options dialog is not in the library yet: it answers "cancelled" at once.
-    EXPECT_EQ(CallDialog(nullptr, kCallOptions, program, language), 0);
+    // A type that names no dialog answers "cancelled" at once, after noting.
+    EXPECT_EQ(CallDialog(nullptr, 3, program, language), 0);
     EXPECT_EQ(wideScreen, c.wide);
     EXPECT_EQ(chineseUi, c.chinese);
     EXPECT_EQ(programModule, program);
