@@ -272,11 +272,14 @@ LRESULT DispatchMessageW(const MSG* msg) {
             platform::gdi::OnWindowShown(msg->hwnd, visible, was);
         }
     }
+    // Brought to the front, by this program or another: it comes in front of
+    // the program's other windows too. Activations arrive in the order they
+    // happened, so the last one leaves the order right.
+    if (msg->message == WM_ACTIVATE && LOWORD(msg->wParam) != WA_INACTIVE)
+        platform::gdi::OnWindowRaised(msg->hwnd);
     // Brought to the front by another program: it comes in front of the
     // process's other windows too, unless the foreground has moved on since.
-    if (msg->message == WM_ACTIVATE && LOWORD(msg->wParam) != WA_INACTIVE &&
-        WireHandle(GetForegroundWindow()) == WireHandle(msg->hwnd))
-        platform::gdi::OnWindowRaised(msg->hwnd);
+
     return CallLocal(msg->hwnd, msg->message, msg->wParam, msg->lParam);
 }
 
