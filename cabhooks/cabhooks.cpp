@@ -1,6 +1,7 @@
 #include "cabhooks.h"
 
 #include "carried_settings.h"
+#include "own_notifications.h"
 #include "profile_files.h"
 #include "program_window.h"
 #include "removal.h"
@@ -43,7 +44,7 @@ int Uninstall_Init(HWND, LPCWSTR folder) {
 }
 
 int Uninstall_Exit(HWND parent) {
-    ClearProgramNotifications();
+    ClearOwnNotifications();
     if (g_installFolder[0]) {
         DeleteTree(g_installFolder, u"*");
         // Also a folder the installer has already emptied.

@@ -1,7 +1,5 @@
 #include "removal.h"
 
-#include <stdlib.h>
-
 #include "removal_names.h"
 
 BOOL DeleteTree(const WCHAR* folder, const WCHAR* pattern) {
@@ -40,32 +38,6 @@ BOOL DeleteShortcutTree(const WCHAR* folder) {
     } while (!deleted && FindNextFileW(find, &found));
     FindClose(find);
     return deleted;
-}
-
-void ClearProgramNotifications() {
-    DWORD count = 0;
-    CeGetUserNotificationHandles(nullptr, 0, &count);
-    if (count == 0) return;
-    HANDLE* handles = static_cast<HANDLE*>(malloc(count * sizeof(HANDLE)));
-    if (!handles) return;
-    DWORD fetched = 0;
-    if (CeGetUserNotificationHandles(handles, count, &fetched) && fetched == count) {
-        for (DWORD i = 0; i < count; ++i) {
-            DWORD size = 0;
-            if (!CeGetUserNotification(handles[i], 0, &size, nullptr) && size == 0) break;
-            BYTE* record = static_cast<BYTE*>(malloc(size));
-            if (!record) break;
-            bool read = CeGetUserNotification(handles[i], size, &size, record);
-            if (read) {
-                auto* header = reinterpret_cast<CE_NOTIFICATION_INFO_HEADER*>(record);
-                if (header->pcent && IsProgramNotification(header->pcent->lpszApplication))
-                    CeClearUserNotification(handles[i]);
-            }
-            free(record);
-            if (!read) break;
-        }
-    }
-    free(handles);
 }
 
 void RemoveClockEntries() {

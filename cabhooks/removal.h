@@ -12,10 +12,6 @@ BOOL DeleteTree(const WCHAR* folder, const WCHAR* pattern);
 // first one found in its subfolders, depth first. TRUE when one was deleted.
 BOOL DeleteShortcutTree(const WCHAR* folder);
 
-// Clears every notification that starts the program or its launcher. The walk
-// stops at the first notification that cannot be read.
-void ClearProgramNotifications();
-
 // Deletes the clock entries of the program's alarms and their sound copies.
 void RemoveClockEntries();
 

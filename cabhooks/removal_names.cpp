@@ -1,13 +1,5 @@
 #include "removal_names.h"
 
-bool IsProgramNotification(const WCHAR* application) {
-    if (!application) return false;
-    WCHAR lower[MAX_PATH];
-    lstrcpynW(lower, application, MAX_PATH);
-    _wcslwr(lower);
-    return wcsstr(lower, u"hushwarden.exe") != nullptr;
-}
-
 BOOL JoinPath(WCHAR* out, const WCHAR* folder, const WCHAR* name) {
     size_t length = wcslen(folder) + 1 + wcslen(name);
     if (length >= MAX_PATH) {

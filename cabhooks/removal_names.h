@@ -19,11 +19,6 @@ inline constexpr const WCHAR* kProgramFile = u"Hushwarden.exe";
 // Start Menu it is found.
 inline constexpr const WCHAR* kShortcutFile = u"Hushwarden.lnk";
 
-// Whether a notification that starts `application` is the program's own: its
-// path, in any case, names the program's file (the launcher's copy in the
-// Startup folder, or the program itself).
-bool IsProgramNotification(const WCHAR* application);
-
 // "<folder>\<name>" into `out` (MAX_PATH characters). FALSE, with `out`
 // empty, when it does not fit.
 BOOL JoinPath(WCHAR* out, const WCHAR* folder, const WCHAR* name);

@@ -6,25 +6,6 @@
 
 namespace {
 
-TEST(RemovalNames, TheProgramsNotificationsAreKnownByThePathTheyStart) {
-    struct Case {
-        const WCHAR* application;
-        bool own;
-    };
-    const Case cases[] = {
-        {u"\\Windows\\StartUp\\Hushwarden.exe", true},
-        {u"\\Program Files\\Hushwarden\\Hushwarden.exe", true},
-        {u"\\WINDOWS\\STARTUP\\HUSHWARDEN.EXE", true},
-        {u"\\Program Files\\Hushwarden\\Hushwarden.dat", false},
-        {u"\\Windows\\clock.exe", false},
-        {u"\\Windows\\Hushwarden.ex", false},
-        {u"", false},
-        {nullptr, false},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(IsProgramNotification(c.application), c.own) << "case " << &c - cases;
-}
-
 TEST(RemovalNames, ClockEntriesAndSoundsCoverEverySlotTheProgramArms) {
     WCHAR key[MAX_PATH], sound[MAX_PATH];
     ClockEntryKey(kFirstClockEntry, key);

@@ -282,30 +282,6 @@ void RearmAll() {
     RefreshCalendarTask(g_tasks, ArmEvent);
 }
 
-void ClearOwnNotifications() {
-    DWORD count = 0;
-    CeGetUserNotificationHandles(nullptr, 0, &count);
-    if (count == 0) return;
-    HANDLE* handles = static_cast<HANDLE*>(malloc(count * sizeof(HANDLE)));
-    if (!handles) return;
-    DWORD fetched = 0;
-    if (CeGetUserNotificationHandles(handles, count, &fetched) && fetched == count) {
-        for (DWORD i = 0; i < count; ++i) {
-            DWORD size = 0;
-            if (!CeGetUserNotification(handles[i], 0, &size, nullptr) && size == 0) break;
-            BYTE* record = static_cast<BYTE*>(malloc(size));
-            if (!record) break;
-            if (CeGetUserNotification(handles[i], size, &size, record)) {
-                auto* header = reinterpret_cast<CE_NOTIFICATION_INFO_HEADER*>(record);
-                const WCHAR* app = header->pcent ? header->pcent->lpszApplication : nullptr;
-                if (app && wcsstr(app, u"hushwarden.exe")) CeClearUserNotification(handles[i]);
-            }
-            free(record);
-        }
-    }
-    free(handles);
-}
-
 void ClearEventNotifications() {
     for (int event = 0; event < kEventCount; ++event) RemoveEventNotification(event);
 }

@@ -51,8 +51,6 @@ int HourlyTriggerMoments(const SYSTEMTIME& now, SYSTEMTIME (&moments)[kHourlyTri
 void ArmAtStartup();
 // Everything again after the system time changed.
 void RearmAll();
-// Removes every notification an earlier run of the program left behind.
-void ClearOwnNotifications();
 // Removes every notification of the table (at program end).
 void ClearEventNotifications();
 // Has the device run the launcher once, 2.6 s from now (shortDelay) or 78 s.

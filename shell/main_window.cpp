@@ -10,6 +10,7 @@
 #include "keyboard_watch.h"
 #include "language_ui.h"
 #include "library_binding.h"
+#include "own_notifications.h"
 #include "prefixed_files.h"
 #include "radios.h"
 #include "screening.h"

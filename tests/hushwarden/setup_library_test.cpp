@@ -15,6 +15,7 @@
 
 #include "cabhooks.h"
 #include "carried_settings.h"
+#include "own_notifications.h"
 #include "profile_files.h"
 #include "removal.h"
 #include "settings.h"
@@ -281,7 +282,7 @@ TEST_F(SetupLibraryTest, OnlyTheProgramsNotificationsAreCleared) {
     ASSERT_TRUE(CeRunAppAtEvent(u"\\Windows\\StartUp\\Hushwarden.exe", NOTIFICATION_EVENT_WAKEUP));
     ASSERT_TRUE(CeRunAppAtEvent(u"\\Windows\\other.exe", NOTIFICATION_EVENT_WAKEUP));
 
-    ClearProgramNotifications();
+    ClearOwnNotifications();
     DWORD count = 0;
     CeGetUserNotificationHandles(nullptr, 0, &count);
     std::vector<HANDLE> handles(count);
