@@ -38,14 +38,38 @@ void Host::AnswerSend(const SendRouter::Send& send, std::uint32_t status, std::i
               proto::SendMessage::Reply{status, result, std::move(text)});
 }
 
+proto::Activation Host::Activate(std::uint64_t previous, std::uint64_t requester) {
+    proto::Activation own{};
+    std::uint64_t now = windows_.Foreground();
+    if (previous == now) return own;
+    const WindowRecord* was = windows_.Find(previous);
+    const WindowRecord* is = windows_.Find(now);
+    // The other window is named only within one program.
+    bool oneProgram = was && is && was->pid == is->pid;
+    std::int64_t wasParam = oneProgram ? std::int64_t(previous) : 0;
+    std::int64_t isParam = oneProgram ? std::int64_t(now) : 0;
+    if (was) {
+        if (was->connection == requester)
+            own.inactive = previous, own.inactiveOther = isParam;
+        else
+            PostToWindow(previous, kWmActivate, kWaInactive, isParam);
+    }
+    if (is) {
+        if (is->connection == requester)
+            own.active = now, own.activeOther = wasParam;
+        else
+            PostToWindow(now, kWmActivate, kWaActive, wasParam);
+    }
+    return own;
+}
+
 void Host::ForgetWindowsOf(std::uint64_t connection) {
     std::uint64_t foreground = windows_.Foreground();
     for (std::uint64_t gone : windows_.DestroyOwnedBy(connection)) input_.ForgetWindow(gone);
     // Sends owed by the connection that went fail at once; its own sends vanish.
     for (const SendRouter::Send& send : sends_.ConnectionGone(connection))
         AnswerSend(send, kInvalidWindow, 0, u"");
-    if (windows_.Foreground() != foreground && windows_.Foreground())
-        PostToWindow(windows_.Foreground(), kWmActivate, kWaActive, 0);
+    Activate(foreground, connection);
 }
 
 std::optional<proto::WindowCreate::Reply> Host::Handle(Connection& c, std::uint32_t,
@@ -62,6 +86,11 @@ std::optional<proto::WindowCreate::Reply> Host::Handle(Connection& c, std::uint3
         w.parent = parent->hwnd;
     } else if (r.style & kWsChild) {
         return proto::WindowCreate::Reply{kInvalidParameter, {}};
+    } else if (r.owner) {
+        WindowRecord* owner = windows_.Find(r.owner);
+        if (!owner || owner->parent) return proto::WindowCreate::Reply{kInvalidWindow, {}};
+        if (owner->connection != c.id) return proto::WindowCreate::Reply{kAccessDenied, {}};
+        w.owner = owner->hwnd;
     }
     w.connection = c.id;
     w.pid = c.pid;
@@ -85,13 +114,12 @@ std::optional<proto::WindowCreate::Reply> Host::Handle(Connection& c, std::uint3
 std::optional<proto::WindowDestroy::Reply> Host::Handle(Connection& c, std::uint32_t,
                                                         const proto::WindowDestroy& r) {
     WindowRecord* w = windows_.Find(r.hwnd);
-    if (!w) return proto::WindowDestroy::Reply{kInvalidWindow, {}};
-    if (w->connection != c.id) return proto::WindowDestroy::Reply{kAccessDenied, {}};
+    if (!w) return proto::WindowDestroy::Reply{kInvalidWindow, {}, {}};
+    if (w->connection != c.id) return proto::WindowDestroy::Reply{kAccessDenied, {}, {}};
     std::uint64_t foreground = windows_.Foreground();
-    proto::WindowDestroy::Reply reply{kOk, windows_.Destroy(r.hwnd)};
+    proto::WindowDestroy::Reply reply{kOk, windows_.Destroy(r.hwnd), {}};
     for (std::uint64_t gone : reply.destroyed) input_.ForgetWindow(gone);
-    if (windows_.Foreground() != foreground && windows_.Foreground())
-        PostToWindow(windows_.Foreground(), kWmActivate, kWaActive, 0);
+    reply.activation = Activate(foreground, c.id);
     return reply;
 }
 
@@ -134,7 +162,7 @@ std::optional<proto::WindowMove::Reply> Host::Handle(Connection& c, std::uint32_
 std::optional<proto::WindowShow::Reply> Host::Handle(Connection& c, std::uint32_t,
                                                      const proto::WindowShow& r) {
     WindowRecord* w = windows_.Find(r.hwnd);
-    if (!w) return proto::WindowShow::Reply{kInvalidWindow, false};
+    if (!w) return proto::WindowShow::Reply{kInvalidWindow, false, {}};
     bool was = w->visible;
     w->visible = r.visible;
     w->style = r.visible ? (w->style | kWsVisible) : (w->style & ~kWsVisible);
@@ -143,17 +171,13 @@ std::optional<proto::WindowShow::Reply> Host::Handle(Connection& c, std::uint32_
     // The owner's own ShowWindow sends WM_SHOWWINDOW itself; another program's
     // reaches it as a posted one.
     if (owner != c.id && was != r.visible) PostToWindow(hwnd, kWmShowWindow, r.visible ? 1 : 0, 0);
-    if (topLevel) {
-        std::uint64_t foreground = windows_.Foreground();
-        if (!r.visible && foreground == hwnd) {
-            windows_.ChooseForeground();
-            if (windows_.Foreground())
-                PostToWindow(windows_.Foreground(), kWmActivate, kWaActive, std::int64_t(hwnd));
-        } else if (r.visible && foreground == 0) {
-            windows_.SetForeground(hwnd);
-        }
+    proto::Activation activation{};
+    std::uint64_t foreground = windows_.Foreground();
+    if (topLevel && !r.visible && foreground == hwnd) {
+        windows_.ChooseForeground(w->owner);
+        activation = Activate(foreground, c.id);
     }
-    return proto::WindowShow::Reply{kOk, was};
+    return proto::WindowShow::Reply{kOk, was, activation};
 }
 
 std::optional<proto::WindowFind::Reply> Host::Handle(Connection&, std::uint32_t,
@@ -181,16 +205,11 @@ std::optional<proto::WindowRelative::Reply> Host::Handle(Connection&, std::uint3
     return proto::WindowRelative::Reply{kOk, *other};
 }
 
-std::optional<proto::SetForeground::Reply> Host::Handle(Connection&, std::uint32_t,
+std::optional<proto::SetForeground::Reply> Host::Handle(Connection& c, std::uint32_t,
                                                         const proto::SetForeground& r) {
-    if (!windows_.Find(r.hwnd)) return proto::SetForeground::Reply{kInvalidWindow};
+    if (!windows_.Find(r.hwnd)) return proto::SetForeground::Reply{kInvalidWindow, {}};
     std::uint64_t previous = windows_.SetForeground(r.hwnd);
-    std::uint64_t now = windows_.Foreground();
-    if (previous != now) {
-        if (previous) PostToWindow(previous, kWmActivate, kWaInactive, std::int64_t(now));
-        PostToWindow(now, kWmActivate, kWaActive, std::int64_t(previous));
-    }
-    return proto::SetForeground::Reply{kOk};
+    return proto::SetForeground::Reply{kOk, Activate(previous, c.id)};
 }
 
 std::optional<proto::GetForeground::Reply> Host::Handle(Connection&, std::uint32_t,

@@ -105,6 +105,10 @@ public:
     // top-level window. Returns 0 or ERROR_INVALID_WINDOW_HANDLE.
     std::uint32_t PostToWindow(std::uint64_t hwnd, std::uint32_t msg, std::uint64_t wParam,
                                std::int64_t lParam);
+    // After the foreground moved from `previous` to the current one: posts
+    // WM_ACTIVATE to the windows of other threads and returns the requesting
+    // thread's (`requester`), which it delivers itself, before its call returns.
+    proto::Activation Activate(std::uint64_t previous, std::uint64_t requester);
 
     // Appends to the device's event log (and prints it in the foreground).
     void Log(std::string_view kind, std::string_view text);

@@ -7,6 +7,8 @@
 namespace hw::host {
 namespace {
 constexpr std::uint32_t kFirst = 0, kLast = 1, kNext = 2, kPrevious = 3, kOwner = 4, kChild = 5;
+constexpr std::uint32_t kWsDisabled = 0x08000000u;
+constexpr std::uint32_t kWsExNoActivate = 0x08000000u;
 }  // namespace
 
 WindowRecord* WindowTable::Find(std::uint64_t hwnd) {
@@ -43,8 +45,12 @@ std::vector<std::uint64_t> WindowTable::Destroy(std::uint64_t hwnd) {
     w = Find(hwnd);
     Unlink(*w);
     gone.push_back(w->hwnd);
+    std::uint64_t owner = w->owner;
     windows_.erase(w->hwnd);
-    if (foreground_ == Normalize(hwnd)) ChooseForeground();
+    // Windows it owned stay, owned by nobody.
+    for (auto& [handle, other] : windows_)
+        if (other.owner == Normalize(hwnd)) other.owner = 0;
+    if (foreground_ == Normalize(hwnd)) ChooseForeground(owner);
     return gone;
 }
 
@@ -63,11 +69,18 @@ std::vector<std::uint64_t> WindowTable::DestroyOwnedBy(std::uint64_t connection)
     return gone;
 }
 
-// The visible top-level window nearest the front takes over the foreground.
-void WindowTable::ChooseForeground() {
+bool WindowTable::CanActivate(const WindowRecord& w) const {
+    return w.visible && !w.parent && !(w.style & kWsDisabled) && !(w.exStyle & kWsExNoActivate);
+}
+
+void WindowTable::ChooseForeground(std::uint64_t owner) {
     foreground_ = 0;
+    if (const WindowRecord* w = owner ? Find(owner) : nullptr; w && CanActivate(*w)) {
+        foreground_ = w->hwnd;
+        return;
+    }
     for (std::uint64_t hwnd : topLevel_) {
-        if (windows_.at(hwnd).visible) {
+        if (CanActivate(windows_.at(hwnd))) {
             foreground_ = hwnd;
             return;
         }
@@ -84,7 +97,7 @@ const std::vector<std::uint64_t>& WindowTable::Siblings(std::uint64_t parent) co
 std::optional<std::uint64_t> WindowTable::Relative(std::uint64_t hwnd, std::uint32_t relation) {
     const WindowRecord* w = Find(hwnd);
     if (!w) return std::nullopt;
-    if (relation == kOwner) return w->parent;
+    if (relation == kOwner) return w->parent ? w->parent : w->owner;
     if (relation == kChild) return w->children.empty() ? 0 : w->children.front();
     const std::vector<std::uint64_t>& list = Siblings(w->parent);
     auto at = std::find(list.begin(), list.end(), w->hwnd);
@@ -117,9 +130,29 @@ std::uint64_t WindowTable::SetForeground(std::uint64_t hwnd) {
     while (w && w->parent) w = Find(w->parent);
     std::uint64_t previous = foreground_;
     if (!w) return previous;
-    std::erase(topLevel_, w->hwnd);
-    topLevel_.insert(topLevel_.begin(), w->hwnd);
+    // The window and those it owns, at any depth, keep their order among
+    // themselves and come in front of all others, the owner behind its own.
+    std::vector<std::uint64_t> family{w->hwnd}, rest;
+    for (std::uint64_t top : topLevel_) {
+        if (top == w->hwnd) continue;
+        bool owned = false;
+        for (const WindowRecord* o = &windows_.at(top); o && o->owner && !owned; o = Find(o->owner))
+            owned = o->owner == w->hwnd;
+        (owned ? family : rest).push_back(top);
+    }
+    std::rotate(family.begin(), family.begin() + 1, family.end());  // owned ones first
+    topLevel_ = std::move(family);
+    topLevel_.insert(topLevel_.end(), rest.begin(), rest.end());
     foreground_ = w->hwnd;
+    if (w->style & kWsDisabled) {
+        for (std::uint64_t top : topLevel_) {
+            if (top == w->hwnd) break;
+            if (CanActivate(windows_.at(top))) {
+                foreground_ = top;
+                break;
+            }
+        }
+    }
     return previous;
 }
 

@@ -17,6 +17,7 @@ namespace hw::host {
 struct WindowRecord {
     std::uint64_t hwnd = 0;
     std::uint64_t parent = 0;
+    std::uint64_t owner = 0;       // a top-level window's owner (its soft-key bar's window ...)
     std::uint64_t connection = 0;  // the owning thread
     std::uint32_t pid = 0;
     std::u16string className;
@@ -49,12 +50,18 @@ public:
     std::uint64_t FindTopLevel(const std::u16string* className, const std::u16string* text) const;
 
     // Brings a top-level window (or the top-level ancestor of a child) to the
-    // front and makes it the foreground window; returns the one it replaces.
+    // front, the windows it owns in front of it, and makes it the foreground
+    // window; a disabled one (its modal dialog is up) gives the foreground to
+    // the owned window nearest the front that can take it. Returns the
+    // foreground window it replaces.
     std::uint64_t SetForeground(std::uint64_t hwnd);
     std::uint64_t Foreground() const { return foreground_; }
-    // Gives the foreground to the visible top-level window nearest the front (or
-    // to none); used when the foreground window is hidden.
-    void ChooseForeground();
+    // When the foreground window is hidden: it goes to `owner` (the hidden
+    // window's) when that can take it, else to the window nearest the front
+    // that can (visible, enabled, not a soft-key bar or menu), or to none.
+    void ChooseForeground(std::uint64_t owner = 0);
+    // Whether a top-level window can be the foreground window.
+    bool CanActivate(const WindowRecord& w) const;
 
     // The deepest visible window at screen point (x, y) inside top-level window
     // `top` (children lie at positions relative to their parent), and the point

@@ -27,7 +27,21 @@ struct WindowInfo {
     HW_FIELDS(hwnd, parent, pid, className, text, style, id, visible, x, y, width, height)
 };
 
-// Creates a window owned by the calling thread (its connection).
+// A change of the foreground window as the calling thread delivers it: the
+// WM_ACTIVATE of its own windows, the one that lost the foreground first (0:
+// none of its windows). Each names the other window as its lParam when both
+// belong to the same program, else 0. The host posts other threads theirs.
+struct Activation {
+    std::uint64_t inactive;
+    std::int64_t inactiveOther;
+    std::uint64_t active;
+    std::int64_t activeOther;
+    HW_FIELDS(inactive, inactiveOther, active, activeOther)
+};
+
+// Creates a window owned by the calling thread (its connection). A top-level
+// window may have an owner: a top-level window of the same thread that it
+// stays in front of and comes forward with.
 struct WindowCreate {
     std::u16string className;
     std::u16string text;
@@ -36,7 +50,8 @@ struct WindowCreate {
     std::int32_t x, y, width, height;  // CW_USEDEFAULT: the host chooses
     std::uint64_t parent;
     std::uint32_t id;
-    HW_FIELDS(className, text, style, exStyle, x, y, width, height, parent, id)
+    std::uint64_t owner;
+    HW_FIELDS(className, text, style, exStyle, x, y, width, height, parent, id, owner)
     struct Reply {
         std::uint32_t status;
         WindowInfo window;
@@ -45,14 +60,16 @@ struct WindowCreate {
 };
 
 // Removes a window of the calling thread and all its descendants; the reply
-// lists them, children before their parents.
+// lists them, children before their parents, and the window of the thread that
+// took over the foreground from them, if one did.
 struct WindowDestroy {
     std::uint64_t hwnd;
     HW_FIELDS(hwnd)
     struct Reply {
         std::uint32_t status;
         std::vector<std::uint64_t> destroyed;
-        HW_FIELDS(status, destroyed)
+        Activation activation;
+        HW_FIELDS(status, destroyed, activation)
     };
 };
 
@@ -96,6 +113,9 @@ struct WindowMove {
 };
 
 // Shows or hides any window; the owner hears of it by a posted WM_SHOWWINDOW.
+// Showing never activates (SetForeground does); hiding the foreground window
+// hands the foreground on, to its owner when it can take it, else to the
+// visible window nearest the front.
 struct WindowShow {
     std::uint64_t hwnd;
     bool visible;
@@ -103,7 +123,8 @@ struct WindowShow {
     struct Reply {
         std::uint32_t status;
         bool wasVisible;
-        HW_FIELDS(status, wasVisible)
+        Activation activation;
+        HW_FIELDS(status, wasVisible, activation)
     };
 };
 
@@ -133,7 +154,8 @@ struct WindowChildren {
 };
 
 // GetWindow: `relation` is GW_HWNDFIRST 0, GW_HWNDLAST 1, GW_HWNDNEXT 2,
-// GW_HWNDPREV 3, GW_OWNER 4 (the parent here), GW_CHILD 5.
+// GW_HWNDPREV 3, GW_OWNER 4 (a top-level window's owner, a child's parent),
+// GW_CHILD 5.
 struct WindowRelative {
     std::uint64_t hwnd;
     std::uint32_t relation;
@@ -145,12 +167,16 @@ struct WindowRelative {
     };
 };
 
+// Brings a window's top-level window forward with the windows it owns and makes
+// it the foreground window; a disabled one (its modal dialog is up) hands the
+// foreground to the owned window in front.
 struct SetForeground {
     std::uint64_t hwnd;
     HW_FIELDS(hwnd)
     struct Reply {
         std::uint32_t status;
-        HW_FIELDS(status)
+        Activation activation;
+        HW_FIELDS(status, activation)
     };
 };
 

@@ -122,7 +122,9 @@ void OnSimState() {
     LPCDLGTEMPLATEW frame = FrameTemplate();
     if (!frame) return;
     ++Windows().boxesOpen;
-    DialogBoxIndirectParamW(nullptr, frame, nullptr, PinProc, 0);
+    // Owned by the home screen: whatever brings the home screen forward brings
+    // the dialog in front of it, and the dialog keeps the keys.
+    DialogBoxIndirectParamW(nullptr, frame, Windows().home, PinProc, 0);
     --Windows().boxesOpen;
     g_dialog = nullptr;
     ShowHome();

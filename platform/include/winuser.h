@@ -136,6 +136,10 @@ using CREATESTRUCT = CREATESTRUCTW;
 #define WS_GROUP 0x00020000u
 #define WS_TABSTOP 0x00010000u
 
+// Extended window styles: a window that never takes the foreground (a soft-key
+// bar, an open menu).
+#define WS_EX_NOACTIVATE 0x08000000u
+
 #define CW_USEDEFAULT (static_cast<int>(0x80000000u))
 #define HWND_BROADCAST (reinterpret_cast<HWND>(static_cast<ULONG_PTR>(0xFFFF)))
 

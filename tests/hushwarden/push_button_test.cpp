@@ -162,7 +162,9 @@ TEST_F(PushButtonTest, AQuickEnterSendsOnceAndShowsThePressForFiftyMilliseconds)
                                                      {WM_KEYUP, "button", VK_RETURN},
                                                      {WM_PAINT, "button", 1},
                                                      {WM_COMMAND, "button", 100},
-                                                     {WM_PAINT, "button", 0}}));
+                                                     {WM_PAINT, "button", 0},
+                                                     // the dialog closing takes it
+                                                     {WM_KILLFOCUS, "button", 0}}));
     ASSERT_EQ(g_paintTimes.size(), 2u);
     EXPECT_GE(g_paintTimes[1] - g_paintTimes[0], 50u);
 }
@@ -252,7 +254,8 @@ TEST_F(PushButtonTest, ATapFocusesTheButtonAndSends) {
                                                      {WM_LBUTTONUP, "button"},
                                                      {.message = WM_PAINT, .flags = optional},
                                                      {.message = WM_COMMAND, .flags = optional},
-                                                     {.message = WM_PAINT, .flags = optional}}));
+                                                     {.message = WM_PAINT, .flags = optional},
+                                                     {WM_KILLFOCUS, "button", 0}}));
 }
 
 LRESULT CALLBACK Sheet(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {

@@ -112,8 +112,10 @@ protected:
 };
 
 TEST_F(InputTest, KeysGoToTheFocusWindowWithTheirCharacters) {
+    // The active window had the focus; the child takes it.
     SetFocus(child);
-    EXPECT_TRUE(MatchesSequence(recorder.Messages(), {{WM_SETFOCUS, "child"}}));
+    EXPECT_TRUE(
+        MatchesSequence(recorder.Messages(), {{WM_KILLFOCUS, "top"}, {WM_SETFOCUS, "child"}}));
     recorder.Clear();
     Emuctl({"key", "5"});
     Emuctl({"key", "star"});

@@ -344,6 +344,16 @@ TEST_F(MenuBarTest, TheBarIsAWindowAtTheBottomThatGoesWithItsOwner) {
     EXPECT_EQ(place.bottom, 320);
     EXPECT_EQ(GetForegroundWindow(), owner) << "the bar does not take the foreground";
 
+    // Hidden with its window, the bar leaves the screen, and the foreground
+    // passes it by; shown again, it is back.
+    ShowWindow(owner, SW_HIDE);
+    EXPECT_FALSE(IsWindowVisible(g_bar));
+    EXPECT_NE(GetForegroundWindow(), g_bar);
+    ShowWindow(owner, SW_SHOW);
+    EXPECT_TRUE(IsWindowVisible(g_bar));
+    EXPECT_EQ(GetForegroundWindow(), owner);
+    EXPECT_EQ(GetWindow(g_bar, GW_OWNER), owner);
+
     HWND bar = g_bar;
     DestroyWindow(owner);
     owner = nullptr;

@@ -114,6 +114,28 @@ TEST(SystemWindows, StartsAtBootWithTheHomeScreenInFrontAndThePhoneHidden) {
               1);
 }
 
+// The SIM PIN dialog at boot stays in front with the keys, also when a program
+// brings the home screen forward (as the launcher of a program started at boot
+// does): the PIN typed goes to the dialog, not to the dialler.
+TEST(SystemWindows, ThePinDialogKeepsTheKeysWhenTheHomeScreenIsBroughtForward) {
+    TestDevice device(hw::DeviceConfig{}, SystemUi::On);
+    Booted b = Boot(device);
+    ASSERT_TRUE(b.home);
+    HWND pin = WaitForWindow(u"Dialog", u"SIM PIN");
+    ASSERT_TRUE(InFront(pin));
+    ASSERT_TRUE(
+        SetForegroundWindow(reinterpret_cast<HWND>(reinterpret_cast<ULONG_PTR>(b.home) | 1)));
+    EXPECT_TRUE(InFront(pin));
+    std::string out;
+    ASSERT_EQ(device.Emuctl({"type", "1234"}, &out), 0) << out;
+    ASSERT_EQ(device.Emuctl({"key", "action"}, &out), 0) << out;
+    EXPECT_TRUE(WaitUntil([&] { return !IsWindow(pin); })) << "the dialog took the PIN";
+    ASSERT_EQ(device.Emuctl({"sim"}, &out), 0) << out;
+    EXPECT_EQ(out.find("asks for the PIN"), std::string::npos) << out;
+    EXPECT_FALSE(IsWindowVisible(b.phone)) << "the dialler stayed closed";
+    EXPECT_TRUE(InFront(b.home));
+}
+
 TEST(SystemWindows, StaysOffWhenTheDeviceSaysSo) {
     TestDevice device;  // the fixture's devices leave it off
     device.StartHost();

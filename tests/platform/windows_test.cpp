@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -94,12 +95,17 @@ protected:
         recorder.Label(child, "child");
         EXPECT_TRUE(MatchesSequence(recorder.Messages(), {{WM_CREATE, "top"},
                                                           {WM_SHOWWINDOW, "top"},
+                                                          {WM_ACTIVATE, "top", WA_ACTIVE},
+                                                          {WM_SETFOCUS, "top"},
                                                           {WM_CREATE, "child"},
                                                           {WM_SHOWWINDOW, "child"}}));
         recorder.Clear();
         EXPECT_TRUE(DestroyWindow(top));
-        EXPECT_TRUE(
-            MatchesSequence(recorder.Messages(), {{WM_DESTROY, "top"}, {WM_DESTROY, "child"}}));
+        // Going, it gives up the foreground and the focus first.
+        EXPECT_TRUE(MatchesSequence(recorder.Messages(), {{WM_ACTIVATE, "top", WA_INACTIVE},
+                                                          {WM_KILLFOCUS, "top"},
+                                                          {WM_DESTROY, "top"},
+                                                          {WM_DESTROY, "child"}}));
         EXPECT_FALSE(IsWindow(top));
         EXPECT_FALSE(IsWindow(child));
     }
@@ -554,6 +560,155 @@ TEST_F(WindowsTest, AnotherProgramsDialogAndItsChildrenAreSeenAndDriven) {
     WCHAR entered[16] = {};
     EXPECT_EQ(RegistryGetString(HKEY_CURRENT_USER, u"Probe", u"Entered", entered, 16), S_OK);
     EXPECT_EQ(std::u16string(entered), u"2580");
+}
+
+// Activation and the focus, as the phone orders them: WM_ACTIVATE reaches the
+// window that lost the foreground, then the one that took it, before the call
+// that moved it returns; each names the other only within one program; the
+// focus follows the active window; a window hidden or destroyed gives up the
+// foreground and the focus before it goes.
+TEST_F(WindowsTest, ActivationAndTheFocusFollowTheForegroundInThePhonesOrder) {
+    recorder.Only({WM_SHOWWINDOW, WM_ACTIVATE, WM_SETFOCUS, WM_KILLFOCUS, WM_DESTROY});
+    HWND a = Make(u"a"), b = Make(u"b"), c = Make(u"c");
+    ASSERT_TRUE(a && b && c);
+    HWND d = Make(u"d", WS_CHILD | WS_VISIBLE, c, 1), e = Make(u"e", WS_CHILD | WS_VISIBLE, c, 2);
+    ASSERT_TRUE(d && e);
+    for (auto [hwnd, label] : {std::pair{a, "a"}, {b, "b"}, {c, "c"}, {d, "d"}, {e, "e"}})
+        recorder.Label(hwnd, label);
+    auto l = [](HWND hwnd) { return LPARAM(hwnd); };
+    auto w = [](HWND hwnd) { return WPARAM(hwnd); };
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        std::vector<hw::test::ExpectedMessage> expected;
+        HWND foreground;
+    };
+    const Step steps[] = {
+        {"the first window shown",
+         [&] { ShowWindow(a, SW_SHOW); },
+         {{WM_SHOWWINDOW, "a", TRUE}, {WM_ACTIVATE, "a", WA_ACTIVE, 0}, {WM_SETFOCUS, "a", 0}},
+         a},
+        {"a second window shown",
+         [&] { ShowWindow(b, SW_SHOW); },
+         {{WM_SHOWWINDOW, "b", TRUE},
+          {WM_ACTIVATE, "a", WA_INACTIVE, l(b)},
+          {WM_ACTIVATE, "b", WA_ACTIVE, l(a)},
+          {WM_KILLFOCUS, "a", w(b)},
+          {WM_SETFOCUS, "b", w(a)}},
+         b},
+        {"the first brought back",
+         [&] { SetForegroundWindow(a); },
+         {{WM_ACTIVATE, "b", WA_INACTIVE, l(a)},
+          {WM_ACTIVATE, "a", WA_ACTIVE, l(b)},
+          {WM_KILLFOCUS, "b", w(a)},
+          {WM_SETFOCUS, "a", w(b)}},
+         a},
+        {"a window shown without activation",
+         [&] { ShowWindow(c, SW_SHOWNA); },
+         {{WM_SHOWWINDOW, "c", TRUE}},
+         a},
+        {"the active window hidden",
+         [&] { ShowWindow(a, SW_HIDE); },
+         {{WM_SHOWWINDOW, "a", FALSE},
+          {WM_ACTIVATE, "a", WA_INACTIVE, l(b)},
+          {WM_ACTIVATE, "b", WA_ACTIVE, l(a)},
+          {WM_KILLFOCUS, "a", w(b)},
+          {WM_SETFOCUS, "b", w(a)}},
+         b},
+        {"the active window destroyed",
+         [&] { DestroyWindow(b); },
+         {{WM_ACTIVATE, "b", WA_INACTIVE, l(c)},
+          {WM_ACTIVATE, "c", WA_ACTIVE, l(b)},
+          {WM_KILLFOCUS, "b", w(c)},
+          {WM_SETFOCUS, "c", w(b)},
+          {WM_DESTROY, "b"}},
+         c},
+        {"a child takes the focus",
+         [&] { SetFocus(d); },
+         {{WM_KILLFOCUS, "c", w(d)}, {WM_SETFOCUS, "d", w(c)}},
+         c},
+        {"the focused child hidden",
+         [&] { ShowWindow(d, SW_HIDE); },
+         {{WM_SHOWWINDOW, "d", FALSE}, {WM_KILLFOCUS, "d", w(c)}, {WM_SETFOCUS, "c", w(d)}},
+         c},
+        {"the focused child destroyed",
+         [&] {
+             SetFocus(e);
+             recorder.Clear();
+             DestroyWindow(e);
+         },
+         {{WM_KILLFOCUS, "e", w(c)}, {WM_SETFOCUS, "c", w(e)}, {WM_DESTROY, "e"}},
+         c},
+    };
+    for (const Step& step : steps) {
+        recorder.Clear();
+        step.act();
+        EXPECT_TRUE(MatchesSequence(recorder.Messages(), step.expected)) << step.what;
+        EXPECT_EQ(GetForegroundWindow(), step.foreground) << step.what;
+    }
+    EXPECT_EQ(GetFocus(), c);
+
+    // Another program takes the foreground: the window hears it (posted, with no
+    // window of another program named) and gives up the focus; brought back by
+    // this program, it has it again.
+    recorder.Clear();
+    HANDLE program = StartProbe(u"window Other x");
+    HWND other = WaitForWindow(u"Other");
+    ASSERT_NE(other, nullptr);
+    ASSERT_TRUE(hw::test::WaitUntil([&] {
+        Pump();
+        return recorder.Size() >= 2;
+    }));
+    EXPECT_TRUE(MatchesSequence(recorder.Messages(),
+                                {{WM_ACTIVATE, "c", WA_INACTIVE, 0}, {WM_KILLFOCUS, "c", 0}}));
+    EXPECT_EQ(GetFocus(), nullptr);
+    recorder.Clear();
+    SetForegroundWindow(c);
+    EXPECT_TRUE(MatchesSequence(recorder.Messages(),
+                                {{WM_ACTIVATE, "c", WA_ACTIVE, 0}, {WM_SETFOCUS, "c", 0}}));
+    EXPECT_EQ(GetFocus(), c);
+    PostMessageW(other, WM_CLOSE, 0, 0);
+    WaitForSingleObject(program, 10000);
+    CloseHandle(program);
+    DestroyWindow(a);
+    DestroyWindow(c);
+}
+
+// A window made with another top-level window as its parent is owned by it: it
+// comes forward with its owner, an owner that is disabled (its modal dialog is
+// up) gives the foreground to it, and when it goes the foreground goes back to
+// its owner, before any window nearer the front.
+TEST_F(WindowsTest, AnOwnedWindowComesForwardWithItsOwnerAndHandsTheForegroundBack) {
+    HWND owner = Make(u"owner", WS_VISIBLE);
+    HWND owned = CreateWindowExW(0, u"Recorder", u"owned", WS_POPUP | WS_VISIBLE, 0, 40, 100, 80,
+                                 owner, nullptr, nullptr, nullptr);
+    HWND other = Make(u"other", WS_VISIBLE);
+    ASSERT_TRUE(owner && owned && other);
+    EXPECT_EQ(GetWindow(owned, GW_OWNER), owner);
+    EXPECT_EQ(GetParent(owned), nullptr);
+    EXPECT_EQ(GetForegroundWindow(), other);
+
+    EnableWindow(owner, FALSE);
+    ASSERT_TRUE(SetForegroundWindow(owner));
+    EXPECT_EQ(GetForegroundWindow(), owned) << "a disabled owner gives the foreground on";
+    auto order = [&] {
+        std::vector<HWND> ours;
+        for (HWND w = GetWindow(owner, GW_HWNDFIRST); w; w = GetWindow(w, GW_HWNDNEXT))
+            if (w == owner || w == owned || w == other) ours.push_back(w);
+        return ours;
+    };
+    EXPECT_EQ(order(), (std::vector<HWND>{owned, owner, other}));
+
+    EnableWindow(owner, TRUE);
+    SetForegroundWindow(other);
+    SetForegroundWindow(owned);
+    ASSERT_EQ(GetForegroundWindow(), owned);
+    EXPECT_EQ(order(), (std::vector<HWND>{owned, other, owner}));
+    DestroyWindow(owned);
+    EXPECT_EQ(GetForegroundWindow(), owner) << "its owner, not the window nearer the front";
+    EXPECT_EQ(GetFocus(), owner);
+    DestroyWindow(other);
+    DestroyWindow(owner);
 }
 
 }  // namespace

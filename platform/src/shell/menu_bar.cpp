@@ -48,6 +48,7 @@ struct MenuBar {
     bool ownBackground = false;
     bool pressed[256] = {};
     int tappedHalf = -1;
+    bool hiddenWithOwner = false;
 };
 
 std::mutex g_lock;
@@ -313,6 +314,29 @@ void OnWindowGone(HWND hwnd) {
         if (platform::user::OwnWindow(bar)) DestroyWindow(bar);
 }
 
+void OnOwnerShown(HWND hwnd, bool visible) {
+    std::vector<std::shared_ptr<MenuBar>> owned;
+    {
+        std::lock_guard lock(g_lock);
+        for (const auto& [wire, bar] : Bars()) {
+            HWND top = bar->owner;
+            while (HWND up = GetParent(top)) top = up;
+            if (WireHandle(top) == WireHandle(hwnd)) owned.push_back(bar);
+        }
+    }
+    for (const auto& bar : owned) {
+        auto w = platform::user::OwnWindow(bar->hwnd);
+        if (!w) continue;
+        if (!visible && (w->style & WS_VISIBLE)) {
+            bar->hiddenWithOwner = true;
+            ShowWindow(bar->hwnd, SW_HIDE);
+        } else if (visible && bar->hiddenWithOwner) {
+            bar->hiddenWithOwner = false;
+            ShowWindow(bar->hwnd, SW_SHOWNA);
+        }
+    }
+}
+
 }  // namespace platform::shell
 
 using namespace platform::shell;
@@ -370,8 +394,11 @@ BOOL SHCreateMenuBar(PSHMENUBARINFO info) {
     }
     int width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
     int barHeight = BarHeight();
-    HWND hwnd = CreateWindowExW(0, kBarClass, u"", WS_POPUP, 0, height - barHeight, width,
-                                barHeight, nullptr, nullptr, info->hInstRes, nullptr);
+    // Owned by its window's top-level window, the bar comes forward with it and
+    // never takes the foreground from it.
+    HWND hwnd =
+        CreateWindowExW(WS_EX_NOACTIVATE, kBarClass, u"", WS_POPUP, 0, height - barHeight, width,
+                        barHeight, info->hwndParent, nullptr, info->hInstRes, nullptr);
     if (!hwnd) {
         dropMenus();
         return FALSE;

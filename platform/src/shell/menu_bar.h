@@ -14,5 +14,8 @@ void RouteInputToMenus(MSG& msg);
 
 // A window of the thread has gone: the menu bars it owned go with it.
 void OnWindowGone(HWND hwnd);
+// A top-level window of the thread was hidden or shown: the menu bars it owns
+// hide with it and come back with it.
+void OnOwnerShown(HWND hwnd, bool visible);
 
 }  // namespace platform::shell

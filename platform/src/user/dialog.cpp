@@ -6,6 +6,7 @@
 // leaves (it answers FALSE) gets the default handling here. The modal loop runs
 // on the calling thread and dispatches every message of the thread, so the
 // owner's timers and posted messages keep being handled while the dialog is up.
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "device_config.h"
 #include "dialog_class.h"
 #include "local_windows.h"
+#include "message_queue.h"
 #include "resources/resource_access.h"
 #include "windows.h"
 
@@ -29,6 +31,7 @@ struct DialogState {
     HFONT font = nullptr;
     bool scrolls = false;  // made full screen: its controls may reach below it
     int scrolled = 0;      // how far its controls are moved up
+    HWND focus = nullptr;  // the control that had the focus when the dialog last had it
 };
 
 // Dialogs of this process by window; a dialog is reached from its own
@@ -129,6 +132,7 @@ void ScrollToShow(HWND control) {
 // first, so that typing replaces the text and the control's parent, hearing of
 // the focus, may still place the caret otherwise. The dialog scrolls to show it.
 void FocusFromDialog(HWND control) {
+    if (auto state = StateOf(DialogOf(control))) state->focus = control;
     if (SendMessageW(control, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL)
         SendMessageW(control, EM_SETSEL, 0, -1);
     SetFocus(control);
@@ -183,6 +187,11 @@ bool NavigationKey(const MSG& msg) {
 
 LRESULT DialogProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     auto state = StateOf(hwnd);
+    // Going to the back, the dialog notes its focused control, to give it back.
+    if (state && msg == WM_ACTIVATE && LOWORD(wParam) == WA_INACTIVE) {
+        HWND focus = GetFocus();
+        if (focus && focus != hwnd && platform::user::IsInside(focus, hwnd)) state->focus = focus;
+    }
     if (state && state->proc) {
         INT_PTR handled = state->proc(hwnd, msg, wParam, lParam);
         if (handled) return handled;
@@ -194,9 +203,14 @@ LRESULT DialogProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         case WM_GETFONT:
             return state ? reinterpret_cast<LRESULT>(state->font) : 0;
         case WM_SETFOCUS: {
-            // The dialog hands the focus to its first tab stop.
+            // The dialog hands the focus to the control that had it last, while
+            // that can still take it, else to its first tab stop.
             std::vector<HWND> stops = TabStops(hwnd);
-            if (!stops.empty()) FocusFromDialog(stops.front());
+            HWND last = state ? state->focus : nullptr;
+            if (last && std::find(stops.begin(), stops.end(), last) != stops.end())
+                FocusFromDialog(last);
+            else if (!stops.empty())
+                FocusFromDialog(stops.front());
             return 0;
         }
         case WM_NEXTDLGCTL:
@@ -251,8 +265,10 @@ INT_PTR DialogBoxIndirectParamW(HINSTANCE instance, LPCDLGTEMPLATEW dialogTempla
     HWND previousFocus = GetFocus();
     HWND previousForeground = GetForegroundWindow();
     DWORD style = (t->style & ~WS_VISIBLE & ~WS_CHILD) | WS_POPUP;
-    HWND dialog = CreateWindowExW(0, kDialogClass, t->caption.c_str(), style, px(t->x), py(t->y),
-                                  px(t->cx), py(t->cy), nullptr, nullptr, instance, nullptr);
+    // Owned by its owner when that is this thread's: it comes forward with it.
+    HWND dialog = CreateWindowExW(
+        0, kDialogClass, t->caption.c_str(), style, px(t->x), py(t->y), px(t->cx), py(t->cy),
+        platform::user::OwnWindow(owner) ? owner : nullptr, nullptr, instance, nullptr);
     if (!dialog) {
         DeleteObject(state->font);
         return -1;
@@ -274,12 +290,16 @@ INT_PTR DialogBoxIndirectParamW(HINSTANCE instance, LPCDLGTEMPLATEW dialogTempla
     LRESULT focusDefault =
         SendMessageW(dialog, WM_INITDIALOG, reinterpret_cast<WPARAM>(first), param);
     if (!state->ended) {
+        // Activated as it shows, the dialog gives the focus to its first tab
+        // stop, unless WM_INITDIALOG placed it.
         ShowWindow(dialog, SW_SHOW);
         SetForegroundWindow(dialog);
         if (focusDefault) {
-            if (first)
-                FocusFromDialog(first);
-            else
+            std::vector<HWND> made = TabStops(dialog);  // also what WM_INITDIALOG made
+            HWND target = first ? first : made.empty() ? nullptr : made.front();
+            if (target && GetFocus() != target)
+                FocusFromDialog(target);
+            else if (!target && GetFocus() != dialog)
                 SetFocus(dialog);
         }
         UpdateWindow(dialog);

@@ -26,15 +26,6 @@ std::map<std::uint64_t, Hook>& Hooks() {
     return *hooks;
 }
 
-bool IsInside(HWND window, HWND ancestor) {
-    for (int depth = 0; window && depth < 64; ++depth) {
-        if (WireHandle(window) == WireHandle(ancestor)) return true;
-        auto w = FindLocal(window);
-        window = w ? w->parent : nullptr;
-    }
-    return false;
-}
-
 // The character a key types, or 0: digits, letters (capitals with shift), the
 // star and pound keys, space, back and enter.
 WCHAR CharacterOf(UINT vk) {
@@ -66,6 +57,15 @@ WCHAR CharacterOf(UINT vk) {
 }
 
 }  // namespace
+
+bool IsInside(HWND window, HWND ancestor) {
+    for (int depth = 0; window && depth < 64; ++depth) {
+        if (WireHandle(window) == WireHandle(ancestor)) return true;
+        auto w = FindLocal(window);
+        window = w ? w->parent : nullptr;
+    }
+    return false;
+}
 
 HWND KeyTarget(HWND target) {
     HWND focus = CurrentQueue().focus;

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "activation.h"
 #include "client/host_call.h"
 #include "gdi/paint_state.h"
 #include "kernel/device_time.h"
@@ -272,14 +273,15 @@ LRESULT DispatchMessageW(const MSG* msg) {
             platform::gdi::OnWindowShown(msg->hwnd, visible, was);
         }
     }
-    // Brought to the front, by this program or another: it comes in front of
-    // the program's other windows too. Activations arrive in the order they
-    // happened, so the last one leaves the order right.
-    if (msg->message == WM_ACTIVATE && LOWORD(msg->wParam) != WA_INACTIVE)
-        platform::gdi::OnWindowRaised(msg->hwnd);
-    // Brought to the front by another program: it comes in front of the
-    // process's other windows too, unless the foreground has moved on since.
-
+    // Brought to the front by another thread or program: it comes in front of
+    // the program's other windows too, and the focus follows. Activations
+    // arrive in the order they happened, so the last one leaves all right.
+    if (msg->message == WM_ACTIVATE) {
+        if (LOWORD(msg->wParam) != WA_INACTIVE) platform::gdi::OnWindowRaised(msg->hwnd);
+        LRESULT result = CallLocal(msg->hwnd, msg->message, msg->wParam, msg->lParam);
+        FollowActivation(msg->hwnd, msg->wParam);
+        return result;
+    }
     return CallLocal(msg->hwnd, msg->message, msg->wParam, msg->lParam);
 }
 

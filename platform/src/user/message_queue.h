@@ -68,6 +68,8 @@ ThreadQueue& CurrentQueue();
 void AnswerSentMessages();
 // Runs this thread's keyboard hooks for the keys the host asked about.
 void AnswerHookCalls();
+// Whether `window` is `ancestor` or one of its descendants (this process's).
+bool IsInside(HWND window, HWND ancestor);
 // The window a key for top-level window `target` goes to: the focus window when
 // it lies inside `target`.
 HWND KeyTarget(HWND target);

@@ -302,7 +302,7 @@ bool OpenPopupMenu(const PopupRequest& request) {
     p->layout = LayoutFor(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
     Move(*p, +1);
     RECT place = PlaceFor(*p);
-    HWND hwnd = CreateWindowExW(0, kPopupClass, u"", WS_POPUP, place.left, place.top,
+    HWND hwnd = CreateWindowExW(WS_EX_NOACTIVATE, kPopupClass, u"", WS_POPUP, place.left, place.top,
                                 place.right - place.left, place.bottom - place.top, nullptr,
                                 nullptr, nullptr, nullptr);
     if (!hwnd) return false;

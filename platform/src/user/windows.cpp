@@ -1,11 +1,13 @@
 // Creating, destroying and asking about windows.
 #include <cstring>
 
+#include "activation.h"
 #include "client/host_call.h"
 #include "gdi/paint_state.h"
 #include "gdi/window_geometry.h"
 #include "local_windows.h"
 #include "message_queue.h"
+#include "shell/menu_bar.h"
 #include "utf.h"
 
 namespace {
@@ -52,15 +54,25 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
         SetLastError(ERROR_CANNOT_FIND_WND_CLASS);
         return nullptr;
     }
+    // A top-level window made with a parent is owned by that window's
+    // top-level window, when this thread's: it stays in front of it and comes
+    // forward with it.
+    HWND owner = nullptr;
+    if (parent && !(style & WS_CHILD)) {
+        owner = parent;
+        while (HWND up = GetParent(owner)) owner = up;
+        if (!OwnWindow(owner)) owner = nullptr;
+        parent = nullptr;
+    }
     if (parent && !OwnWindow(parent)) {
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return nullptr;
     }
     std::u16string text(platform::View(windowName));
     UINT id = (style & WS_CHILD) ? UINT(reinterpret_cast<ULONG_PTR>(menu)) : 0;
-    auto r =
-        platform::CallHost(proto::WindowCreate{windowClass->name, text, style, exStyle, x, y, width,
-                                               height, parent ? WireHandle(parent) : 0, id});
+    auto r = platform::CallHost(proto::WindowCreate{windowClass->name, text, style, exStyle, x, y,
+                                                    width, height, parent ? WireHandle(parent) : 0,
+                                                    id, owner ? WireHandle(owner) : 0});
     if (!r) return nullptr;
     if (r->status != 0) {
         SetLastError(r->status);
@@ -112,6 +124,18 @@ BOOL DestroyWindow(HWND hwnd) {
         return FALSE;
     }
     bool outermost = !w->destroying;
+    if (outermost) {
+        // Hidden first, as the window goes: the foreground and the focus leave it
+        // before it hears WM_DESTROY.
+        if (!w->parent && (w->style & WS_VISIBLE)) {
+            auto hidden = platform::CallHost(proto::WindowShow{WireHandle(hwnd), false});
+            w->style &= ~WS_VISIBLE;
+            platform::gdi::OnWindowShown(hwnd, false, true);
+            platform::shell::OnOwnerShown(hwnd, false);
+            if (hidden && hidden->status == 0) DeliverActivation(hidden->activation);
+        }
+        FocusLeaves(hwnd);
+    }
     SendDestroy(hwnd);
     if (!outermost) return TRUE;  // DestroyWindow called again from WM_DESTROY
     auto r = platform::CallHost(proto::WindowDestroy{WireHandle(hwnd)});
@@ -122,6 +146,7 @@ BOOL DestroyWindow(HWND hwnd) {
             platform::gdi::OnWindowGone(h);
             RemoveLocal(h);
         }
+        DeliverActivation(r->activation);
     } else {
         ForgetWindowMessages(hwnd);
         platform::gdi::OnWindowGone(hwnd);
@@ -133,20 +158,32 @@ BOOL DestroyWindow(HWND hwnd) {
 BOOL ShowWindow(HWND hwnd, int command) {
     bool visible = command != SW_HIDE && command != SW_MINIMIZE;
     if (auto w = OwnWindow(hwnd)) {
-        // The thread's own window: the host needs to hear it but has nothing to
-        // answer, and whatever the thread asks next reaches it after this.
         bool was = (w->style & WS_VISIBLE) != 0;
-        if (!platform::TellHost(proto::WindowShow{WireHandle(hwnd), visible})) return FALSE;
+        bool topLevel = !w->parent && !(w->style & WS_CHILD);
+        std::optional<proto::Activation> activation;
+        if (!visible && was && topLevel) {
+            // Hiding may take the foreground from it: the host answers with the
+            // window that has it now.
+            auto r = platform::CallHost(proto::WindowShow{WireHandle(hwnd), visible});
+            if (!r) return FALSE;
+            activation = r->activation;
+        } else if (!platform::TellHost(proto::WindowShow{WireHandle(hwnd), visible})) {
+            // Otherwise the host has nothing to answer, and whatever the thread
+            // asks next reaches it after this.
+            return FALSE;
+        }
         w->style = visible ? (w->style | WS_VISIBLE) : (w->style & ~WS_VISIBLE);
         if (was != visible) CallLocal(hwnd, WM_SHOWWINDOW, visible ? TRUE : FALSE, 0);
         platform::gdi::OnWindowShown(hwnd, visible, was);
+        if (topLevel && was != visible) platform::shell::OnOwnerShown(hwnd, visible);
+        if (activation) DeliverActivation(*activation);
+        if (!visible) FocusLeaves(hwnd);
         // Showing a hidden top-level window activates it, as a program that
         // opens its window comes to the front; the "NA" and "NOACTIVATE" forms
         // leave the foreground where it is.
         bool activates = command == SW_SHOW || command == SW_SHOWNORMAL ||
                          command == SW_SHOWMAXIMIZED || command == SW_RESTORE;
-        if (visible && !was && activates && !w->parent && !(w->style & WS_CHILD))
-            SetForegroundWindow(hwnd);
+        if (visible && !was && activates && topLevel) SetForegroundWindow(hwnd);
         return was ? TRUE : FALSE;
     }
     auto r = platform::CallHost(proto::WindowShow{WireHandle(hwnd), visible});
@@ -250,6 +287,7 @@ BOOL SetForegroundWindow(HWND hwnd) {
         return FALSE;
     }
     if (FindLocal(hwnd)) platform::gdi::OnWindowRaised(hwnd);
+    DeliverActivation(r->activation);
     return TRUE;
 }
 
