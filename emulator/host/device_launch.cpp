@@ -52,16 +52,24 @@ std::vector<std::u16string> StartUpPrograms(const std::filesystem::path& root) {
 std::optional<std::u16string> PlaceSystemUi(const std::filesystem::path& root,
                                             const std::filesystem::path& romDir,
                                             std::string& error) {
+    return PlaceRomProgram(root, romDir, "sysui", kSystemUiPath, error);
+}
+
+std::optional<std::u16string> PlaceRomProgram(const std::filesystem::path& root,
+                                              const std::filesystem::path& romDir,
+                                              std::string_view builtName,
+                                              std::u16string_view devicePath, std::string& error) {
     std::error_code ec;
-    std::filesystem::path built = romDir / "sysui";
+    std::filesystem::path built = romDir / builtName;
     if (!std::filesystem::is_regular_file(built, ec)) {
-        error = "no system windows program " + built.string() + " (build the sysui target)";
+        error =
+            "no program " + built.string() + " (build the " + std::string(builtName) + " target)";
         return std::nullopt;
     }
     std::uint32_t status = 0;
-    auto target = ResolveDevicePath(root, kSystemUiPath, DevicePathUse::Create, status);
+    auto target = ResolveDevicePath(root, devicePath, DevicePathUse::Create, status);
     if (!target) {
-        error = "the device has no \\Windows folder for sysui.exe";
+        error = "the device has no folder for " + Utf16ToUtf8(devicePath);
         return std::nullopt;
     }
     std::filesystem::copy_file(built, *target, std::filesystem::copy_options::update_existing, ec);
@@ -69,7 +77,7 @@ std::optional<std::u16string> PlaceSystemUi(const std::filesystem::path& root,
         error = "cannot copy " + built.string() + " into the device: " + ec.message();
         return std::nullopt;
     }
-    return HostToDevicePath(root, *target).value_or(std::u16string(kSystemUiPath));
+    return HostToDevicePath(root, *target).value_or(std::u16string(devicePath));
 }
 
 }  // namespace hw::host

@@ -30,4 +30,12 @@ std::optional<std::u16string> PlaceSystemUi(const std::filesystem::path& root,
                                             const std::filesystem::path& romDir,
                                             std::string& error);
 
+// Places another program of the ROM the same way: `builtName` beside the host
+// becomes `devicePath` in the device (the help viewer, which the platform
+// starts when a page is opened).
+std::optional<std::u16string> PlaceRomProgram(const std::filesystem::path& root,
+                                              const std::filesystem::path& romDir,
+                                              std::string_view builtName,
+                                              std::u16string_view devicePath, std::string& error);
+
 }  // namespace hw::host

@@ -40,6 +40,32 @@ TEST_F(StartUpProgramsTest, ListsFilesInNameOrderWithoutFoldersOrLinks) {
                                                                   u"\\Windows\\StartUp\\c.lnk"}));
 }
 
+class RomProgramTest : public TempDirTest {};
+
+// A program of the ROM is copied from beside the host into the device's
+// \Windows (whatever the case of its name there), and a missing build or a
+// device without \Windows is said, not hidden.
+TEST_F(RomProgramTest, PlacesTheBuiltProgramUnderItsDevicePath) {
+    std::filesystem::path rom = dir_ / "bin", root = dir_ / "root";
+    std::filesystem::create_directories(rom);
+    std::string error;
+    EXPECT_FALSE(PlaceRomProgram(root, rom, "viewer", u"\\Windows\\viewer.exe", error));
+    EXPECT_NE(error.find("viewer"), std::string::npos) << error;
+
+    std::ofstream(rom / "viewer") << "built";
+    error.clear();
+    EXPECT_FALSE(PlaceRomProgram(root, rom, "viewer", u"\\Windows\\viewer.exe", error));
+    EXPECT_NE(error.find("Windows"), std::string::npos) << error;
+
+    std::filesystem::create_directories(root / "WINDOWS");
+    EXPECT_EQ(PlaceRomProgram(root, rom, "viewer", u"\\Windows\\viewer.exe", error),
+              std::u16string(u"\\WINDOWS\\viewer.exe"));
+    std::ifstream copied(root / "WINDOWS" / "viewer.exe");
+    std::string text;
+    copied >> text;
+    EXPECT_EQ(text, "built");
+}
+
 TEST(PowerStateTest, SleepRemembersPausedProgramsAndHoldsNeverGoBelowNone) {
     PowerState power;
     EXPECT_TRUE(power.On());

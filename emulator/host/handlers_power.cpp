@@ -14,6 +14,7 @@
 
 #include "device_launch.h"
 #include "host.h"
+#include "rom_programs.h"
 #include "status_codes.h"
 
 namespace hw::host {
@@ -44,6 +45,10 @@ void Host::RunStartUpPrograms() {
             StartDeviceProgram(*path, u"", "at boot, the system windows");
         else
             Log("device.startup", "no system windows: " + error);
+        // The help viewer is ROM too; it starts when a page is opened.
+        if (!PlaceRomProgram(layout_.Root(), self.parent_path(), kHelpViewerBuildName,
+                             kHelpViewerPath, error))
+            Log("device.startup", "no help viewer: " + error);
     }
     std::vector<std::u16string> programs = StartUpPrograms(layout_.Root());
     Log("device.startup", std::to_string(programs.size()) + " programs in \\Windows\\StartUp");

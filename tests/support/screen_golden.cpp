@@ -4,13 +4,13 @@
 #include <filesystem>
 #include <memory>
 
+#include "device_config.h"
 #include "gdi/golden_check.h"
 #include "png_io.h"
 
 namespace hw::test {
-namespace {
 
-bool Same(const platform::gdi::Surface& a, const platform::gdi::Surface& b) {
+bool SamePicture(const platform::gdi::Surface& a, const platform::gdi::Surface& b) {
     if (a.Width() != b.Width() || a.Height() != b.Height()) return false;
     for (int y = 0; y < a.Height(); ++y)
         for (int x = 0; x < a.Width(); ++x)
@@ -18,7 +18,18 @@ bool Same(const platform::gdi::Surface& a, const platform::gdi::Surface& b) {
     return true;
 }
 
-}  // namespace
+std::unique_ptr<platform::gdi::Surface> ScreenBelowBar(const TestDevice& device) {
+    std::filesystem::path file = device.Dir() / "below-bar.png";
+    std::string out, error;
+    if (device.Emuctl({"screenshot", file.string()}, &out) != 0) return nullptr;
+    auto shot = platform::gdi::ReadPng(file, error);
+    if (!shot) return nullptr;
+    int skip = hw::BarHeight(shot->Width(), shot->Height());
+    auto body = std::make_unique<platform::gdi::Surface>(shot->Width(), shot->Height() - skip);
+    for (int y = 0; y < body->Height(); ++y)
+        for (int x = 0; x < body->Width(); ++x) body->Row(y)[x] = shot->At(x, y + skip);
+    return body;
+}
 
 ::testing::AssertionResult ScreenSettlesTo(const TestDevice& device, const std::string& name,
                                            int skipRows, double seconds) {
@@ -40,7 +51,7 @@ bool Same(const platform::gdi::Surface& a, const platform::gdi::Surface& b) {
             for (int y = 0; y < body->Height(); ++y)
                 for (int x = 0; x < body->Width(); ++x)
                     body->Row(y)[x] = picture->At(x, y + skipRows);
-            return !rewrite && expected && Same(*body, *expected);
+            return !rewrite && expected && SamePicture(*body, *expected);
         },
         rewrite ? 0.3 : seconds);
     if (!body) return ::testing::AssertionFailure() << "no screenshot: " << error;

@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
+#include "surface.h"
 #include "test_device.h"
 
 namespace hw::test {
@@ -16,5 +18,11 @@ namespace hw::test {
 // first screenshot.
 ::testing::AssertionResult ScreenSettlesTo(const TestDevice& device, const std::string& name,
                                            int skipRows = 0, double seconds = 5);
+
+// The screen now without its status bar, or null when no screenshot came.
+std::unique_ptr<platform::gdi::Surface> ScreenBelowBar(const TestDevice& device);
+
+// Whether two pictures are the same size with the same pixels.
+bool SamePicture(const platform::gdi::Surface& a, const platform::gdi::Surface& b);
 
 }  // namespace hw::test

@@ -1,10 +1,13 @@
 // ShellExecuteEx with the verb "open": programs start, shortcuts start what they
 // name, and any other file is a document, which the device's event log (and so
-// the console) shows as opened, since no viewer programs are installed.
+// the console) shows as opened. A web page (.htm, .html) opens in the help
+// viewer when the device has one (it comes with the system windows); other
+// documents have no viewer on the device.
 #include <optional>
 #include <string>
 
 #include "client/host_call.h"
+#include "rom_programs.h"
 #include "shell/shortcut.h"
 #include "utf16.h"
 #include "windows.h"
@@ -46,8 +49,8 @@ BOOL ShellExecuteEx(LPSHELLEXECUTEINFO info) {
     }
     if (info->lpVerb && info->lpVerb[0] && _wcsicmp(info->lpVerb, u"open") != 0)
         return Fail(info, ERROR_NO_ASSOCIATION);
-    // A document opens in no process of its own, and a failure starts none:
-    // the caller that asked for the process gets none then.
+    // A document without a viewer opens in no process of its own, and a
+    // failure starts none: the caller that asked for the process gets none.
     if (info->fMask & SEE_MASK_NOCLOSEPROCESS) info->hProcess = nullptr;
     std::u16string file = info->lpFile;
     if (GetFileAttributesW(file.c_str()) == INVALID_FILE_ATTRIBUTES)
@@ -65,6 +68,10 @@ BOOL ShellExecuteEx(LPSHELLEXECUTEINFO info) {
             hw::proto::LogEvent{"shell.open", "\"" + hw::Utf16ToUtf8(file) + "\""});
         started = reply && reply->status == 0;
         if (!started) SetLastError(ERROR_NOT_SUPPORTED);
+        std::u16string viewer(hw::kHelpViewerPath);
+        if (started && (EndsWithNoCase(file, u".htm") || EndsWithNoCase(file, u".html")) &&
+            GetFileAttributesW(viewer.c_str()) != INVALID_FILE_ATTRIBUTES)
+            started = Start(info, viewer, file);
     }
     if (!started) return Fail(info, GetLastError());
     info->hInstApp = reinterpret_cast<HINSTANCE>(std::uintptr_t(42));
