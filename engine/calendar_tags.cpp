@@ -100,7 +100,10 @@ bool ChooseOccurrence(ICalendarAppointment* series, DATE now, Choice& choice) {
     }
     ReleaseAndClear(exceptions);
     if (!taken) {
-        // The series' time of day on today's date.
+        // The series' time of day on today's date. When the clocks of the
+        // series' zone or the device's have changed since its first occurrence,
+        // today's occurrence starts at another time; the calendar then answers
+        // with the day's occurrence nearest to the one asked for.
         DATE today = std::floor(now) + (choice.start - std::floor(choice.start));
         ICalendarAppointment* occurrence = nullptr;
         if (SUCCEEDED(pattern->GetOccurrence(today, &occurrence)) && occurrence) {

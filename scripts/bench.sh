@@ -8,7 +8,7 @@ set -uo pipefail
 
 build=${1:-build}
 bin="$build/bin"
-benches=(registry_bench process_start_bench idle_host_bench notification_bench messages_bench gdi_bench screen_bench report_bench schedule_bench wakelaunch_bench dialog_bench calendar_bench phone_bench day_view_bench program_start_bench rearm_bench program_memory_bench program_week_bench install_bench)
+benches=(registry_bench process_start_bench idle_host_bench notification_bench messages_bench gdi_bench screen_bench report_bench schedule_bench wakelaunch_bench dialog_bench calendar_bench calendar_real_bench phone_bench day_view_bench program_start_bench rearm_bench program_memory_bench program_week_bench install_bench)
 
 missing=()
 for b in "${benches[@]}"; do
@@ -60,6 +60,7 @@ run schedule_bench
 run wakelaunch_bench 200
 run phone_bench 100
 run calendar_bench --benchmark_min_time=0.5
+run calendar_real_bench 10
 run day_view_bench 200
 # The installed program: 30 starts, 200 full re-armings, a day at clock rate
 # 1000 (about 90 s) and a week at rate 2000 (about 5 min).

@@ -4,6 +4,8 @@
 
 #include <cctype>
 #include <chrono>
+#include <cstdio>
+#include <ctime>
 #include <fstream>
 #include <iterator>
 #include <nlohmann/json.hpp>
@@ -173,6 +175,32 @@ void ConsoleServer::DeviceStateRoutes(const std::string& base) {
                              {"exceptions", item.exceptions.size()}});
         res.set_content(items.dump(), "application/json");
     });
+
+    // The occurrences of one day (?day=YYYY-MM-DD) as programs see them: local
+    // start and end, subject, and whether it belongs to a series.
+    server_->Get(base + "/api/calendar-day",
+                 [this](const httplib::Request& req, httplib::Response& res) {
+                     std::string day = req.get_param_value("day");
+                     int y = 0, m = 0, d = 0;
+                     char tail = 0;
+                     if (std::sscanf(day.c_str(), "%d-%d-%d%c", &y, &m, &d, &tail) != 3 ||
+                         y < 1970 || m < 1 || m > 12 || d < 1 || d > 31)
+                         return Refuse(res, 400, "day must be YYYY-MM-DD");
+                     std::tm t{};
+                     t.tm_year = y - 1900;
+                     t.tm_mon = m - 1;
+                     t.tm_mday = d;
+                     auto reply = host_->Call(proto::CalendarDay{std::int64_t(timegm(&t)) * 1000});
+                     if (!reply || reply->status != 0)
+                         return Refuse(res, 503, "the device's calendar cannot be read");
+                     json entries = json::array();
+                     for (const proto::CalendarDayEntry& e : reply->entries)
+                         entries.push_back({{"start", hw::FormatWallMinutes(e.startMs)},
+                                            {"end", hw::FormatWallMinutes(e.endMs)},
+                                            {"subject", Utf16ToUtf8(e.subject)},
+                                            {"recurring", e.recurring}});
+                     res.set_content(entries.dump(), "application/json");
+                 });
 
     // The sound settings as the shell keeps them in the registry; a value that
     // is not set is null.

@@ -18,7 +18,7 @@ const char* kUsage =
     "usage: emuctl calendar add --subject S --start TIME --end TIME\n"
     "                           [--daily | --weekly | --rrule RULE]\n"
     "       emuctl calendar import FILE.ics\n"
-    "       emuctl calendar list\n"
+    "       emuctl calendar list [--day YYYY-MM-DD]\n"
     "  add     adds an appointment; TIME is 'YYYY-MM-DD HH:MM' device local time.\n"
     "          --daily and --weekly repeat it; --rrule takes an iCalendar rule\n"
     "          such as FREQ=WEEKLY;BYDAY=MO,WE;COUNT=10\n"
@@ -26,7 +26,8 @@ const char* kUsage =
     "          an appointment already there replaces it); a file with an error\n"
     "          changes nothing\n"
     "  list    one line per appointment: start, end, subject; recurring ones are\n"
-    "          marked with their rule, and their exceptions follow\n";
+    "          marked with their rule, and their exceptions follow; with --day,\n"
+    "          the occurrences of that day as programs see them, at local times\n";
 
 // "YYYY-MM-DD HH:MM" as the device's wall-clock milliseconds.
 bool ParseWall(const std::string& text, std::int64_t& ms) {
@@ -121,6 +122,29 @@ int Import(const std::string& file) {
     return 0;
 }
 
+// "YYYY-MM-DD" as the device's wall-clock milliseconds of its midnight.
+bool ParseDay(const std::string& text, std::int64_t& ms) {
+    char tail = 0;
+    int y, mo, d;
+    if (std::sscanf(text.c_str(), "%d-%d-%d%c", &y, &mo, &d, &tail) != 3) return false;
+    return ParseWall(text + " 00:00", ms);
+}
+
+int ListDay(const std::string& text) {
+    std::int64_t dayMs = 0;
+    if (!ParseDay(text, dayMs))
+        return Fail("calendar list: expected --day YYYY-MM-DD, got '" + text + "'");
+    auto reply = platform::CallHost(hw::proto::CalendarDay{dayMs});
+    if (!reply) return Fail("calendar list: the host did not answer");
+    if (reply->status != 0) return Fail("calendar list: the device's calendar.ics cannot be read");
+    for (const hw::proto::CalendarDayEntry& e : reply->entries)
+        std::printf("%s  %s  %s%s\n", hw::FormatWallMinutes(e.startMs).c_str(),
+                    hw::FormatWallMinutes(e.endMs).c_str(), hw::Utf16ToUtf8(e.subject).c_str(),
+                    e.recurring ? "  [recurring]" : "");
+    if (reply->entries.empty()) std::printf("no appointments on %s\n", text.c_str());
+    return 0;
+}
+
 int List() {
     auto reply = platform::CallHost(hw::proto::CalendarList{});
     if (!reply) return Fail("calendar list: the host did not answer");
@@ -154,11 +178,15 @@ int Calendar(const Context& c, const Args& args) {
     if (verb != "add" && verb != "import" && verb != "list")
         return Fail("calendar: unknown '" + verb + "' (expected add, import or list)");
     if (verb == "import" && args.size() != 2) return Fail("calendar import: expected one FILE.ics");
-    if (verb == "list" && args.size() != 1)
+    bool day = verb == "list" && args.size() >= 2 && args[1] == "--day";
+    if (verb == "list" && day && args.size() != 3)
+        return Fail("calendar list: expected --day YYYY-MM-DD");
+    if (verb == "list" && !day && args.size() != 1)
         return Fail("calendar list: unexpected argument '" + args[1] + "'");
     if (!ConnectDevice(c)) return 1;
     if (verb == "add") return Add(args);
     if (verb == "import") return Import(args[1]);
+    if (day) return ListDay(args[2]);
     return List();
 }
 

@@ -16,6 +16,7 @@
 #include <map>
 #include <set>
 
+#include "calendar_lines.h"
 #include "utf16.h"
 
 namespace hw::host {
@@ -23,9 +24,30 @@ namespace hw::host {
 // What the index keeps of one appointment beyond its wire form: the series'
 // own component, for walking its rule, and its changed occurrences.
 struct CalendarStore::Series {
-    icalcomponent* master = nullptr;                   // owned by calendar_
+    icalcomponent* master = nullptr;  // owned by calendar_
+    icaltimetype start{};             // its DTSTART, with its zone
+    std::vector<icalrecurrencetype> rules;
+    std::vector<std::int64_t> dates;                   // RDATEs, local
     std::map<std::int64_t, icalcomponent*> overrides;  // by original local start
     std::set<std::int64_t> deleted;                    // original local starts
+    // A change for this and all later occurrences (RANGE=THISANDFUTURE): from
+    // its original start on, occurrences move by `shiftMs`, last `lengthMs`
+    // and carry its subject, up to the next such change.
+    struct Onward {
+        std::int64_t originalMs = 0;
+        std::int64_t shiftMs = 0;
+        std::int64_t lengthMs = 0;
+        std::u16string subject;
+    };
+    std::vector<Onward> onward;  // by original start
+    std::int64_t reachMs = 0;    // how far from its original start an occurrence can lie
+};
+
+struct CalendarStore::Instance {
+    std::int64_t originalMs = 0;
+    std::u16string subject;
+    std::int64_t startMs = 0;
+    std::int64_t endMs = 0;
 };
 
 namespace {
@@ -53,9 +75,9 @@ bool RealTime(const icaltimetype& t) {
                          t.second >= 0 && t.second <= 59);
 }
 
-// The first date or time of an appointment that does not exist, by its
-// property's name; empty when all of them do.
-std::string FirstUnrealTime(icalcomponent* event) {
+// The first date or time of an appointment that does not exist, as its
+// property's name and value; an empty name when all of them do.
+std::pair<std::string, std::string> FirstUnrealTime(icalcomponent* event) {
     struct Kind {
         icalproperty_kind kind;
         const char* name;
@@ -75,16 +97,16 @@ std::string FirstUnrealTime(icalcomponent* event) {
                 char* text = icalproperty_get_value_as_string_r(p);
                 std::string value = text ? text : "";
                 icalmemory_free_buffer(text);
-                return std::string(k.name) + " " + value;
+                return {k.name, value};
             }
         }
     }
     return {};
 }
 
-// The first property of an appointment longer than the device keeps, as
-// "SUMMARY of N bytes"; empty when there is none.
-std::string FirstOverlongProperty(icalcomponent* event) {
+// The first property of an appointment longer than the device keeps, as its
+// name and size; an empty name when there is none.
+std::pair<std::string, std::size_t> FirstOverlongProperty(icalcomponent* event) {
     for (icalproperty* p = icalcomponent_get_first_property(event, ICAL_ANY_PROPERTY); p;
          p = icalcomponent_get_next_property(event, ICAL_ANY_PROPERTY)) {
         char* text = icalproperty_get_value_as_string_r(p);
@@ -92,8 +114,7 @@ std::string FirstOverlongProperty(icalcomponent* event) {
         icalmemory_free_buffer(text);
         if (size > kMaxPropertyBytes) {
             const char* name = icalproperty_get_property_name(p);
-            return std::string(name ? name : "a property") + " of " + std::to_string(size) +
-                   " bytes";
+            return {name ? name : "property", size};
         }
     }
     return {};
@@ -129,6 +150,11 @@ std::int64_t FloorMinute(std::int64_t ms) {
     return ms - ((ms % kMinuteMs) + kMinuteMs) % kMinuteMs;
 }
 
+// The local midnight that begins the day of `ms`.
+std::int64_t FloorDay(std::int64_t ms) {
+    return ms - ((ms % kDayMs) + kDayMs) % kDayMs;
+}
+
 // A floating iCalendar time for a local device time.
 icaltimetype FloatingTime(std::int64_t localMs) {
     std::time_t seconds = std::time_t(localMs / 1000);
@@ -149,12 +175,56 @@ std::u16string Summary(icalcomponent* event) {
     return Utf8ToUtf16(summary ? summary : "");
 }
 
-// The length of an appointment in seconds: DTEND or DURATION, else none.
+// The length of an appointment in seconds: DTEND or DURATION, else a day for
+// an all-day appointment and none for one at a time. A DURATION of whole days
+// on a date (P1D, or PT86400S as some exporters write it) ends on the date that
+// many days on, so the day of a change of the clocks is a day too.
 std::int64_t LengthSeconds(icalcomponent* event) {
     icaltimetype start = icalcomponent_get_dtstart(event);
+    bool hasEnd = icalcomponent_get_first_property(event, ICAL_DTEND_PROPERTY) != nullptr;
+    if (!hasEnd && start.is_date &&
+        icalcomponent_get_first_property(event, ICAL_DURATION_PROPERTY)) {
+        int seconds = icaldurationtype_as_int(icalcomponent_get_duration(event));
+        if (seconds % 86400 != 0) return seconds;
+        icaltimetype end = start;
+        icaltime_adjust(&end, seconds / 86400, 0, 0, 0);
+        return std::int64_t(Moment(end)) - std::int64_t(Moment(start));
+    }
     icaltimetype end = icalcomponent_get_dtend(event);
     if (icaltime_is_null_time(end)) return start.is_date ? 86400 : 0;
     return std::int64_t(Moment(end)) - std::int64_t(Moment(start));
+}
+
+// The zone a property's TZID names: the calendar's VTIMEZONE of that id, else
+// the zone of that name libical knows; nullptr when it has no TZID or neither.
+const icaltimezone* NamedZone(icalcomponent* calendar, icalproperty* p) {
+    icalparameter* tzid = icalproperty_get_first_parameter(p, ICAL_TZID_PARAMETER);
+    const char* id = tzid ? icalparameter_get_tzid(tzid) : nullptr;
+    if (!id) return nullptr;
+    if (calendar)
+        if (icaltimezone* zone = icalcomponent_get_timezone(calendar, id)) return zone;
+    return icaltimezone_get_builtin_timezone(id);
+}
+
+// A time of a series (RDATE, EXDATE, RECURRENCE-ID) as a moment like its
+// DTSTART: in the zone its own TZID names, else in the series' zone; a date in
+// a series at a time takes the series' time of day.
+icaltimetype SeriesTime(icaltimetype t, icalproperty* p, icalcomponent* calendar,
+                        const icaltimetype& start) {
+    if (t.is_date && !start.is_date) {
+        t.is_date = 0;
+        t.hour = start.hour;
+        t.minute = start.minute;
+        t.second = start.second;
+        t.zone = start.zone;
+        return t;
+    }
+    if (t.is_date || icaltime_is_utc(t)) return t;
+    if (const icaltimezone* zone = NamedZone(calendar, p))
+        t.zone = zone;
+    else if (!t.zone)
+        t.zone = start.zone;
+    return t;
 }
 
 const char* Uid(icalcomponent* event) {
@@ -162,17 +232,144 @@ const char* Uid(icalcomponent* event) {
     return uid ? uid : "";
 }
 
-// The first error libical noted while parsing, in its own words.
-std::string FirstParseError(icalcomponent* c) {
+// The properties of an appointment the device reads, in words for a person.
+struct UsedProperty {
+    const char* name;
+    const char* words;
+};
+constexpr UsedProperty kUsedProperties[] = {
+    {"DTSTART", "start"},
+    {"DTEND", "end"},
+    {"DURATION", "length"},
+    {"RRULE", "repeat rule"},
+    {"RDATE", "extra date"},
+    {"EXDATE", "left-out date"},
+    {"RECURRENCE-ID", "changed occurrence's original time"},
+};
+
+// The property a note of libical's parser names ("No value for LOCATION
+// property. ...", "Can't parse as RECUR value in RRULE property. ..."), when it
+// is one the device reads; nullptr otherwise.
+const UsedProperty* NotedProperty(const char* note) {
+    std::string_view text = note ? note : "";
+    size_t at = text.find(" property");
+    if (at == std::string_view::npos) return nullptr;
+    size_t begin = text.rfind(' ', at - 1);
+    std::string_view name = text.substr(begin == std::string_view::npos ? 0 : begin + 1,
+                                        at - (begin == std::string_view::npos ? 0 : begin + 1));
+    for (const UsedProperty& p : kUsedProperties)
+        if (name == p.name) return &p;
+    return nullptr;
+}
+
+// Removes the parser's notes (X-LIC-ERROR) from a component and all inside
+// it: they describe the text as it was read, not the calendar.
+void DropParserNotes(icalcomponent* c) {
+    std::vector<icalproperty*> notes;
     for (icalproperty* p = icalcomponent_get_first_property(c, ICAL_XLICERROR_PROPERTY); p;
-         p = icalcomponent_get_next_property(c, ICAL_XLICERROR_PROPERTY)) {
-        const char* text = icalproperty_get_xlicerror(p);
-        return text ? text : "unreadable line";
+         p = icalcomponent_get_next_property(c, ICAL_XLICERROR_PROPERTY))
+        notes.push_back(p);
+    for (icalproperty* p : notes) {
+        icalcomponent_remove_property(c, p);
+        icalproperty_free(p);
     }
     for (icalcomponent* inner = icalcomponent_get_first_component(c, ICAL_ANY_COMPONENT); inner;
-         inner = icalcomponent_get_next_component(c, ICAL_ANY_COMPONENT)) {
-        std::string found = FirstParseError(inner);
-        if (!found.empty()) return found;
+         inner = icalcomponent_get_next_component(c, ICAL_ANY_COMPONENT))
+        DropParserNotes(inner);
+}
+
+// A property of a time zone that the parser could not read, as
+// "time zone NAME has a TZOFFSETTO that cannot be read"; empty when its
+// definition is whole. A zone with a wrong offset would move every time in it.
+std::string BrokenZone(icalcomponent* calendar) {
+    for (icalcomponent* z = icalcomponent_get_first_component(calendar, ICAL_VTIMEZONE_COMPONENT);
+         z; z = icalcomponent_get_next_component(calendar, ICAL_VTIMEZONE_COMPONENT)) {
+        icalproperty* id = icalcomponent_get_first_property(z, ICAL_TZID_PROPERTY);
+        std::string name = id && icalproperty_get_tzid(id) ? icalproperty_get_tzid(id) : "?";
+        std::vector<icalcomponent*> parts{z};
+        for (icalcomponent* part = icalcomponent_get_first_component(z, ICAL_ANY_COMPONENT); part;
+             part = icalcomponent_get_next_component(z, ICAL_ANY_COMPONENT))
+            parts.push_back(part);
+        for (icalcomponent* part : parts) {
+            for (icalproperty* p = icalcomponent_get_first_property(part, ICAL_XLICERROR_PROPERTY);
+                 p; p = icalcomponent_get_next_property(part, ICAL_XLICERROR_PROPERTY)) {
+                std::string_view note =
+                    icalproperty_get_xlicerror(p) ? icalproperty_get_xlicerror(p) : "";
+                for (const char* used : {"TZOFFSETFROM", "TZOFFSETTO", "DTSTART", "RRULE", "RDATE"})
+                    if (note.find(std::string(used) + " property") != std::string_view::npos)
+                        return "time zone \"" + name + "\" has a " + used + " that cannot be read";
+            }
+        }
+    }
+    return "";
+}
+
+// A subject as an error names it: on one line, cut at a whole character.
+std::string Shown(std::string text) {
+    for (char& ch : text)
+        if (static_cast<unsigned char>(ch) < ' ') ch = ' ';
+    if (text.size() > kNameChars) {
+        std::size_t cut = kNameChars;
+        while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+        text = text.substr(0, cut) + "...";
+    }
+    return text;
+}
+
+// The parser drops a line it cannot read and leaves a note (X-LIC-ERROR) in its
+// place. A dropped line the device does not read (an empty LOCATION, which the
+// standard allows, or a DESCRIPTION) costs nothing; a dropped start, end, rule
+// or date would change the appointment, so it is named with its line, as
+// "an end that cannot be read: "DTEND:garbage" (line 9)". Notes the file
+// carries itself, written by another program's parser, are passed over.
+std::string UnreadLine(icalcomponent* event, const EventLines* lines) {
+    if (!lines) return "";
+    auto plain = [](std::string_view text) {
+        std::string out;
+        for (char c : text)
+            if (c != '\\') out += c;
+        return out;
+    };
+    std::set<std::string> carried;
+    for (const EventLines::Line& line : lines->lines)
+        if (line.name == "X-LIC-ERROR") carried.insert(plain(line.value));
+    for (icalproperty* p = icalcomponent_get_first_property(event, ICAL_XLICERROR_PROPERTY); p;
+         p = icalcomponent_get_next_property(event, ICAL_XLICERROR_PROPERTY)) {
+        const char* note = icalproperty_get_xlicerror(p);
+        const UsedProperty* used = NotedProperty(note);
+        if (!used || carried.count(plain(note))) continue;
+        std::string_view text = note;
+        size_t tail = text.rfind("property: ");
+        std::string value =
+            tail == std::string_view::npos ? "" : std::string(text.substr(tail + 10));
+        const EventLines::Line* line = lines->Find(used->name, value);
+        if (!line) continue;
+        return std::string(used->words[0] == 'e' ? "an " : "a ") + used->words +
+               " that cannot be read: \"" + line->name + ":" + Shown(line->value) + "\" (line " +
+               std::to_string(line->number) + ")";
+    }
+    return "";
+}
+
+// A time of the appointment in a zone that neither the file defines nor the
+// device knows, as "its end in a time zone ... (line N)"; empty when there is
+// none. A date carries no time of day, so a TZID on one does not matter.
+std::string UnknownZone(icalcomponent* calendar, icalcomponent* event, const EventLines* lines) {
+    for (const UsedProperty& used : kUsedProperties) {
+        icalproperty_kind kind = icalproperty_string_to_kind(used.name);
+        for (icalproperty* p = icalcomponent_get_first_property(event, kind); p;
+             p = icalcomponent_get_next_property(event, kind)) {
+            icalparameter* tzid = icalproperty_get_first_parameter(p, ICAL_TZID_PARAMETER);
+            icalvalue* value = icalproperty_get_value(p);
+            if (!tzid || !value || icalvalue_isa(value) == ICAL_DATE_VALUE) continue;
+            if (NamedZone(calendar, p)) continue;
+            const char* id = icalparameter_get_tzid(tzid);
+            const EventLines::Line* line = lines ? lines->Find(used.name) : nullptr;
+            return std::string("its ") + used.words +
+                   " in a time zone that is neither in the file nor known: \"" +
+                   Shown(id ? id : "") + "\"" +
+                   (line ? " (line " + std::to_string(line->number) + ")" : "");
+        }
     }
     return "";
 }
@@ -236,8 +433,8 @@ bool CalendarStore::Refresh(std::string& error) {
 void CalendarStore::Index() {
     items_.clear();
     series_.clear();
+    byUid_.clear();
     if (!calendar_) return;
-    std::map<std::string, size_t> byUid;
     std::vector<icalcomponent*> overrides;
     for (icalcomponent* e =
              icalcomponent_get_first_component(calendar_.get(), ICAL_VEVENT_COMPONENT);
@@ -256,52 +453,143 @@ void CalendarStore::Index() {
         item.endMs = WallMs(begin + std::time_t(LengthSeconds(e)));
         Series series;
         series.master = e;
-        if (icalproperty* rrule = icalcomponent_get_first_property(e, ICAL_RRULE_PROPERTY)) {
-            item.recurring = true;
-            icalrecurrencetype rule = icalproperty_get_rrule(rrule);
+        series.start = start;
+        for (icalproperty* p = icalcomponent_get_first_property(e, ICAL_RRULE_PROPERTY); p;
+             p = icalcomponent_get_next_property(e, ICAL_RRULE_PROPERTY)) {
+            icalrecurrencetype rule = icalproperty_get_rrule(p);
+            if (rule.freq == ICAL_NO_RECURRENCE) continue;
+            series.rules.push_back(rule);
             if (char* text = icalrecurrencetype_as_string_r(&rule)) {
-                item.rule = text;
+                item.rule += (item.rule.empty() ? "" : " and ") + std::string(text);
                 icalmemory_free_buffer(text);
             }
+        }
+        for (icalproperty* p = icalcomponent_get_first_property(e, ICAL_RDATE_PROPERTY); p;
+             p = icalcomponent_get_next_property(e, ICAL_RDATE_PROPERTY)) {
+            icaldatetimeperiodtype date = icalproperty_get_rdate(p);
+            icaltimetype t = icaltime_is_null_time(date.time) ? date.period.start : date.time;
+            if (icaltime_is_null_time(t)) continue;
+            series.dates.push_back(LocalMs(SeriesTime(t, p, calendar_.get(), start)));
+        }
+        std::sort(series.dates.begin(), series.dates.end());
+        if (!series.dates.empty())
+            item.rule += (item.rule.empty() ? "" : " and ") + std::to_string(series.dates.size()) +
+                         (series.dates.size() == 1 ? " more date" : " more dates");
+        item.recurring = !series.rules.empty() || !series.dates.empty();
+        if (item.recurring) {
             for (icalproperty* p = icalcomponent_get_first_property(e, ICAL_EXDATE_PROPERTY); p;
                  p = icalcomponent_get_next_property(e, ICAL_EXDATE_PROPERTY)) {
-                icaltimetype ex = icalproperty_get_exdate(p);
-                // An EXDATE without a zone of its own shares the series' zone.
-                if (!ex.zone && !icaltime_is_utc(ex)) ex.zone = start.zone;
-                if (ex.is_date && !start.is_date) {
-                    ex.is_date = 0;
-                    ex.hour = start.hour;
-                    ex.minute = start.minute;
-                    ex.second = start.second;
-                }
+                icaltimetype ex = SeriesTime(icalproperty_get_exdate(p), p, calendar_.get(), start);
                 series.deleted.insert(FloorMinute(LocalMs(ex)));
             }
         }
-        byUid.emplace(item.uid, items_.size());
+        byUid_.emplace(item.uid, items_.size());
         items_.push_back(std::move(item));
         series_.push_back(std::move(series));
     }
     for (icalcomponent* e : overrides) {
-        auto found = byUid.find(Uid(e));
-        if (found == byUid.end() || !items_[found->second].recurring) continue;
-        std::int64_t original = FloorMinute(LocalMs(icalcomponent_get_recurrenceid(e)));
-        series_[found->second].overrides[original] = e;
+        auto found = byUid_.find(Uid(e));
+        if (found == byUid_.end() || !items_[found->second].recurring) continue;
+        Series& series = series_[found->second];
+        icalproperty* id = icalcomponent_get_first_property(e, ICAL_RECURRENCEID_PROPERTY);
+        icaltimetype original =
+            SeriesTime(icalproperty_get_recurrenceid(id), id, calendar_.get(), series.start);
+        series.overrides[FloorMinute(LocalMs(original))] = e;
     }
     for (size_t i = 0; i < items_.size(); ++i) {
+        Series& series = series_[i];
         std::map<std::int64_t, proto::CalendarException> exceptions;
-        for (std::int64_t original : series_[i].deleted)
+        for (std::int64_t original : series.deleted)
             exceptions[original] = proto::CalendarException{original, true, u"", 0, 0};
-        for (const auto& [original, e] : series_[i].overrides) {
+        series.reachMs = std::max<std::int64_t>(items_[i].endMs - items_[i].startMs, 0);
+        for (const auto& [original, e] : series.overrides) {
             icaltimetype start = icalcomponent_get_dtstart(e);
             std::time_t begin =
                 icaltime_is_null_time(start) ? std::time_t(original / 1000) : Moment(start);
-            exceptions[original] =
-                proto::CalendarException{original, false, Summary(e), WallMs(begin),
-                                         WallMs(begin + std::time_t(LengthSeconds(e)))};
+            proto::CalendarException changed{original, false, Summary(e), WallMs(begin),
+                                             WallMs(begin + std::time_t(LengthSeconds(e)))};
+            if (icaltime_is_null_time(start)) {
+                // Without a start of its own it keeps the original time.
+                changed.startMs = original;
+                changed.endMs = original + items_[i].endMs - items_[i].startMs;
+            }
+            icalproperty* id = icalcomponent_get_first_property(e, ICAL_RECURRENCEID_PROPERTY);
+            icalparameter* range = icalproperty_get_first_parameter(id, ICAL_RANGE_PARAMETER);
+            if (range && icalparameter_get_range(range) == ICAL_RANGE_THISANDFUTURE)
+                series.onward.push_back(Series::Onward{original, changed.startMs - original,
+                                                       changed.endMs - changed.startMs,
+                                                       changed.subject});
+            series.reachMs = std::max({series.reachMs, std::abs(changed.startMs - original),
+                                       std::abs(changed.endMs - original)});
+            exceptions[original] = std::move(changed);
         }
         for (auto& [original, exception] : exceptions)
             items_[i].exceptions.push_back(std::move(exception));
     }
+}
+
+std::vector<CalendarStore::Instance> CalendarStore::Instances(size_t index, std::int64_t from,
+                                                              std::int64_t to) const {
+    const proto::CalendarItem& item = items_[index];
+    const Series& series = series_[index];
+    std::vector<std::int64_t> originals;
+    if (item.startMs >= from && item.startMs < to) originals.push_back(item.startMs);
+    for (std::int64_t date : series.dates)
+        if (date >= from && date < to) originals.push_back(date);
+    for (const icalrecurrencetype& rule : series.rules) {
+        icalrecur_iterator* walk = icalrecur_iterator_new(rule, series.start);
+        if (!walk) continue;
+        // Rules without a count can start the walk the day before the asked
+        // span; a counted rule must be walked from its first occurrence.
+        if (rule.count == 0 && from - item.startMs > 2 * kDayMs) {
+            icaltimetype begin = FloatingTime(from - kDayMs);
+            if (series.start.zone || icaltime_is_utc(series.start)) {
+                std::time_t moment = Moment(begin);
+                begin = icaltime_from_timet_with_zone(
+                    moment, 0,
+                    series.start.zone ? series.start.zone : icaltimezone_get_utc_timezone());
+            }
+            begin.is_date = series.start.is_date;
+            if (!icalrecur_iterator_set_start(walk, begin)) {
+                icalrecur_iterator_free(walk);
+                walk = icalrecur_iterator_new(rule, series.start);
+                if (!walk) continue;
+            }
+        }
+        for (int step = 0; step < kMaxSteps; ++step) {
+            icaltimetype next = icalrecur_iterator_next(walk);
+            if (icaltime_is_null_time(next)) break;
+            std::int64_t at = LocalMs(next);
+            if (at >= to) break;
+            if (at >= from) originals.push_back(at);
+        }
+        icalrecur_iterator_free(walk);
+    }
+    std::sort(originals.begin(), originals.end());
+    std::vector<Instance> found;
+    std::int64_t length = item.endMs - item.startMs;
+    for (std::int64_t original : originals) {
+        std::int64_t key = FloorMinute(original);
+        if (!found.empty() && found.back().originalMs == key) continue;
+        if (series.deleted.count(key)) continue;
+        Instance instance{key, item.subject, original, original + length};
+        if (series.overrides.count(key)) {
+            for (const proto::CalendarException& e : item.exceptions)
+                if (e.originalMs == key) instance = Instance{key, e.subject, e.startMs, e.endMs};
+        } else {
+            // The latest change for all later occurrences that began before this one.
+            auto after = std::upper_bound(
+                series.onward.begin(), series.onward.end(), key,
+                [](std::int64_t k, const Series::Onward& o) { return k < o.originalMs; });
+            if (after != series.onward.begin()) {
+                const Series::Onward& change = *std::prev(after);
+                instance = Instance{key, change.subject, original + change.shiftMs,
+                                    original + change.shiftMs + change.lengthMs};
+            }
+        }
+        found.push_back(std::move(instance));
+    }
+    return found;
 }
 
 const std::vector<proto::CalendarItem>* CalendarStore::Items(std::string& error) {
@@ -313,52 +601,47 @@ std::optional<CalendarStore::Occurrence> CalendarStore::FindOccurrence(const std
                                                                        std::int64_t startMs) {
     std::string error;
     if (!Refresh(error)) return std::nullopt;
-    auto at = std::find_if(items_.begin(), items_.end(),
-                           [&](const proto::CalendarItem& item) { return item.uid == uid; });
-    if (at == items_.end() || !at->recurring) return std::nullopt;
-    const Series& series = series_[size_t(at - items_.begin())];
+    auto at = byUid_.find(uid);
+    if (at == byUid_.end() || !items_[at->second].recurring) return std::nullopt;
     std::int64_t wanted = FloorMinute(startMs);
-    if (series.deleted.count(wanted)) return std::nullopt;
-    if (auto changed = series.overrides.find(wanted); changed != series.overrides.end()) {
-        for (const proto::CalendarException& e : at->exceptions)
-            if (e.originalMs == wanted) return Occurrence{e.subject, e.startMs, e.endMs};
-    }
+    if (series_[at->second].deleted.count(wanted)) return std::nullopt;
+    std::int64_t day = FloorDay(wanted);
+    std::vector<Instance> today = Instances(at->second, day, day + kDayMs);
+    const Instance* best = nullptr;
+    for (const Instance& instance : today)
+        if (!best || std::abs(instance.originalMs - wanted) < std::abs(best->originalMs - wanted))
+            best = &instance;
+    if (!best) return std::nullopt;
+    return Occurrence{best->subject, best->startMs, best->endMs};
+}
 
-    icaltimetype dtstart = icalcomponent_get_dtstart(series.master);
-    icalproperty* rrule = icalcomponent_get_first_property(series.master, ICAL_RRULE_PROPERTY);
-    icalrecurrencetype rule = icalproperty_get_rrule(rrule);
-    icalrecur_iterator* walk = icalrecur_iterator_new(rule, dtstart);
-    if (!walk) return std::nullopt;
-    // Rules without a count can start the walk the day before the asked one; a
-    // counted rule must be walked from its first occurrence.
-    if (rule.count == 0 && wanted - at->startMs > 2 * kDayMs) {
-        icaltimetype from = FloatingTime(wanted - kDayMs);
-        if (dtstart.zone || icaltime_is_utc(dtstart)) {
-            std::time_t moment = Moment(from);
-            from = icaltime_from_timet_with_zone(
-                moment, 0, dtstart.zone ? dtstart.zone : icaltimezone_get_utc_timezone());
+std::optional<std::vector<CalendarStore::DayEntry>> CalendarStore::Day(std::int64_t dayMs,
+                                                                       std::string& error) {
+    if (!Refresh(error)) return std::nullopt;
+    std::int64_t day = FloorDay(dayMs);
+    std::int64_t next = day + kDayMs;
+    auto overlaps = [&](std::int64_t start, std::int64_t end) {
+        return start < next && (end > day || (end <= start && start >= day));
+    };
+    std::vector<DayEntry> entries;
+    for (size_t i = 0; i < items_.size(); ++i) {
+        const proto::CalendarItem& item = items_[i];
+        if (!item.recurring) {
+            if (overlaps(item.startMs, item.endMs))
+                entries.push_back(
+                    DayEntry{item.uid, item.subject, item.startMs, item.endMs, false});
+            continue;
         }
-        from.is_date = dtstart.is_date;
-        if (!icalrecur_iterator_set_start(walk, from)) {
-            icalrecur_iterator_free(walk);
-            walk = icalrecur_iterator_new(rule, dtstart);
-            if (!walk) return std::nullopt;
-        }
+        // Occurrences whose original start lies a reach away can overlap the day.
+        std::int64_t reach = series_[i].reachMs + kMinuteMs;
+        for (const Instance& instance : Instances(i, day - reach, next + reach))
+            if (overlaps(instance.startMs, instance.endMs))
+                entries.push_back(
+                    DayEntry{item.uid, instance.subject, instance.startMs, instance.endMs, true});
     }
-    std::optional<Occurrence> found;
-    std::int64_t length = at->endMs - at->startMs;
-    for (int step = 0; step < kMaxSteps; ++step) {
-        icaltimetype next = icalrecur_iterator_next(walk);
-        if (icaltime_is_null_time(next)) break;
-        std::int64_t begin = FloorMinute(LocalMs(next));
-        if (begin > wanted) break;
-        if (begin == wanted) {
-            found = Occurrence{at->subject, LocalMs(next), LocalMs(next) + length};
-            break;
-        }
-    }
-    icalrecur_iterator_free(walk);
-    return found;
+    std::stable_sort(entries.begin(), entries.end(),
+                     [](const DayEntry& a, const DayEntry& b) { return a.startMs < b.startMs; });
+    return entries;
 }
 
 CalendarStore::Component CalendarStore::Current(std::string& error) {
@@ -435,57 +718,60 @@ std::optional<std::uint32_t> CalendarStore::Import(const std::string& text, std:
         error = "not an iCalendar file (expected one BEGIN:VCALENDAR ... END:VCALENDAR)";
         return std::nullopt;
     }
-    if (std::string why = FirstParseError(incoming.get()); !why.empty()) {
+    if (std::string why = BrokenZone(incoming.get()); !why.empty()) {
         error = why;
         return std::nullopt;
     }
+    const std::vector<EventLines> where = ScanEventLines(text);
     std::vector<icalcomponent*> events;
     std::set<std::string> uids;
     for (icalcomponent* e =
              icalcomponent_get_first_component(incoming.get(), ICAL_VEVENT_COMPONENT);
          e; e = icalcomponent_get_next_component(incoming.get(), ICAL_VEVENT_COMPONENT)) {
+        const EventLines* lines = events.size() < where.size() ? &where[events.size()] : nullptr;
+        // " (line N)" for the appointment's line of `property`, else its first line.
+        auto lineOf = [&](std::string_view property, std::string_view value = {}) {
+            const EventLines::Line* line = lines ? lines->Find(property, value) : nullptr;
+            int number = line ? line->number : lines ? lines->begin : 0;
+            return number ? " (line " + std::to_string(number) + ")" : std::string();
+        };
         std::string name = "appointment " + std::to_string(events.size() + 1);
-        if (std::string why = FirstOverlongProperty(e); !why.empty()) {
-            error = name + " has a " + why + " (the device keeps at most " +
-                    std::to_string(kMaxPropertyBytes) + ")";
+        if (auto [property, size] = FirstOverlongProperty(e); !property.empty()) {
+            error = name + " has a " + property + " of " + std::to_string(size) +
+                    " bytes (the device keeps at most " + std::to_string(kMaxPropertyBytes) + ")" +
+                    lineOf(property);
             return std::nullopt;
         }
-        if (const char* summary = icalcomponent_get_summary(e)) {
-            // On one line, and cut at a whole character.
-            std::string shown = summary;
-            for (char& ch : shown)
-                if (static_cast<unsigned char>(ch) < ' ') ch = ' ';
-            if (shown.size() > kNameChars) {
-                std::size_t cut = kNameChars;
-                while (cut > 0 && (static_cast<unsigned char>(shown[cut]) & 0xC0) == 0x80) --cut;
-                shown = shown.substr(0, cut) + "...";
-            }
-            name += " (\"" + shown + "\")";
+        if (const char* summary = icalcomponent_get_summary(e))
+            name += " (\"" + Shown(summary) + "\")";
+        if (std::string why = UnreadLine(e, lines); !why.empty()) {
+            error = name + " has " + why;
+            return std::nullopt;
         }
-        if (std::string when = FirstUnrealTime(e); !when.empty()) {
-            error = name + " has " + when + ", a date or time that does not exist";
+        if (auto [property, value] = FirstUnrealTime(e); !property.empty()) {
+            error = name + " has " + property + " " + value +
+                    ", a date or time that does not exist" + lineOf(property, value);
             return std::nullopt;
         }
         if (!icalcomponent_get_uid(e)) icalcomponent_set_uid(e, NewUid().c_str());
         icaltimetype start = icalcomponent_get_dtstart(e);
         if (icaltime_is_null_time(start) || !icaltime_is_valid_time(start)) {
-            error = name + " has no valid DTSTART";
+            error = name + " has no start (DTSTART)" + lineOf("BEGIN");
             return std::nullopt;
         }
-        if (start.zone == nullptr &&
-            icalproperty_get_first_parameter(
-                icalcomponent_get_first_property(e, ICAL_DTSTART_PROPERTY), ICAL_TZID_PARAMETER)) {
-            error = name + " has a DTSTART in a time zone that is neither in the file nor known";
+        if (std::string zone = UnknownZone(incoming.get(), e, lines); !zone.empty()) {
+            error = name + " has " + zone;
             return std::nullopt;
         }
         icaltimetype end = icalcomponent_get_dtend(e);
         if (!icaltime_is_null_time(end) && Moment(end) < Moment(start)) {
-            error = name + " ends before it starts";
+            error = name + " ends before it starts" + lineOf("DTEND");
             return std::nullopt;
         }
         uids.insert(Uid(e));
         events.push_back(e);
     }
+    DropParserNotes(incoming.get());
 
     Component calendar = Current(error);
     if (!calendar) return std::nullopt;

@@ -16,6 +16,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "messages_calendar.h"
@@ -42,10 +43,25 @@ public:
         std::int64_t startMs = 0;
         std::int64_t endMs = 0;
     };
-    // The occurrence of series `uid` that the rule starts at `startMs` (local,
-    // compared to the minute), with its exception applied; nothing when there is
-    // none or it was deleted.
+    // The occurrence of series `uid` that the series starts at `startMs` (local,
+    // compared to the minute), with its exception applied; nothing when it was
+    // deleted. When none starts then, the occurrence of that local day whose
+    // own start lies nearest to `startMs`: a series kept in UTC or in another
+    // zone starts at another local time of day once either zone changed its
+    // clocks, and is still found by its first occurrence's time of day.
     std::optional<Occurrence> FindOccurrence(const std::string& uid, std::int64_t startMs);
+
+    // Every occurrence that overlaps the local day beginning at `dayMs` (a
+    // midnight), single appointments and series alike, with their exceptions
+    // applied, by start; nullptr with a reason when the file cannot be read.
+    struct DayEntry {
+        std::string uid;
+        std::u16string subject;
+        std::int64_t startMs = 0;
+        std::int64_t endMs = 0;
+        bool recurring = false;
+    };
+    std::optional<std::vector<DayEntry>> Day(std::int64_t dayMs, std::string& error);
 
     // Adds an appointment; returns its UID, or nothing with a reason.
     std::optional<std::string> Add(const std::u16string& subject, std::int64_t startMs,
@@ -56,6 +72,7 @@ public:
 
 private:
     struct Series;
+    struct Instance;
     struct Stamp {
         ino_t inode = 0;
         off_t size = -1;
@@ -70,6 +87,9 @@ private:
     // Re-reads the file when it changed since the last read.
     bool Refresh(std::string& error);
     void Index();
+    // The occurrences of series `index` whose original starts lie in [from, to),
+    // deleted ones left out, by original start.
+    std::vector<Instance> Instances(size_t index, std::int64_t from, std::int64_t to) const;
     // Writes `calendar` to the file through a temporary file and a rename.
     bool Write(icalcomponent_impl* calendar, std::string& error);
     // The calendar as it is on disk, or a new empty one.
@@ -80,6 +100,7 @@ private:
     Component calendar_;
     std::vector<proto::CalendarItem> items_;
     std::vector<Series> series_;  // parallel to items_
+    std::unordered_map<std::string, size_t> byUid_;
 };
 
 }  // namespace hw::host

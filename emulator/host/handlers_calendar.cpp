@@ -39,6 +39,22 @@ std::optional<proto::CalendarOccurrence::Reply> Host::Handle(Connection&, std::u
     return proto::CalendarOccurrence::Reply{kOk, found->subject, found->startMs, found->endMs};
 }
 
+std::optional<proto::CalendarDay::Reply> Host::Handle(Connection&, std::uint32_t,
+                                                      const proto::CalendarDay& r) {
+    CalendarStore& calendar = Open(calendar_, layout_);
+    std::string error;
+    std::optional<std::vector<CalendarStore::DayEntry>> day = calendar.Day(r.dayMs, error);
+    if (!day) {
+        Log("calendar.fail", error);
+        return proto::CalendarDay::Reply{kInvalidData, {}};
+    }
+    proto::CalendarDay::Reply reply{kOk, {}};
+    for (CalendarStore::DayEntry& e : *day)
+        reply.entries.push_back(proto::CalendarDayEntry{std::move(e.uid), std::move(e.subject),
+                                                        e.startMs, e.endMs, e.recurring});
+    return reply;
+}
+
 std::optional<proto::CalendarAdd::Reply> Host::Handle(Connection& c, std::uint32_t,
                                                       const proto::CalendarAdd& r) {
     CalendarStore& calendar = Open(calendar_, layout_);

@@ -203,7 +203,8 @@ HW_EVENTS(HW_EVENT_OP_OF)
     X(CalendarList)                     \
     X(CalendarOccurrence)               \
     X(CalendarAdd)                      \
-    X(CalendarImport)
+    X(CalendarImport)                   \
+    X(CalendarDay)
 
 enum class Op : std::uint16_t {
 #define HW_OP_ENUM(name) name,

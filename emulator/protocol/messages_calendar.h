@@ -44,8 +44,9 @@ struct CalendarList {
 };
 
 // The occurrence of the recurring appointment `uid` that the series starts at
-// `startMs` (to the minute), as it stands after its exceptions. ERROR_NOT_FOUND
-// when the series has no occurrence then or it was deleted.
+// `startMs` (to the minute), as it stands after its exceptions; when none
+// starts then, the one of that local day whose original start lies nearest.
+// ERROR_NOT_FOUND when the day has none or the one asked for was deleted.
 struct CalendarOccurrence {
     std::string uid;
     std::int64_t startMs;
@@ -56,6 +57,29 @@ struct CalendarOccurrence {
         std::int64_t startMs;
         std::int64_t endMs;
         HW_FIELDS(status, subject, startMs, endMs)
+    };
+};
+
+// One occurrence of a day: a single appointment or an occurrence of a series,
+// as its exceptions leave it.
+struct CalendarDayEntry {
+    std::string uid;
+    std::u16string subject;
+    std::int64_t startMs = 0;
+    std::int64_t endMs = 0;
+    bool recurring = false;
+    HW_FIELDS(uid, subject, startMs, endMs, recurring)
+};
+
+// Every occurrence that overlaps the local day beginning at `dayMs` (a local
+// midnight), by start: what the day holds as programs see it.
+struct CalendarDay {
+    std::int64_t dayMs;
+    HW_FIELDS(dayMs)
+    struct Reply {
+        std::uint32_t status;
+        std::vector<CalendarDayEntry> entries;
+        HW_FIELDS(status, entries)
     };
 };
 

@@ -107,7 +107,10 @@ protected:
 struct ICalendarRecurrence : IDispatch {
     virtual HRESULT get_Exceptions(ICalendarExceptions** exceptions) = 0;
     // The occurrence the series starts at `start` (to the minute), as changed by
-    // its exception; E_FAIL when there is none then or it was deleted.
+    // its exception; when none starts then, the occurrence of that local day
+    // whose original start lies nearest, so that a series kept in UTC or another
+    // zone is found at its first occurrence's time of day after a change of the
+    // clocks. E_FAIL when the day has none or the one at `start` was deleted.
     virtual HRESULT GetOccurrence(DATE start, ICalendarAppointment** occurrence) = 0;
 
 protected:

@@ -280,4 +280,33 @@ TEST_F(CalendarTest, EmuctlListsAndRefusesABadFileWithOneLine) {
     EXPECT_NE(out.find("usage: emuctl calendar add"), std::string::npos);
 }
 
+// A day as programs see it: single appointments, today's occurrence of a
+// series as its exception leaves it, one that runs into the day; a deleted
+// occurrence is not there.
+TEST_F(CalendarTest, EmuctlListsTheOccurrencesOfADay) {
+    const struct {
+        const char* day;
+        const char* out;
+    } cases[] = {
+        {"2026-03-02",
+         "2026-03-02 09:00  2026-03-02 09:30  Standup #s#  [recurring]\n"
+         "2026-03-02 11:30  2026-03-02 12:30  Team lunch\n"
+         "2026-03-02 12:00  2026-03-02 13:00  Lunch #s#\n"},
+        {"2026-03-16",
+         "2026-03-16 10:00  2026-03-16 11:00  Standup with the board #m#  [recurring]\n"},
+        {"2026-03-07", "2026-03-06 10:00  2026-03-07 12:00  Conference #w#\n"},
+        {"2026-04-06", "no appointments on 2026-04-06\n"},
+    };
+    for (const auto& c : cases) {
+        std::string out;
+        ASSERT_EQ(device.Emuctl({"calendar", "list", "--day", c.day}, &out), 0) << out;
+        EXPECT_EQ(out, c.out) << c.day;
+    }
+    for (const char* wrong : {"2026-13-01", "2026-02-30", "tomorrow"}) {
+        std::string out;
+        EXPECT_NE(device.Emuctl({"calendar", "list", "--day", wrong}, &out), 0) << wrong;
+        EXPECT_NE(out.find("expected --day YYYY-MM-DD"), std::string::npos) << out;
+    }
+}
+
 }  // namespace
