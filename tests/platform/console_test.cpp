@@ -367,7 +367,7 @@ TEST_F(ConsoleTest, AWrongAddressSaysWhatToDo) {
         auto r = client.Get(path);
         ASSERT_TRUE(r) << path;
         EXPECT_EQ(r->status, 404) << path;
-        EXPECT_NE(r->body.find("run <code>emuctl console</code>"), std::string::npos) << r->body;
+        EXPECT_NE(r->body.find("Run <code>emuctl console</code>"), std::string::npos) << r->body;
         EXPECT_EQ(r->body.find(token), std::string::npos) << path;
         EXPECT_EQ(r->body.find("Hushwarden device"), std::string::npos) << path;
     }
@@ -475,8 +475,8 @@ TEST_F(ConsoleTest, RadiosSimKeypadLockAndVolumesFromThePanel) {
     } pins[] = {
         {"12ab", 400, "a PIN is 4 to 8 digits, got '12ab' (no try used)", 3},
         {"0000", 409, "wrong PIN, 2 tries left", 2},
-        {"1234", 200, "", 2},
-        {"1234", 409, "the SIM does not ask for its PIN now", 2},
+        {"1234", 200, "", 3},  // the right PIN gives the tries back
+        {"1234", 409, "the SIM does not ask for its PIN now", 3},
     };
     for (const Case& c : pins) {
         auto r = client.Post(base + "api/sim", json{{"unlock", c.pin}}.dump(), "application/json");
