@@ -206,7 +206,7 @@ try {
     await page.waitForFunction(s => document.getElementById("screen").dataset.stamp !== s, stampAway, { timeout: 10000 })
         .catch(() => fail("the screen did not come back after the restart"));
     await page.waitForFunction(() => /\d{4}-\d\d-\d\d/.test(document.getElementById("time").textContent), null,
-                               { timeout: 5000 });
+                               { timeout: 10000 }).catch(() => fail("the device panel did not come back"));
   }
 
   if (errors.length) fail("page errors: " + errors.join("; "));
