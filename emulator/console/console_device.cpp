@@ -18,13 +18,16 @@
 #include "local_time.h"
 #include "registry_watch.h"
 #include "utf16.h"
+#include "volume_level.h"
 
 namespace hw::console {
 namespace {
 
 using nlohmann::json;
 
-constexpr std::int64_t kCurrentUser = -2;  // the registry root on the wire
+// The registry roots on the wire.
+constexpr std::int64_t kCurrentUser = -2;
+constexpr std::int64_t kLocalMachine = -3;
 // A viewer that asks for a new picture is answered as soon as there is one, or
 // after this long with the one it has (so that proxies and browsers never
 // give up on the request).
@@ -39,8 +42,9 @@ void Refuse(httplib::Response& res, int status, const std::string& why) {
 }
 
 std::optional<std::uint32_t> ReadDword(HostClient& host, const std::u16string& key,
-                                       const std::u16string& name) {
-    auto opened = host.Call(proto::RegOpenKey{kCurrentUser, key});
+                                       const std::u16string& name,
+                                       std::int64_t root = kCurrentUser) {
+    auto opened = host.Call(proto::RegOpenKey{root, key});
     if (!opened || opened->status != 0) return std::nullopt;
     auto value = host.Call(proto::RegQueryValue{opened->key, name});
     if (!value || value->status != 0 || value->type != host::kRegDword || value->data.size() != 4)
@@ -210,15 +214,24 @@ void ConsoleServer::DeviceStateRoutes(const std::string& base) {
                              : *mode == 1        ? "vibrate"
                              : *mode == 2        ? "silent"
                                                  : "other";
-        json volumes;
-        for (const char16_t* name : {u"Volume", u"Screen", u"Key", u"Ringer"})
-            volumes[std::string(name, name + std::char_traits<char16_t>::length(name))] =
-                OrNull(ReadDword(*host_, u"ControlPanel\\Volume", name));
-        json body{{"ringer", ringer},
-                  {"ringerMode", OrNull(mode)},
-                  {"ringLevel",
-                   OrNull(ReadDword(*host_, u"ControlPanel\\SoundCategories\\Ring", u"InitVol"))},
-                  {"volumes", volumes}};
+        // Each volume as its value and as the level of 0 to 5 the phone shows.
+        json volumes, levels;
+        for (const char16_t* name : {u"Volume", u"Screen", u"Key", u"Ringer"}) {
+            const std::string key(name, name + std::char_traits<char16_t>::length(name));
+            auto value = ReadDword(*host_, u"ControlPanel\\Volume", name);
+            volumes[key] = OrNull(value);
+            levels[key] = value ? json(VolumeLevel(*value)) : json(nullptr);
+        }
+        json body{
+            {"ringer", ringer},
+            {"ringerMode", OrNull(mode)},
+            {"ringLevel",
+             OrNull(ReadDword(*host_, u"ControlPanel\\SoundCategories\\Ring", u"InitVol"))},
+            {"volumes", volumes},
+            {"levels", levels},
+            // The keypad lock is the bit 2 of the device's lock state.
+            {"keypadLocked",
+             (ReadDword(*host_, u"System\\State", u"Lock", kLocalMachine).value_or(0) & 2) != 0}};
         res.set_content(body.dump(), "application/json");
     });
 }

@@ -1,7 +1,7 @@
 #include "console_server.h"
 
 #include <httplib.h>
-#include <sys/random.h>
+#include <sys/socket.h>
 
 #include <chrono>
 #include <cstdio>
@@ -13,6 +13,7 @@
 #include "event_log.h"
 #include "host_client.h"
 #include "local_time.h"
+#include "log_query.h"
 #include "request_guard.h"
 #include "time_input.h"
 #include "utf16.h"
@@ -31,19 +32,17 @@ void Refuse(httplib::Response& res, int status, const std::string& why) {
     Reply(res, json{{"error", why}});
 }
 
-}  // namespace
+// What a request without the console's token gets. It names no device and no
+// token: whoever does not have the address learns nothing from it.
+constexpr const char* kWrongAddressPage =
+    "<!doctype html><html lang=\"en\"><head><meta charset=\"utf-8\">"
+    "<title>Not this address</title></head><body>"
+    "<h1>Not this address</h1>"
+    "<p>This console's address has changed, or it was typed wrong. Run "
+    "<code>emuctl console</code> (with <code>--device DIR</code> for a device other than "
+    "<code>.device</code>) for the current one.</p></body></html>\n";
 
-std::string NewToken() {
-    unsigned char bytes[16];
-    if (getrandom(bytes, sizeof bytes, 0) != ssize_t(sizeof bytes)) return {};
-    std::string token;
-    char hex[3];
-    for (unsigned char b : bytes) {
-        std::snprintf(hex, sizeof hex, "%02x", b);
-        token += hex;
-    }
-    return token;
-}
+}  // namespace
 
 ConsoleServer::ConsoleServer(DeviceLayout layout)
     : layout_(std::move(layout)),
@@ -54,21 +53,30 @@ ConsoleServer::~ConsoleServer() {
     Stop();
 }
 
-bool ConsoleServer::Start(int port, std::string& error) {
-    token_ = NewToken();
-    if (token_.empty()) {
+bool ConsoleServer::Start(const ConsoleAddress& wanted, bool movable, std::string& error) {
+    token_ = wanted.token.empty() ? NewToken() : wanted.token;
+    if (!ValidToken(token_)) {
         error = "cannot make a console token";
         return false;
     }
     Routes();
-    int bound = port ? (server_->bind_to_port("127.0.0.1", port) ? port : -1)
-                     : server_->bind_to_any_port("127.0.0.1");
+    // SO_REUSEADDR alone: the port of a console that just ended (its
+    // connections in TIME_WAIT) is taken again at once, but one that another
+    // program listens on is not shared with it (the library's default,
+    // SO_REUSEPORT, would let a second listener take half the requests).
+    server_->set_socket_options([](int sock) {
+        int yes = 1;
+        ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    });
+    int bound = -1;
+    if (wanted.port) bound = server_->bind_to_port("127.0.0.1", wanted.port) ? wanted.port : -1;
+    if (bound <= 0 && (!wanted.port || movable)) bound = server_->bind_to_any_port("127.0.0.1");
     if (bound <= 0) {
-        error = "cannot listen on 127.0.0.1:" + std::to_string(port);
+        error = "cannot listen on 127.0.0.1:" + std::to_string(wanted.port);
         return false;
     }
     port_ = bound;
-    address_ = "http://127.0.0.1:" + std::to_string(bound) + "/" + token_ + "/";
+    address_ = ConsoleUrl({bound, token_});
     thread_ = std::thread([this] {
         server_->listen_after_bind();
         listenEnded_ = true;
@@ -104,11 +112,18 @@ void ConsoleServer::Routes() {
                 res.set_content(*refusal + "\n", "text/plain; charset=utf-8");
                 return httplib::Server::HandlerResponse::Handled;
             }
-            // Anything without the token is not found, so the console cannot be told
-            // apart from a closed port by someone who does not have the address.
-            if (req.path == base || req.path.rfind(base + "/", 0) == 0)
+            if (req.path.rfind(base + "/", 0) == 0)
                 return httplib::Server::HandlerResponse::Unhandled;
+            // The address without its last slash would make the page's own
+            // requests miss the token: the browser is sent to the whole address.
+            if (req.path == base) {
+                res.set_redirect(base + "/", 301);
+                return httplib::Server::HandlerResponse::Handled;
+            }
+            // Anything else is not found, and says where to find the console:
+            // the token may have changed since the page was opened.
             res.status = 404;
+            res.set_content(kWrongAddressPage, "text/html; charset=utf-8");
             return httplib::Server::HandlerResponse::Handled;
         });
     server_->Get(base + "/", [](const httplib::Request&, httplib::Response& res) {
@@ -118,6 +133,7 @@ void ConsoleServer::Routes() {
     InputRoutes(base);
     DeviceStateRoutes(base);
     PhoneRoutes(base);
+    RadioRoutes(base);
     server_->Get(base + "/api/status", [this](const httplib::Request&, httplib::Response& res) {
         auto s = host_->Call(proto::HostStatus{});
         if (!s) return Refuse(res, 503, "the device host does not answer");
@@ -152,15 +168,21 @@ void ConsoleServer::Routes() {
         body["services"] = services;
         Reply(res, body);
     });
+    // ?after=ID: the entries after the last one the page has, oldest first;
+    // ?before=ID: a page back; neither: the newest entries. &kinds= and &text=
+    // filter them (log_query.h).
     server_->Get(base + "/api/log", [this](const httplib::Request& req, httplib::Response& res) {
-        std::int64_t after = 0;
-        if (req.has_param("after")) after = std::atoll(req.get_param_value("after").c_str());
         std::string error;
+        auto query = ParseLogQuery(req.params, error);
+        if (!query) return Refuse(res, 400, error);
         auto db = host::Database::OpenReadOnly(layout_.Database(), error);
         if (!db) return Refuse(res, 503, error);
         host::EventLog log(*db);
+        auto found = query->direction == LogQuery::Direction::After
+                         ? log.Since(query->id, query->limit, query->filter)
+                         : log.Before(query->id, query->limit, query->filter);
         json entries = json::array();
-        for (const auto& e : log.Since(after, 500))
+        for (const auto& e : found)
             entries.push_back({{"id", e.id},
                                {"time", FormatLocalTime(e.deviceTimeMs)},
                                {"kind", e.kind},

@@ -11,6 +11,7 @@
 #include <string>
 #include <thread>
 
+#include "console_address.h"
 #include "device_config.h"
 
 namespace httplib {
@@ -26,13 +27,17 @@ public:
     explicit ConsoleServer(DeviceLayout layout);
     ~ConsoleServer();
 
-    // Listens on 127.0.0.1:`port` (0: any free port); false with a reason.
-    bool Start(int port, std::string& error);
+    // Listens on 127.0.0.1 at `wanted.port` (0: any free port) with
+    // `wanted.token` (empty: a new one). When that port is taken by another
+    // program and `movable` holds, any free port is taken instead (Address()
+    // tells which). False with a reason.
+    bool Start(const ConsoleAddress& wanted, bool movable, std::string& error);
     void Stop();
 
     // The address to open, token included: http://127.0.0.1:PORT/TOKEN/
     const std::string& Address() const { return address_; }
     const std::string& Token() const { return token_; }
+    int Port() const { return port_; }
     bool Stopping() const { return stopping_; }
 
 private:
@@ -45,6 +50,8 @@ private:
     void DeviceStateRoutes(const std::string& base);
     // The phone panel (console_phone.cpp).
     void PhoneRoutes(const std::string& base);
+    // The radios' switches and the SIM (console_radios.cpp).
+    void RadioRoutes(const std::string& base);
 
     DeviceLayout layout_;
     std::unique_ptr<httplib::Server> server_;
@@ -56,8 +63,5 @@ private:
     std::string token_;
     std::string address_;
 };
-
-// A fresh random token: 32 hex digits.
-std::string NewToken();
 
 }  // namespace hw::console

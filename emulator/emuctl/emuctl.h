@@ -19,6 +19,7 @@ int Init(const Context& c, const Args& args);
 int Start(const Context& c, const Args& args);
 int Stop(const Context& c, const Args& args);
 int Status(const Context& c, const Args& args);
+int Console(const Context& c, const Args& args);
 int Time(const Context& c, const Args& args);
 int Reg(const Context& c, const Args& args);
 int Ps(const Context& c, const Args& args);

@@ -18,6 +18,7 @@ const char* kUsage =
     "  start     start the device host in the background\n"
     "  stop      shut the device down\n"
     "  status    is the device running, and its clock\n"
+    "  console   the web console's address: console [--new-token]\n"
     "  time      get | set TIME | rate R: the device clock\n"
     "  reg       get | set | del | dump: the device registry\n"
     "  ps        the device's running programs\n"
@@ -76,6 +77,7 @@ int main(int argc, char** argv) {
                     {"start", emuctl::Start},
                     {"stop", emuctl::Stop},
                     {"status", emuctl::Status},
+                    {"console", emuctl::Console},
                     {"time", emuctl::Time},
                     {"reg", emuctl::Reg},
                     {"ps", emuctl::Ps},

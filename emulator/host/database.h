@@ -134,6 +134,8 @@ public:
     int Checkpoint();
 
     std::int64_t LastInsertId() const { return sqlite3_last_insert_rowid(db_.get()); }
+    // Rows changed by the last INSERT, UPDATE or DELETE.
+    std::int64_t Changes() const { return sqlite3_changes64(db_.get()); }
     bool InTransaction() const { return transactionDepth_ > 0; }
 
 private:

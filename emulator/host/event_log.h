@@ -36,6 +36,23 @@ public:
     // Up to `limit` entries with an id above `afterId`, oldest first. Polling
     // with the last id seen gives every entry exactly once.
     std::vector<Entry> Since(std::int64_t afterId, std::size_t limit);
+    // Which entries a reader wants to see. Empty fields let everything through.
+    struct Filter {
+        std::vector<std::string> kindPrefixes;  // e.g. "radio." passes "radio.state"
+        std::string text;  // found in the kind or the text, ASCII letters in any case
+    };
+    // Up to `limit` entries with an id above `afterId` that pass `filter`,
+    // oldest first.
+    std::vector<Entry> Since(std::int64_t afterId, std::size_t limit, const Filter& filter);
+    // A page back: the newest `limit` entries with an id below `beforeId` that
+    // pass `filter`, oldest first.
+    std::vector<Entry> Before(std::int64_t beforeId, std::size_t limit, const Filter& filter);
+
+    // Removes up to `batch` of the oldest entries while more than `keep` are
+    // left, and returns how many went. The newest entries always stay, and a
+    // small batch keeps a trim short enough to run between two requests.
+    std::size_t Trim(std::int64_t keep, std::size_t batch);
+
     // Up to `limit` entries stamped at or after `deviceTimeMs`, in log order.
     // The device clock can be set back, so stamps need not grow with ids. This
     // reads the whole log: meant for diagnostics, not for polling.

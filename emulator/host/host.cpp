@@ -27,6 +27,11 @@ constexpr std::uint64_t kSignalTag = 2;
 // A client that stops reading its replies is dropped before it can make the host
 // hold an unbounded backlog for it.
 constexpr size_t kMaxBacklog = 16u << 20;
+// The event log is trimmed every kTrimEvery appends, kTrimBatch entries at most
+// at a time: a short delete between two requests, and still far more than the
+// appends in between, so a log over its bound shrinks back quickly.
+constexpr int kTrimEvery = 32;
+constexpr std::size_t kTrimBatch = 512;
 
 }  // namespace
 
@@ -110,11 +115,19 @@ bool Host::Start(std::string& error) {
 void Host::Log(std::string_view kind, std::string_view text) {
     std::int64_t now = clock_ ? clock_->NowMs() : RealtimeNs() / 1000000;
     if (log_) log_->Append(now, kind, text);
+    // The bound is checked every few appends, never inside the caller's
+    // transaction: the loop trims when the request is done.
+    if (++appendsSinceTrim_ >= kTrimEvery) trimDue_ = true;
     if (options_.foreground) {
         std::printf("%s  %-16.*s %.*s\n", hw::FormatLocalTime(now).c_str(), int(kind.size()),
                     kind.data(), int(text.size()), text.data());
         std::fflush(stdout);
     }
+}
+
+void Host::TrimLog() {
+    appendsSinceTrim_ = 0;
+    trimDue_ = log_ && log_->Trim(config_.eventLogRows, kTrimBatch) == kTrimBatch;
 }
 
 LogSink Host::AreaLog() {
@@ -144,6 +157,7 @@ int Host::Run() {
             }
         }
         ExpireWaits();
+        if (trimDue_) TrimLog();
     }
     Shutdown();
     return 0;
@@ -155,7 +169,8 @@ int Host::NextTimeoutMs() const {
          {mutexes_.NextDeadline(), processes_.NextWaitDeadline(), sends_.NextDeadline(),
           input_.HookDeadline(), radios_->NextDue(), clock_->NextSave()})
         if (due && (!next || *due < *next)) next = due;
-    if (!next) return -1;  // idle: sleep until something happens
+    if (trimDue_) return 0;  // the event log is trimmed before the host sleeps
+    if (!next) return -1;    // idle: sleep until something happens
     std::int64_t wait = (*next - MonotonicNs() + 999999) / 1000000;
     return int(std::clamp<std::int64_t>(wait, 0, INT_MAX));
 }

@@ -112,6 +112,8 @@ public:
 
     // Appends to the device's event log (and prints it in the foreground).
     void Log(std::string_view kind, std::string_view text);
+    // Removes one batch of the event log's oldest entries past its bound.
+    void TrimLog();
 
     // Writes (or, with nullopt, deletes) a value the device itself keeps in the
     // registry (phone state and the like), creating its key, and tells the
@@ -229,6 +231,10 @@ private:
     std::unordered_map<std::uint64_t, std::unique_ptr<Connection>> connections_;
     std::int64_t startedMono_ = 0;
     bool stopping_ = false;
+    // The event log's bound: appends since the last trim, and whether a trim
+    // is due (the loop runs one batch between requests until it is done).
+    int appendsSinceTrim_ = 0;
+    bool trimDue_ = true;  // a log over its bound from before is trimmed too
 };
 
 }  // namespace hw::host

@@ -21,9 +21,11 @@ void Usage(FILE* out) {
                  "  --foreground      print the device's event log as it happens; Ctrl-C stops\n"
                  "  --trace           write a line for every request and its answer to stderr:\n"
                  "                    the program, the request and its arguments, the status\n"
-                 "  --console-port N  serve the web console on 127.0.0.1:N (default: a free\n"
-                 "                    port; 'off' for none). Its address, with its access\n"
-                 "                    token, is printed and kept in run/console.url\n");
+                 "  --console-port N  serve the web console on 127.0.0.1:N (default: the port\n"
+                 "                    of the last start, or a free one; 'off' for none). Its\n"
+                 "                    address, with its access token, stays the same while\n"
+                 "                    console.address is in the device directory; it is\n"
+                 "                    printed and kept in run/console.url\n");
 }
 
 }  // namespace
@@ -73,10 +75,24 @@ int main(int argc, char** argv) {
     hw::console::ConsoleServer console(layout);
     std::filesystem::path url = layout.Run() / "console.url";
     if (consolePort >= 0) {
-        if (console.Start(consolePort, error)) {
+        // The same address as last time, so that an open page finds the device
+        // again: the stored token, and the stored port unless one is asked for.
+        const auto stored = hw::ConsoleAddressFile(layout.dir);
+        std::string why;
+        auto wanted = hw::LoadConsoleAddress(stored, why).value_or(hw::ConsoleAddress{});
+        if (!why.empty()) std::fprintf(stderr, "devicehost: %s\n", why.c_str());
+        const int storedPort = wanted.port;
+        if (consolePort > 0) wanted.port = consolePort;
+        if (console.Start(wanted, consolePort == 0, error)) {
+            if (storedPort && consolePort == 0 && console.Port() != storedPort)
+                std::fprintf(stderr,
+                             "devicehost: the console's port %d is taken by another program; "
+                             "the console moved to %s\n",
+                             storedPort, console.Address().c_str());
             // The address holds the access token: readable by the owner only,
-            // from the moment the file exists.
-            if (!hw::WritePrivateFile(url, console.Address() + "\n", error))
+            // from the moment each file exists.
+            if (!hw::SaveConsoleAddress(stored, {console.Port(), console.Token()}, error) ||
+                !hw::WritePrivateFile(url, console.Address() + "\n", error))
                 std::fprintf(stderr, "devicehost: %s\n", error.c_str());
             if (options.foreground) {
                 std::printf("Console: %s\n", console.Address().c_str());

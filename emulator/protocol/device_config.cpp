@@ -62,6 +62,7 @@ std::string DeviceConfig::Serialize() const {
         << "sim-pin = " << simPin << "\n"
         << "sim-pin-tries = " << simPinTries << "\n"
         << "radio-delay-ms = " << radioDelayMs << "\n"
+        << "event-log-rows = " << eventLogRows << "\n"
         << "storage-card = " << (storageCard ? "yes" : "no") << "\n"
         << "timezone = " << timeZone << "\n"
         << "system-ui = " << (systemUi ? "yes" : "no") << "\n"
@@ -127,6 +128,12 @@ bool DeviceConfig::Set(const std::string& key, const std::string& value, std::st
             return false;
         }
         radioDelayMs = int(n);
+    } else if (key == "event-log-rows") {
+        if (!ParseInt(value, 1000, 100000000, n)) {
+            error = "event-log-rows must be 1000 to 100000000 (entries the event log keeps)";
+            return false;
+        }
+        eventLogRows = n;
     } else if (key == "phone-lines") {
         if (value.empty() || value.front() == ',' || value.back() == ',' ||
             value.find(",,") != std::string::npos) {

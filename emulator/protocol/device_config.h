@@ -25,6 +25,9 @@ struct DeviceConfig {
     std::string simPin = "1234";  // empty: the SIM asks for no PIN
     int simPinTries = 3;          // wrong PINs before the SIM is blocked
     int radioDelayMs = 1500;      // device time a radio takes to switch
+    // The event log keeps this many of its newest entries (about 250 bytes
+    // each in device.db); the oldest go in small batches as new ones come.
+    long eventLogRows = 50000;
     bool storageCard = false;
     std::string timeZone = "Europe/Berlin";  // an IANA zone name
     // The phone's own system windows (home screen, phone window), started at

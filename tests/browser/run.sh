@@ -29,7 +29,7 @@ trap cleanup EXIT
 "$bin/emuctl" --device "$device/dev" start >/dev/null
 cp "$bin/keypad" "$device/dev/root/Windows/keypad.exe"
 "$bin/emuctl" --device "$device/dev" run '\Windows\keypad.exe' >/dev/null
-node "$here/console.test.mjs" "$(cat "$device/dev/run/console.url")"
+EMUCTL="$bin/emuctl" DEVICE="$device/dev" node "$here/console.test.mjs" "$(cat "$device/dev/run/console.url")"
 # In the sanitizer build the host and its program write their errors to the host's
 # log, and nobody else would see them.
 "$bin/emuctl" --device "$device/dev" stop >/dev/null

@@ -3,15 +3,19 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <chrono>
 #include <fstream>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <thread>
 
+#include "console_address.h"
 #include "test_device.h"
 #include "windows.h"
 
@@ -24,7 +28,13 @@ class ConsoleTest : public ::testing::Test {
 protected:
     void SetUp() override {
         device.StartHost();
-        // The host writes the console's address just after it starts listening.
+        ReadAddress();
+    }
+
+    // The address the running host serves: it writes it just after it starts
+    // listening.
+    void ReadAddress() {
+        address.clear();
         for (int i = 0; i < 500 && address.empty(); ++i) {
             std::ifstream in(device.Layout().Run() / "console.url");
             std::getline(in, address);
@@ -36,6 +46,13 @@ protected:
         size_t slash = address.find('/', portStart);
         port = std::stoi(address.substr(portStart, slash - portStart));
         base = address.substr(slash);  // "/TOKEN/"
+    }
+
+    // A restart of the host, as `emuctl stop` and `emuctl start` make it.
+    void RestartHost() {
+        device.StopHost();
+        device.StartHost();
+        ReadAddress();
     }
 
     TestDevice device;
@@ -151,6 +168,7 @@ TEST_F(ConsoleTest, TheAddressAndTheDeviceAreTheOwnersOnly) {
         {layout.Database(), 0600},
         {layout.dir / "host.log", 0600},
         {layout.ClockPage(), 0600},
+        {hw::ConsoleAddressFile(layout.dir), 0600},
     };
     for (const Case& c : cases) {
         struct stat st {};
@@ -236,6 +254,245 @@ TEST_F(ConsoleTest, AWaitingScreenRequestDoesNotHoldUpShutdown) {
     stopper.join();
     viewer.join();
     EXPECT_TRUE(endedInTime) << "the host did not end within 3 seconds of SIGTERM";
+}
+
+// The event log as the page reads it: everything after the last id it has,
+// a page back from the oldest it shows, the newest when it has nothing, and
+// any of these filtered by kind and text. Each entry comes once.
+TEST_F(ConsoleTest, TheLogIsReadAfterAnIdBackFromOneAndFiltered) {
+    httplib::Client client("127.0.0.1", port);
+    auto read = [&](const std::string& query) {
+        auto r = client.Get(base + "api/log?" + query);
+        EXPECT_TRUE(r) << query;
+        if (!r) return json::array();
+        EXPECT_EQ(r->status, 200) << query << ": " << r->body;
+        return json::parse(r->body, nullptr, false);
+    };
+    auto ids = [](const json& entries) {
+        std::vector<std::int64_t> out;
+        for (const auto& e : entries) out.push_back(e["id"].get<std::int64_t>());
+        return out;
+    };
+    const std::int64_t start = ids(read("limit=1")).at(0);
+    for (int i = 0; i < 30; ++i)
+        ASSERT_EQ(device.Emuctl(
+                      {"reg", "set", "HKCU\\Software\\Paging", "Step", "dword", std::to_string(i)}),
+                  0);
+    ASSERT_EQ(device.Emuctl({"radio", "bluetooth", "off"}), 0);
+    // The switch is done (its entries written) before the log is read.
+    ASSERT_TRUE(hw::test::WaitUntil([&] {
+        std::string out;
+        device.Emuctl({"radio"}, &out);
+        return out.find("bluetooth  off\n") != std::string::npos;
+    }));
+
+    // Following: pages of 7 after the last id seen, each entry once, in order.
+    json all = json::array();
+    for (std::int64_t last = start;;) {
+        json page = read("after=" + std::to_string(last) + "&limit=7");
+        ASSERT_LE(page.size(), 7u);
+        if (page.empty()) break;
+        for (const auto& e : page) all.push_back(e);
+        last = all.back()["id"];
+    }
+    const std::vector<std::int64_t> followed = ids(all);
+    ASSERT_GE(followed.size(), 31u);
+    for (size_t i = 1; i < followed.size(); ++i) ASSERT_GT(followed[i], followed[i - 1]);
+    // The newest, and pages back from there, meet what was followed.
+    json newest = read("limit=10");
+    ASSERT_EQ(newest.size(), 10u);
+    EXPECT_EQ(ids(newest).back(), followed.back());
+    json back = read("before=" + std::to_string(ids(newest).front()) + "&limit=10");
+    std::vector<std::int64_t> both = ids(back);
+    for (std::int64_t id : ids(newest)) both.push_back(id);
+    EXPECT_EQ(both, std::vector<std::int64_t>(followed.end() - 20, followed.end()));
+
+    // Filters: the kinds the page offers, and text in any case; what passes is
+    // what the same rule picks from everything followed.
+    auto lower = [](std::string t) {
+        for (char& ch : t) ch = char(std::tolower(static_cast<unsigned char>(ch)));
+        return t;
+    };
+    auto is = [](const json& e, const char* prefix) {
+        return e["kind"].get<std::string>().rfind(prefix, 0) == 0;
+    };
+    auto mentions = [&](const json& e, const char* word) {
+        return lower(e["kind"].get<std::string>() + " " + e["text"].get<std::string>())
+                   .find(word) != std::string::npos;
+    };
+    const std::string after = "&after=" + std::to_string(start);
+    struct Case {
+        std::string query;
+        std::function<bool(const json&)> passes;
+        size_t atLeast;
+    } cases[] = {
+        {"kinds=registry&text=paging" + after,
+         [&](const json& e) { return is(e, "registry.") && mentions(e, "paging"); }, 30},
+        {"kinds=radio" + after, [&](const json& e) { return is(e, "radio.") || is(e, "sim."); }, 1},
+        {"kinds=radio,registry&text=PAGING" + after,
+         [&](const json& e) {
+             return (is(e, "radio.") || is(e, "sim.") || is(e, "registry.")) &&
+                    mentions(e, "paging");
+         },
+         30},
+        {"kinds=call" + after,
+         [&](const json& e) { return is(e, "call.") || is(e, "line.") || is(e, "sms."); }, 0},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::int64_t> expected;
+        for (const auto& e : all)
+            if (c.passes(e)) expected.push_back(e["id"]);
+        EXPECT_GE(expected.size(), c.atLeast) << c.query;
+        EXPECT_EQ(ids(read(c.query + "&limit=1000")), expected) << c.query;
+    }
+    // A query the server cannot read is refused with its reason.
+    auto bad = client.Get(base + "api/log?kinds=weather");
+    ASSERT_TRUE(bad);
+    EXPECT_EQ(bad->status, 400);
+    EXPECT_NE(bad->body.find("no kind 'weather'"), std::string::npos) << bad->body;
+}
+
+// The console's address without its last slash leads to the page; a wrong
+// token gets a short page that says what to do, and no device state.
+TEST_F(ConsoleTest, AWrongAddressSaysWhatToDo) {
+    httplib::Client client("127.0.0.1", port);
+    const std::string token = base.substr(1, base.size() - 2);
+    auto noSlash = client.Get("/" + token);
+    ASSERT_TRUE(noSlash);
+    EXPECT_EQ(noSlash->status, 301);
+    EXPECT_EQ(noSlash->get_header_value("Location"), base);
+    for (const std::string& path :
+         {std::string("/"), std::string("/0123456789abcdef0123456789abcdef/"),
+          "/" + token.substr(1) + "/api/status", std::string("/favicon.ico")}) {
+        auto r = client.Get(path);
+        ASSERT_TRUE(r) << path;
+        EXPECT_EQ(r->status, 404) << path;
+        EXPECT_NE(r->body.find("Run <code>emuctl console</code>"), std::string::npos) << r->body;
+        EXPECT_EQ(r->body.find(token), std::string::npos) << path;
+        EXPECT_EQ(r->body.find("Hushwarden device"), std::string::npos) << path;
+    }
+}
+
+// A restart keeps the console's address, so an open page finds the device
+// again; a new token is taken at the next start, and the old one is refused.
+TEST_F(ConsoleTest, TheAddressOutlivesARestartUntilANewToken) {
+    const std::string first = address;
+    RestartHost();
+    EXPECT_EQ(address, first);
+    {
+        httplib::Client client("127.0.0.1", port);
+        auto r = client.Get(base + "api/status");
+        ASSERT_TRUE(r);
+        EXPECT_EQ(r->status, 200);
+    }
+    std::string out;
+    ASSERT_EQ(device.Emuctl({"console"}, &out), 0);
+    EXPECT_EQ(out, first + "\n");
+
+    ASSERT_EQ(device.Emuctl({"console", "--new-token"}, &out), 0) << out;
+    EXPECT_NE(out.find("restart it for the new one"), std::string::npos) << out;
+    const std::string announced = out.substr(0, out.find('\n'));
+    EXPECT_NE(announced, first);
+    RestartHost();
+    EXPECT_EQ(address, announced);
+    EXPECT_EQ(address.substr(0, address.rfind('/', address.size() - 2)),
+              first.substr(0, first.rfind('/', first.size() - 2)))
+        << "the port stays";
+    httplib::Client client("127.0.0.1", port);
+    const std::string oldBase = first.substr(first.rfind('/', first.size() - 2));
+    auto old = client.Get(oldBase + "api/status");
+    ASSERT_TRUE(old);
+    EXPECT_EQ(old->status, 404);
+    auto fresh = client.Get(base + "api/status");
+    ASSERT_TRUE(fresh);
+    EXPECT_EQ(fresh->status, 200);
+}
+
+// A stored port that another program has taken meanwhile is given up for a
+// free one, and the host says so; the console never shares a port.
+TEST_F(ConsoleTest, ATakenPortMovesTheConsoleAndSaysSo) {
+    const int stored = port;
+    device.StopHost();
+    httplib::Server squatter;
+    squatter.set_socket_options([](int sock) {
+        int yes = 1;
+        ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    });
+    ASSERT_TRUE(squatter.bind_to_port("127.0.0.1", stored));
+    std::thread listening([&] { squatter.listen_after_bind(); });
+    device.StartHost();
+    ReadAddress();
+    squatter.stop();
+    listening.join();
+    EXPECT_NE(port, stored);
+    std::ifstream log(device.Dir() / "host.log");
+    std::string text((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("the console's port " + std::to_string(stored) + " is taken"),
+              std::string::npos)
+        << text;
+    std::string out;
+    ASSERT_EQ(device.Emuctl({"console"}, &out), 0);
+    EXPECT_EQ(out, address + "\n");
+    httplib::Client client("127.0.0.1", port);
+    auto r = client.Get(base + "api/status");
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->status, 200);
+}
+
+// The radios' switches and the SIM's PIN, as emuctl radio and emuctl sim give
+// them; the keypad lock and the volumes as levels.
+TEST_F(ConsoleTest, RadiosSimKeypadLockAndVolumesFromThePanel) {
+    httplib::Client client("127.0.0.1", port);
+    auto get = [&](const std::string& path) {
+        auto r = client.Get(base + path);
+        EXPECT_TRUE(r) << path;
+        return r ? json::parse(r->body, nullptr, false) : json();
+    };
+    json radios = get("api/radios");
+    ASSERT_TRUE(radios["radios"].is_array()) << radios;
+    std::uint32_t bluetooth = 0;
+    for (const auto& r : radios["radios"])
+        if (r["name"] == "Bluetooth radio") bluetooth = r["type"];
+    ASSERT_NE(bluetooth, 0u) << radios;
+    auto set = client.Post(base + "api/radio", json{{"type", bluetooth}, {"on", false}}.dump(),
+                           "application/json");
+    ASSERT_TRUE(set);
+    EXPECT_EQ(set->status, 200) << set->body;
+    EXPECT_TRUE(hw::test::WaitUntil([&] {
+        std::string out;
+        device.Emuctl({"radio"}, &out);
+        return out.find("bluetooth  off\n") != std::string::npos;
+    })) << "the switch did not reach the radio";
+    auto none = client.Post(base + "api/radio", R"({"type": 77, "on": true})", "application/json");
+    ASSERT_TRUE(none);
+    EXPECT_EQ(none->status, 404);
+
+    struct Case {
+        const char* pin;
+        int status;
+        const char* says;
+        unsigned triesLeft;
+    } pins[] = {
+        {"12ab", 400, "a PIN is 4 to 8 digits, got '12ab' (no try used)", 3},
+        {"0000", 409, "wrong PIN, 2 tries left", 2},
+        {"1234", 200, "", 3},  // the right PIN gives the tries back
+        {"1234", 409, "the SIM does not ask for its PIN now", 3},
+    };
+    for (const Case& c : pins) {
+        auto r = client.Post(base + "api/sim", json{{"unlock", c.pin}}.dump(), "application/json");
+        ASSERT_TRUE(r);
+        EXPECT_EQ(r->status, c.status) << c.pin << ": " << r->body;
+        EXPECT_EQ(json::parse(r->body).value("error", ""), c.says) << c.pin;
+        EXPECT_EQ(get("api/radios")["sim"]["triesLeft"], c.triesLeft) << c.pin;
+    }
+
+    json sound = get("api/sound");
+    EXPECT_EQ(sound["keypadLocked"], false);
+    for (const char* name : {"Volume", "Ringer"}) EXPECT_EQ(sound["levels"][name], 3) << sound;
+    auto lock = client.Post(base + "api/key", R"({"key": "0x85"})", "application/json");
+    ASSERT_TRUE(lock);
+    EXPECT_EQ(lock->status, 200);
+    EXPECT_TRUE(hw::test::WaitUntil([&] { return get("api/sound")["keypadLocked"] == true; }));
 }
 
 }  // namespace
