@@ -144,6 +144,7 @@ int Host::Run() {
             }
         }
         ExpireWaits();
+        KeepRinging();
     }
     Shutdown();
     return 0;
@@ -153,7 +154,7 @@ int Host::NextTimeoutMs() const {
     std::optional<std::int64_t> next;
     for (std::optional<std::int64_t> due :
          {mutexes_.NextDeadline(), processes_.NextWaitDeadline(), sends_.NextDeadline(),
-          input_.HookDeadline(), radios_->NextDue(), clock_->NextSave()})
+          input_.HookDeadline(), radios_->NextDue(), clock_->NextSave(), nextRingCheck_})
         if (due && (!next || *due < *next)) next = due;
     if (!next) return -1;  // idle: sleep until something happens
     std::int64_t wait = (*next - MonotonicNs() + 999999) / 1000000;
