@@ -9,8 +9,11 @@
 //               moment over the screen.
 //   Record      the device has no voice recorder: the press is logged and a
 //               short notice says so.
-//   Home, End   bring the home screen back when no call is there; End rejects
-//               a ringing call or ends an active one first. Talk answers a
+//   Home        brings the home screen back when no call is there, once the
+//               key reaches the program in front (a hook that eats it, or a
+//               hot key, keeps the program's own use of the key). End rejects
+//               a ringing call or ends an active one, and otherwise goes to
+//               the program in front (the phone window goes home with it). Talk answers a
 //               ringing call (and is then the phone's alone).
 //   Key lock    locks and unlocks the keypad (keypad_lock.h); a key of the
 //               device pressed while it is locked shows how to unlock.
@@ -44,7 +47,7 @@ const char* ModeName(std::uint32_t mode) {
 
 }  // namespace
 
-bool Host::OnDeviceKey(const proto::KeyInput& r) {
+bool Host::OnDeviceKey(const proto::KeyInput& r, bool& home) {
     bool press = r.down && r.repeat == 0;
     if (r.vk == kVkPower && r.hardware) {
         OnPowerKey(r.down, r.repeat);
@@ -76,8 +79,10 @@ bool Host::OnDeviceKey(const proto::KeyInput& r) {
         Log("key.record", "the record key: this device has no voice recorder");
         ShowNotice({u"No voice recorder", u"", std::nullopt, 0});
     }
-    if ((r.vk == kVkHome || r.vk == kVkEnd) && !hadCall && !phone_->Call())
-        PostToHome(proto::kWmShowHome);
+    // End is left to the program in front: the scheduler's action key is End
+    // by default, and a single press it lets through is typed again for the
+    // window in front, which must still be there to get it.
+    home = r.vk == kVkHome && !phone_->Call();
     return true;
 }
 

@@ -34,6 +34,7 @@ void Host::DriveInput() {
                     SendEvent(w->connection, proto::InputMessageEvent{
                                                  w->hwnd, step.key.down ? kWmKeyDown : kWmKeyUp,
                                                  step.key.vk, KeyLParam(step.key)});
+                if (step.key.home) PostToHome(proto::kWmShowHome);
                 continue;
             }
         }
@@ -47,8 +48,9 @@ std::optional<proto::KeyInput::Reply> Host::Handle(Connection&, std::uint32_t,
         Log("key.ignored", "key " + std::to_string(r.vk) + ": the keyboard is switched off");
         return proto::KeyInput::Reply{kOk};
     }
-    if (!OnDeviceKey(r)) return proto::KeyInput::Reply{kOk};
-    input_.Push(Key{r.vk, r.down, r.repeat, !r.hardware});
+    bool home = false;
+    if (!OnDeviceKey(r, home)) return proto::KeyInput::Reply{kOk};
+    input_.Push(Key{r.vk, r.down, r.repeat, !r.hardware, home});
     DriveInput();
     return proto::KeyInput::Reply{kOk};
 }

@@ -199,8 +199,9 @@ private:
 
     // The device's own keys (handlers_device_keys.cpp): what the phone does
     // with a key besides passing it on; false when it takes the key for
-    // itself and the key goes no further.
-    bool OnDeviceKey(const proto::KeyInput& key);
+    // itself and the key goes no further. `home`: the key brings the home
+    // screen back once it reaches the focus window.
+    bool OnDeviceKey(const proto::KeyInput& key, bool& home);
     void OnPowerKey(bool down, std::uint32_t repeat);
     void StepRinger(bool up);
     void PostToHome(std::uint32_t msg);

@@ -183,11 +183,6 @@ TEST_F(OptionsStory, ChangesTakeEffectAtOnceAndSurviveARestart) {
         SCOPED_TRACE(when);
         EXPECT_EQ(DoublePress("star"), kTwentyPastThree) << "the new action key announces";
         EXPECT_TRUE(DoublePress("end").empty()) << "the old one no longer does";
-        // End with no call is the phone's way home too: the home screen came
-        // in front, and the program is brought back.
-        ASSERT_TRUE(WaitFor([] { return GetForegroundWindow() != Main(); }));
-        ASSERT_TRUE(SetForegroundWindow(Main()));
-        ASSERT_TRUE(WaitFor([] { return GetForegroundWindow() == Main(); }));
         std::int64_t before = LastLogId();
         Emuctl({"time", "rate", "10"});
         DWORD lastKey = GetTickCount();

@@ -193,7 +193,7 @@ TEST(DeviceKeys, TheRecordKeySaysThereIsNoRecorder) {
     EXPECT_TRUE(NoticeShown(device));
 }
 
-TEST(DeviceKeys, HomeAndEndBringTheHomeScreenBackFromAProgram) {
+TEST(DeviceKeys, HomeBringsTheHomeScreenBackFromAProgram) {
     TestDevice device(WithoutSimPin(), SystemUi::On);
     device.Install("keypad", "\\Windows\\keypad.exe");
     device.StartHost();
@@ -203,7 +203,7 @@ TEST(DeviceKeys, HomeAndEndBringTheHomeScreenBackFromAProgram) {
     ASSERT_EQ(device.Emuctl({"run", "\\Windows\\keypad.exe"}, &out), 0) << out;
     HWND program = WaitForWindow(u"Keypad");
     ASSERT_TRUE(program);
-    for (const char* key : {"home", "end"}) {
+    for (const char* key : {"home"}) {
         SCOPED_TRACE(key);
         ASSERT_TRUE(SetForegroundWindow(program));
         ASSERT_TRUE(InFront(program));
