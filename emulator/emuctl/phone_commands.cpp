@@ -16,10 +16,13 @@ std::string Show(const std::u16string& text) {
 int ShowCall() {
     auto reply = platform::CallHost(hw::proto::CallState{});
     if (!reply) return Fail("call: the device did not answer");
+    std::string caller = (reply->number.empty() ? "withheld" : Show(reply->number)) +
+                         (reply->name.empty() ? "" : " \"" + Show(reply->name) + "\"");
     if (reply->state == hw::proto::kCallRinging)
-        std::printf("ringing: %s%s\n",
-                    reply->number.empty() ? "withheld" : Show(reply->number).c_str(),
-                    reply->name.empty() ? "" : (" \"" + Show(reply->name) + "\"").c_str());
+        std::printf("ringing: %s\n", caller.c_str());
+    else if (reply->state == hw::proto::kCallActive)
+        std::printf("active: %s, %lld s\n", caller.c_str(),
+                    static_cast<long long>(reply->durationMs / 1000));
     else
         std::printf("no call\n");
     if (reply->forwardTo.empty())
@@ -33,18 +36,19 @@ int ShowCall() {
 
 int Call(const Context& c, const Args& args) {
     static const char* usage =
-        "usage: emuctl call [incoming NUMBER [--name NAME] | incoming --withheld | end]\n"
-        "  (nothing)  the call that rings, if any, and the forwarding\n"
+        "usage: emuctl call [incoming NUMBER [--name NAME] | incoming --withheld | answer | end]\n"
+        "  (nothing)  the call that rings or is active, if any, and the forwarding\n"
         "  incoming   a call comes in from NUMBER; --name is the caller's contact name.\n"
         "             --withheld: the caller withholds the number (the phone publishes\n"
         "             it as an empty text, with no name).\n"
         "             While forwarding is on the call is forwarded and never rings.\n"
+        "  answer     the ringing call is answered, as with the Talk key\n"
         "  end        the caller hangs up\n";
     if (WantsHelp(args, usage)) return 0;
-    if (!args.empty() && args[0] != "incoming" && args[0] != "end")
-        return Fail("call: expected incoming or end (see emuctl call --help)");
-    if (!args.empty() && args[0] == "end" && args.size() != 1)
-        return Fail("call end: unexpected argument '" + args[1] + "'");
+    if (!args.empty() && args[0] != "incoming" && args[0] != "end" && args[0] != "answer")
+        return Fail("call: expected incoming, answer or end (see emuctl call --help)");
+    if (!args.empty() && (args[0] == "end" || args[0] == "answer") && args.size() != 1)
+        return Fail("call " + args[0] + ": unexpected argument '" + args[1] + "'");
     std::u16string number, name;
     if (!args.empty() && args[0] == "incoming") {
         if (args.size() < 2)
@@ -68,7 +72,13 @@ int Call(const Context& c, const Args& args) {
     if (args[0] == "end") {
         auto reply = platform::CallHost(hw::proto::CallEnd{});
         if (!reply) return Fail("call end: the device did not answer");
-        if (reply->status != 0) return Fail("call end: no call is ringing");
+        if (reply->status != 0) return Fail("call end: there is no call");
+        return 0;
+    }
+    if (args[0] == "answer") {
+        auto reply = platform::CallHost(hw::proto::CallAnswer{});
+        if (!reply) return Fail("call answer: the device did not answer");
+        if (reply->status != 0) return Fail("call answer: no call is ringing");
         return 0;
     }
     auto reply = platform::CallHost(hw::proto::CallIncoming{number, name});

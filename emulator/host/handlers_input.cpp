@@ -1,7 +1,6 @@
 // Keyboard input: keys from the device's keys and from keybd_event, low-level
 // hooks, hot keys and the way to the foreground program.
 #include "host.h"
-#include "keypad_lock.h"
 #include "status_codes.h"
 
 namespace hw::host {
@@ -35,6 +34,7 @@ void Host::DriveInput() {
                     SendEvent(w->connection, proto::InputMessageEvent{
                                                  w->hwnd, step.key.down ? kWmKeyDown : kWmKeyUp,
                                                  step.key.vk, KeyLParam(step.key)});
+                if (step.key.home) PostToHome(proto::kWmShowHome);
                 continue;
             }
         }
@@ -48,11 +48,9 @@ std::optional<proto::KeyInput::Reply> Host::Handle(Connection&, std::uint32_t,
         Log("key.ignored", "key " + std::to_string(r.vk) + ": the keyboard is switched off");
         return proto::KeyInput::Reply{kOk};
     }
-    // The phone hears the End key whatever program gets it: it rejects a ringing call.
-    if (r.vk == kVkEnd && r.down && r.repeat == 0) OnEndKey();
-    // The key-lock key locks and unlocks the keypad, whoever gets the key itself.
-    if (r.vk == kVkKeyLock && r.down && r.repeat == 0) PressKeyLockKey(*this);
-    input_.Push(Key{r.vk, r.down, r.repeat, !r.hardware});
+    bool home = false;
+    if (!OnDeviceKey(r, home)) return proto::KeyInput::Reply{kOk};
+    input_.Push(Key{r.vk, r.down, r.repeat, !r.hardware, home});
     DriveInput();
     return proto::KeyInput::Reply{kOk};
 }

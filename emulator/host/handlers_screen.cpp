@@ -1,5 +1,6 @@
 // The screen: what the status bar shows and the composed picture.
 #include "host.h"
+#include "keypad_lock.h"
 #include "local_time.h"
 #include "status_codes.h"
 
@@ -43,6 +44,8 @@ ScreenInputs Host::ScreenNow() {
     in.bar.phoneRadio = radios_->StateOf(kPhoneRadio);
     in.bar.bluetooth = radios_->StateOf(kBluetoothRadio);
     in.bar.wifi = radios_->StateOf(kWifiRadio);
+    in.bar.keypadLocked = KeypadLocked(*this);
+    if (notice_ && MonotonicNs() < noticeUntil_) in.notice = notice_;
     return in;
 }
 

@@ -158,6 +158,7 @@ int Host::Run() {
         }
         ExpireWaits();
         if (trimDue_) TrimLog();
+        KeepRinging();
     }
     Shutdown();
     return 0;
@@ -167,7 +168,7 @@ int Host::NextTimeoutMs() const {
     std::optional<std::int64_t> next;
     for (std::optional<std::int64_t> due :
          {mutexes_.NextDeadline(), processes_.NextWaitDeadline(), sends_.NextDeadline(),
-          input_.HookDeadline(), radios_->NextDue(), clock_->NextSave()})
+          input_.HookDeadline(), radios_->NextDue(), clock_->NextSave(), nextRingCheck_})
         if (due && (!next || *due < *next)) next = due;
     if (trimDue_) return 0;  // the event log is trimmed before the host sleeps
     if (!next) return -1;    // idle: sleep until something happens

@@ -26,6 +26,7 @@
 #include "database.h"
 #include "device_clock.h"
 #include "device_config.h"
+#include "device_keys.h"
 #include "event_log.h"
 #include "input_router.h"
 #include "messages.h"
@@ -193,7 +194,25 @@ private:
 
     // The phone line and calls (handlers_phone.cpp).
     void ClearCallState();
-    void OnEndKey();
+    // The End key: rejects a ringing call or ends an active one; false when
+    // there was no call.
+    bool OnEndKey();
+    // Answers the ringing call; `how` says by what, for the event log.
+    void AnswerCall(std::string_view how);
+    // Starts the ring tone again when it has ended while the call still rings.
+    void KeepRinging();
+    void TellCallChanged();
+
+    // The device's own keys (handlers_device_keys.cpp): what the phone does
+    // with a key besides passing it on; false when it takes the key for
+    // itself and the key goes no further. `home`: the key brings the home
+    // screen back once it reaches the focus window.
+    bool OnDeviceKey(const proto::KeyInput& key, bool& home);
+    void OnPowerKey(bool down, std::uint32_t repeat);
+    void StepRinger(bool up);
+    void PostToHome(std::uint32_t msg);
+    // Shows `notice` over the screen for a moment (and logs it).
+    void ShowNotice(ScreenNotice notice);
 
     // The screen (handlers_screen.cpp).
     ScreenInputs ScreenNow();
@@ -235,6 +254,11 @@ private:
     // is due (the loop runs one batch between requests until it is done).
     int appendsSinceTrim_ = 0;
     bool trimDue_ = true;  // a log over its bound from before is trimmed too
+    std::optional<std::int64_t> nextRingCheck_;  // host monotonic time, while a call rings
+    PowerKey powerKey_;
+    bool talkTaken_ = false;  // the Talk key held down answered a call
+    std::optional<ScreenNotice> notice_;
+    std::int64_t noticeUntil_ = 0;  // host monotonic time the notice goes
 };
 
 }  // namespace hw::host

@@ -23,6 +23,10 @@ struct Key {
     bool down = false;
     std::uint32_t repeat = 0;
     bool injected = false;  // a program's keybd_event, not the device's keys
+    // Home or End of the device's keys with no call: the device brings the
+    // home screen back once the key reaches the focus window (not when a hook
+    // eats it or a hot key takes it).
+    bool home = false;
 };
 
 // The lParam of a key message: repeat count 1, bit 30 the previous state, bit 31

@@ -25,4 +25,9 @@ void PressKeyLockKey(Host& host) {
     host.Log("keypad.lock", lock ? "keypad locked" : "keypad unlocked");
 }
 
+bool KeypadLocked(Host& host) {
+    return host.ReadDeviceDword(RegRoot::LocalMachine, kStateKey, kLockValue).value_or(0) &
+           kKeyLockBit;
+}
+
 }  // namespace hw::host

@@ -2,8 +2,10 @@
 // keypad and, pressed again, unlocks it. The lock is published where programs
 // look for it: bit 1 (2) of "Lock" under HKLM\System\State, and "L" under
 // HKLM\Security\Phone, which reads 3 while the lock is shown and 0 otherwise.
-// Keys still travel as usual while the keypad is locked; the lock is state
-// only, with its changes in the event log ("keypad.lock").
+// Keys still travel as usual while the keypad is locked; the device shows a
+// padlock on the status bar and, for a key of the device pressed meanwhile, a
+// short hint that says how to unlock. Its changes are in the event log
+// ("keypad.lock").
 #pragma once
 
 #include <cstdint>
@@ -16,5 +18,8 @@ inline constexpr std::uint32_t kVkKeyLock = 0x85;
 
 // A press of the key-lock key: toggles the keypad lock.
 void PressKeyLockKey(Host& host);
+
+// Whether the keypad is locked now.
+bool KeypadLocked(Host& host);
 
 }  // namespace hw::host

@@ -68,9 +68,15 @@ bool ValidNumber(std::u16string_view number) {
 PhoneLine::PhoneLine(std::vector<std::u16string> lines, Database& db, LogSink log)
     : lines_(std::move(lines)), db_(db), log_(std::move(log)) {}
 
-std::optional<RingingCall> PhoneLine::End() {
-    std::optional<RingingCall> ended = std::move(ringing_);
-    ringing_.reset();
+bool PhoneLine::Answer(std::int64_t nowMs) {
+    if (!Ringing()) return false;
+    call_->answeredMs = nowMs;
+    return true;
+}
+
+std::optional<PhoneCall> PhoneLine::End() {
+    std::optional<PhoneCall> ended = std::move(call_);
+    call_.reset();
     return ended;
 }
 

@@ -1,6 +1,6 @@
-// The phone line: its line devices, the call that is ringing and the values the
-// phone publishes about it under HKEY_LOCAL_MACHINE\System\State\Phone, the
-// forwarding of calls and the text messages sent.
+// The phone line: its line devices, the call (ringing, or answered and
+// active) and the values the phone publishes about it under HKEY_LOCAL_MACHINE\System\State\Phone,
+// the forwarding of calls and the text messages sent.
 //
 // The host answers for the network too: a call "comes in" when emuctl or the
 // console says so, and unconditional forwarding is the subscriber's setting at
@@ -22,7 +22,8 @@ namespace hw::host {
 class Database;
 
 // Bits of the phone's "Status" value. Programs test the call-active bit to
-// learn whether the phone is busy with a call, a ringing one included.
+// learn whether the phone is busy with a call, a ringing one included; the
+// incoming-call bit is set only while the call rings, not once it is answered.
 inline constexpr std::uint32_t kPhoneStatusIncomingCall = 0x00010000;
 inline constexpr std::uint32_t kPhoneStatusCallActive = 0x20000000;
 
@@ -32,16 +33,21 @@ inline constexpr std::u16string_view kCallerNameValue = u"Incoming Caller Name";
 inline constexpr std::u16string_view kLastCallerNumberValue = u"Last Incoming Caller Number";
 inline constexpr std::u16string_view kPhoneStatusValue = u"Status";
 
-// The End key: pressed while a call rings, it rejects the call.
+// The End key: pressed while a call rings, it rejects the call, and it ends an
+// answered one. The Talk key answers a ringing call.
 inline constexpr std::uint32_t kVkEnd = 0x73;
+inline constexpr std::uint32_t kVkTalk = 0x72;
 
 // A caller who withholds the number comes with an empty number, and has no
 // contact name. The phone still publishes the call, the number as an empty
 // text, so that watchers of "Incoming Caller Number" hear of it.
-struct RingingCall {
-    std::u16string number;     // empty when the caller withholds it
-    std::u16string name;       // the caller's contact name; empty when unknown
-    std::int64_t sinceMs = 0;  // device time
+struct PhoneCall {
+    std::u16string number;                   // empty when the caller withholds it
+    std::u16string name;                     // the caller's contact name; empty when unknown
+    std::int64_t sinceMs = 0;                // device time it began to ring
+    std::optional<std::int64_t> answeredMs;  // device time it was answered
+
+    bool Active() const { return answeredMs.has_value(); }
 };
 
 // The line devices of a "phone-lines" config text ("Cellular Line,Cellular Line").
@@ -60,10 +66,14 @@ public:
     PhoneLine(std::vector<std::u16string> lines, Database& db, LogSink log);
 
     const std::vector<std::u16string>& Lines() const { return lines_; }
-    const std::optional<RingingCall>& Ringing() const { return ringing_; }
-    void Ring(RingingCall call) { ringing_ = std::move(call); }
-    // Ends the ringing call; nullopt when none was ringing.
-    std::optional<RingingCall> End();
+    // The call, ringing or active; nullopt when there is none.
+    const std::optional<PhoneCall>& Call() const { return call_; }
+    bool Ringing() const { return call_ && !call_->Active(); }
+    void Ring(PhoneCall call) { call_ = std::move(call); }
+    // Answers the ringing call at device time `nowMs`; false when none rings.
+    bool Answer(std::int64_t nowMs);
+    // Ends the call, ringing or active; nullopt when there was none.
+    std::optional<PhoneCall> End();
 
     // The number calls are forwarded to; empty when they are not.
     std::u16string ForwardNumber() const;
@@ -88,7 +98,7 @@ private:
     std::vector<std::u16string> lines_;
     Database& db_;
     LogSink log_;
-    std::optional<RingingCall> ringing_;
+    std::optional<PhoneCall> call_;
 };
 
 }  // namespace hw::host

@@ -57,13 +57,30 @@ TEST(PhoneLineNames, TheConfigNamesTheLineDevicesInOrder) {
 TEST_F(PhoneLineTest, ACallRingsUntilItEnds) {
     EXPECT_FALSE(phone_->Ringing());
     EXPECT_FALSE(phone_->End());
-    phone_->Ring({u"+49 171 5551234", u"Anna", 5000});
+    phone_->Ring({u"+49 171 5551234", u"Anna", 5000, std::nullopt});
     ASSERT_TRUE(phone_->Ringing());
-    EXPECT_EQ(phone_->Ringing()->name, u"Anna");
-    std::optional<RingingCall> ended = phone_->End();
+    EXPECT_EQ(phone_->Call()->name, u"Anna");
+    std::optional<PhoneCall> ended = phone_->End();
     ASSERT_TRUE(ended);
     EXPECT_EQ(ended->sinceMs, 5000);
+    EXPECT_FALSE(ended->Active());
     EXPECT_FALSE(phone_->Ringing());
+    EXPECT_FALSE(phone_->Call());
+}
+
+TEST_F(PhoneLineTest, AnAnsweredCallIsActiveUntilItEnds) {
+    EXPECT_FALSE(phone_->Answer(1000)) << "nothing rings";
+    phone_->Ring({u"+49 171 5551234", u"", 5000, std::nullopt});
+    ASSERT_TRUE(phone_->Answer(6200));
+    EXPECT_FALSE(phone_->Ringing());
+    ASSERT_TRUE(phone_->Call());
+    EXPECT_TRUE(phone_->Call()->Active());
+    EXPECT_FALSE(phone_->Answer(7000)) << "answered once";
+    EXPECT_EQ(phone_->Call()->answeredMs, 6200);
+    std::optional<PhoneCall> ended = phone_->End();
+    ASSERT_TRUE(ended);
+    EXPECT_EQ(ended->answeredMs, 6200);
+    EXPECT_FALSE(phone_->Call());
 }
 
 TEST_F(PhoneLineTest, ForwardingIsSetOnALineKeptAcrossRestartsAndCancelled) {

@@ -120,6 +120,12 @@ std::uint64_t Screen::Stamp(const ScreenInputs& in) {
         Mix(seed, std::hash<std::string>{}(in.bar.clock));
         Mix(seed, std::uint64_t(in.bar.ringer));
         Mix(seed, in.waitCursor);
+        Mix(seed, in.bar.keypadLocked);
+        Mix(seed, in.notice.has_value());
+        if (in.notice) {
+            Mix(seed, std::hash<std::u16string>{}(in.notice->title + u"\n" + in.notice->text));
+            Mix(seed, std::uint64_t(std::uint32_t(in.notice->level.value_or(-1))));
+        }
         for (const auto& radio : {in.bar.phoneRadio, in.bar.bluetooth, in.bar.wifi})
             Mix(seed, radio ? 2u + *radio : 0u);
     }
@@ -149,6 +155,7 @@ const Surface& Screen::Compose(const ScreenInputs& in) {
     }
     PaintStatusBar(s, in.bar);
     if (in.waitCursor) PaintWaitCursor(s);
+    if (in.notice) PaintScreenNotice(s, *in.notice);
     return s;
 }
 

@@ -11,11 +11,13 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "device_config.h"
+#include "screen_notice.h"
 #include "status_bar.h"
 #include "surface.h"
 
@@ -35,6 +37,7 @@ struct ScreenInputs {
     bool dark = false;                // the device is asleep
     bool waitCursor = false;          // the foreground program shows the wait cursor
     StatusBarState bar;
+    std::optional<ScreenNotice> notice;  // over everything, for a moment
 };
 
 class Screen {

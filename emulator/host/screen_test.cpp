@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <vector>
 
@@ -69,6 +70,41 @@ TEST_F(ScreenTest, WindowsOfSeveralProgramsAreComposedBackToFront) {
     in.layers.pop_back();
     EXPECT_NE(screen.Stamp(in), stamp);
     EXPECT_EQ(screen.Compose(in).At(100, 150), 0x0000FFu);
+}
+
+// A notice and the keypad's padlock are drawn over the picture, and each
+// changes the stamp: a screen that waits for a change sees them come and go.
+TEST_F(ScreenTest, ANoticeAndThePadlockShowOverThePictureAndChangeTheStamp) {
+    DeviceLayout layout{dir_};
+    WriteFramebuffer(layout, 10, 0x0000FF, 240, 320);
+    Screen screen(layout, 240, 320);
+    ScreenInputs in;
+    in.pid = 10;
+    in.layers = {{10, {0, 0, 240, 320}}};
+    auto copy = [&] {
+        return std::vector<platform::gdi::Pixel>(screen.Compose(in).Row(0),
+                                                 screen.Compose(in).Row(0) + 240 * 320);
+    };
+    std::uint64_t plain = screen.Stamp(in);
+    std::vector<platform::gdi::Pixel> before = copy();
+    EXPECT_EQ(before[160 * 240 + 16], 0x0000FFu);
+
+    in.notice = ScreenNotice{u"Ringer volume", u"", 4, 5};
+    std::uint64_t shown = screen.Stamp(in);
+    EXPECT_NE(shown, plain);
+    EXPECT_EQ(screen.Compose(in).At(16, 160), 0x202830u) << "the notice's box";
+    in.notice->level = 3;
+    EXPECT_NE(screen.Stamp(in), shown) << "another level is another picture";
+    in.notice.reset();
+    EXPECT_EQ(screen.Stamp(in), plain);
+    EXPECT_EQ(copy(), before) << "a notice that went leaves no trace";
+
+    in.bar.keypadLocked = true;
+    EXPECT_NE(screen.Stamp(in), plain);
+    std::vector<platform::gdi::Pixel> locked = copy();
+    EXPECT_NE(locked, before) << "no padlock";
+    // The padlock is on the status bar only.
+    EXPECT_TRUE(std::equal(locked.begin() + 40 * 240, locked.end(), before.begin() + 40 * 240));
 }
 
 }  // namespace

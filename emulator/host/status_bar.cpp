@@ -94,6 +94,16 @@ void RingerIcon(const Pen& pen, RingerMode mode) {
     }
 }
 
+// A padlock: the keypad is locked.
+void LockIcon(const Pen& pen) {
+    pen.Line(4, 8, 4, 5, kInkColor);
+    pen.Line(4, 5, 7, 2, kInkColor);
+    pen.Line(7, 2, 10, 5, kInkColor);
+    pen.Line(10, 5, 10, 8, kInkColor);
+    pen.Box(2, 8, 11, 8, kInkColor);
+    pen.Box(6, 10, 3, 3, kBarColor);
+}
+
 }  // namespace
 
 void PaintStatusBar(Surface& screen, const StatusBarState& state) {
@@ -123,6 +133,7 @@ void PaintStatusBar(Surface& screen, const StatusBarState& state) {
         right -= gap;
     };
     icon([&](const Pen& pen) { RingerIcon(pen, state.ringer); });
+    if (state.keypadLocked) icon([&](const Pen& pen) { LockIcon(pen); });
     if (state.wifi) icon([&](const Pen& pen) { WifiIcon(pen, *state.wifi); });
     if (state.bluetooth) icon([&](const Pen& pen) { BluetoothIcon(pen, *state.bluetooth); });
     if (state.phoneRadio) icon([&](const Pen& pen) { PhoneIcon(pen, *state.phoneRadio); });

@@ -1,5 +1,6 @@
 // The status bar the device shows above every program: the foreground
-// window's title, the radios, the ringer and the clock.
+// window's title, the radios, the ringer, a padlock while the keypad is
+// locked, and the clock.
 #pragma once
 
 #include <cstdint>
@@ -23,6 +24,7 @@ struct StatusBarState {
     std::optional<bool> phoneRadio;
     std::optional<bool> bluetooth;
     std::optional<bool> wifi;
+    bool keypadLocked = false;
 
     bool operator==(const StatusBarState&) const = default;
 };

@@ -197,6 +197,7 @@ HW_EVENTS(HW_EVENT_OP_OF)
     X(CallState)                        \
     X(CallIncoming)                     \
     X(CallEnd)                          \
+    X(CallAnswer)                       \
     X(SmsSend)                          \
     X(SmsOutbox)                        \
     /* the calendar */                  \

@@ -27,6 +27,12 @@ struct KeyInput {
     };
 };
 
+// The device's own keys that the system windows answer, posted to the home
+// screen: Home or End with no call brings it back; a long press of the power
+// key asks whether to switch the phone off.
+inline constexpr std::uint32_t kWmShowHome = 0x8000 + 44;     // WM_APP + 44
+inline constexpr std::uint32_t kWmAskPowerOff = 0x8000 + 45;  // WM_APP + 45
+
 // Installs a low-level keyboard hook for the calling thread.
 struct HookAdd {
     HW_NO_FIELDS

@@ -37,18 +37,25 @@ struct LineForwardSet {
 };
 
 // The state of the phone: the current call, if any, and the forwarding.
-inline constexpr std::uint32_t kCallNone = 0, kCallRinging = 1;
+inline constexpr std::uint32_t kCallNone = 0, kCallRinging = 1, kCallActive = 2;
 
 struct CallState {
     HW_NO_FIELDS
     struct Reply {
-        std::uint32_t state;  // kCallNone or kCallRinging
+        std::uint32_t state;  // kCallNone, kCallRinging or kCallActive
         std::u16string number;
         std::u16string name;       // the caller's contact name, empty when unknown
         std::u16string forwardTo;  // empty when calls are not forwarded
-        HW_FIELDS(state, number, name, forwardTo)
+        // Device milliseconds the call has rung (ringing) or lasted since it
+        // was answered (active); 0 without a call.
+        std::int64_t durationMs;
+        HW_FIELDS(state, number, name, forwardTo, durationMs)
     };
 };
+
+// The system windows hear of every change of the call as this message posted
+// to the home screen; they ask CallState for the rest.
+inline constexpr std::uint32_t kWmCallChanged = 0x8000 + 43;  // WM_APP + 43
 
 // A call comes in from the network. While forwarding is on it is forwarded at
 // once (the reply says so) and never rings.
@@ -65,6 +72,16 @@ struct CallIncoming {
 
 // The caller hangs up (or the call is ended from outside the device).
 struct CallEnd {
+    HW_NO_FIELDS
+    struct Reply {
+        std::uint32_t status;
+        HW_FIELDS(status)
+    };
+};
+
+// The ringing call is answered, as the Talk key answers it. ERROR_NOT_FOUND
+// when no call rings.
+struct CallAnswer {
     HW_NO_FIELDS
     struct Reply {
         std::uint32_t status;

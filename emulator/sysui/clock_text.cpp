@@ -39,4 +39,12 @@ UINT MsToNextMinute(const SYSTEMTIME& time) {
     return UINT(60000 - into);
 }
 
+std::u16string DurationText(std::int64_t ms) {
+    std::int64_t seconds = ms < 0 ? 0 : ms / 1000;
+    int minutes = int(seconds / 60 % 60), hours = int(seconds / 3600);
+    std::u16string text =
+        hours > 0 ? Number(hours, 1) + u":" + Number(minutes, 2) : Number(minutes, 1);
+    return text + u":" + Number(int(seconds % 60), 2);
+}
+
 }  // namespace sysui

@@ -1,6 +1,8 @@
-// The home screen's words for the time: "09:41" and "Wednesday, 16 December 2026".
+// The system windows' words for the time: "09:41" and "Wednesday, 16 December
+// 2026" on the home screen, "1:05" for how long a call has lasted.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "windows.h"
@@ -15,5 +17,9 @@ std::u16string DateText(const SYSTEMTIME& time);
 
 // Device milliseconds from `time` until the next minute starts, at least 1.
 UINT MsToNextMinute(const SYSTEMTIME& time);
+
+// A call's duration as the call screen shows it: minutes and seconds ("0:05",
+// "12:34"), with hours in front from the first hour on ("1:02:03").
+std::u16string DurationText(std::int64_t ms);
 
 }  // namespace sysui

@@ -36,5 +36,18 @@ TEST(ClockTextTest, ShowsTheTimeAndTheDate) {
     }
 }
 
+TEST(ClockTextTest, ShowsACallsDurationInMinutesAndSecondsThenHours) {
+    struct Case {
+        std::int64_t ms;
+        std::u16string text;
+    };
+    const Case cases[] = {
+        {0, u"0:00"},          {999, u"0:00"},     {5000, u"0:05"},     {59999, u"0:59"},
+        {60000, u"1:00"},      {754000, u"12:34"}, {3599999, u"59:59"}, {3600000, u"1:00:00"},
+        {3723000, u"1:02:03"}, {-40, u"0:00"},  // a clock set back during the call
+    };
+    for (const Case& c : cases) EXPECT_EQ(DurationText(c.ms), c.text) << c.ms;
+}
+
 }  // namespace
 }  // namespace sysui

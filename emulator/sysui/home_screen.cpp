@@ -92,7 +92,7 @@ const char16_t* PhoneText() {
 // Whether the home screen may draw now: not while the phone window or one of
 // our message boxes is in front of it in the shared framebuffer.
 bool MayPaint() {
-    return Windows().boxesOpen == 0 && !IsWindowVisible(Windows().phone);
+    return Windows().boxesOpen == 0 && !IsWindowVisible(Windows().phone) && !CallShown();
 }
 
 // Everything the panel shows that changes by itself; the clock's check
@@ -274,6 +274,17 @@ LRESULT HomeProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             return 0;
         case hw::proto::kWmAlarmRaised:
             ShowAlarms();
+            return 0;
+        case hw::proto::kWmCallChanged:
+            OnCallChanged();
+            return 0;
+        case hw::proto::kWmShowHome:
+            // Home and End bring it back, but neither over a call nor over a
+            // box of the phone's own (the SIM PIN, an alarm) that waits.
+            if (!CallShown() && Windows().boxesOpen == 0) ShowHome();
+            return 0;
+        case hw::proto::kWmAskPowerOff:
+            AskPowerOff();
             return 0;
         case kWmTimeChange:
             InvalidateRect(hwnd, nullptr, FALSE);

@@ -1,6 +1,8 @@
 // sysui: the phone's own system windows, started by the host at every boot
 // before the programs of \Windows\StartUp. It runs the home screen
-// ("DesktopExplorerWindow") and the phone application window ("MSCprog").
+// ("DesktopExplorerWindow"), the phone application window ("MSCprog") and the
+// call screen ("CallScreen").
+#include "messages.h"
 #include "system_windows.h"
 #include "sysui.h"
 
@@ -52,12 +54,17 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPWSTR, int) {
     using namespace sysui;
     // One home screen per device: a second copy gives way to the first.
     if (FindWindowW(kHomeClass, nullptr)) return 1;
-    if (!RegisterHomeScreen(instance) || !RegisterPhoneWindow(instance)) return 2;
+    if (!RegisterHomeScreen(instance) || !RegisterPhoneWindow(instance) ||
+        !RegisterCallScreen(instance))
+        return 2;
     Windows().phone = CreatePhoneWindow(instance);
+    Windows().call = CreateCallScreen(instance);
     Windows().home = CreateHomeScreen(instance);
-    if (!Windows().home || !Windows().phone) return 3;
+    if (!Windows().home || !Windows().phone || !Windows().call) return 3;
     SetFocus(Windows().home);
     WatchSim(Windows().home);
+    // A call that rang before the system windows came up.
+    PostMessageW(Windows().home, hw::proto::kWmCallChanged, 0, 0);
     MSG msg;
     while (GetMessageW(&msg, nullptr, 0, 0)) {
         TranslateMessage(&msg);

@@ -48,7 +48,7 @@ int FittingHeight(HDC dc, const std::u16string& text, int largest, int width) {
 void Paint(HWND hwnd) {
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(hwnd, &ps);
-    if (Windows().boxesOpen > 0) {
+    if (Windows().boxesOpen > 0 || CallShown()) {
         EndPaint(hwnd, &ps);
         return;
     }

@@ -1,5 +1,5 @@
 // The names other programs use to reach the phone's system windows: the home
-// screen and the phone application window, both run by sysui.
+// screen, the phone application window and the call screen, all run by sysui.
 #pragma once
 
 #include "windows.h"
@@ -15,6 +15,11 @@ inline constexpr const WCHAR* kHomeTitle = u"Start";
 // to it as WM_KEYDOWN, shown as a number to dial.
 inline constexpr const WCHAR* kPhoneClass = u"MSCprog";
 inline constexpr const WCHAR* kPhoneTitle = u"Phone";
+
+// The call screen: shown in front while a call rings or is active, with the
+// caller and, once answered, the call's duration.
+inline constexpr const WCHAR* kCallClass = u"CallScreen";
+inline constexpr const WCHAR* kCallTitle = u"Call";
 
 // The system's notice that the device time was set. A program that sets the
 // clock sends it to the home screen, which redraws its clock before it answers

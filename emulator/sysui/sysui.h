@@ -15,6 +15,7 @@ namespace sysui {
 struct SystemWindows {
     HWND home = nullptr;
     HWND phone = nullptr;
+    HWND call = nullptr;
     int boxesOpen = 0;  // a message box of ours covers both screens
 };
 SystemWindows& Windows();
@@ -56,6 +57,18 @@ HWND CreatePhoneWindow(HINSTANCE instance);
 // Shows the phone window in front; a digit key pressed on the home screen is
 // handed on as its first digit.
 void ShowPhone(WPARAM firstKey);
+
+// The call screen (call_screen.cpp). The home screen hears of every change
+// of the call (hw::proto::kWmCallChanged) and hands it on to OnCallChanged,
+// which shows, updates or hides the call screen.
+bool RegisterCallScreen(HINSTANCE instance);
+HWND CreateCallScreen(HINSTANCE instance);
+void OnCallChanged();
+// Whether the call screen is up (it covers the other screens).
+bool CallShown();
+
+// The power key held (power_box.cpp): asks whether to switch the phone off.
+void AskPowerOff();
 
 // The SIM PIN dialog (pin_dialog.cpp). The home screen hears of the SIM's
 // state as kWmSimState and shows the dialog while the SIM asks for its PIN.

@@ -74,7 +74,9 @@ TaskRecord Screening(int mode, WCHAR* numbers, WCHAR* smsText) {
 
 class PhoneTest : public ::testing::Test {
 protected:
-    explicit PhoneTest(hw::DeviceConfig config = {}) : device(config) {}
+    explicit PhoneTest(hw::DeviceConfig config = {},
+                       hw::test::SystemUi systemUi = hw::test::SystemUi::Off)
+        : device(config, systemUi) {}
 
     void SetUp() override {
         device.StartHost();
@@ -196,6 +198,45 @@ TEST_F(PhoneTest, TheEndKeyRejectsTheRingingCallAndStillReachesThePrograms) {
     ASSERT_EQ(device.Emuctl({"key", "end"}, &out), 0) << out;
     auto log = device.Log();
     EXPECT_EQ(FindLog(log, "call.rejected", "", FindLog(log, "call.rejected", "") + 1), -1);
+}
+
+// The phone's call screen runs beside the program's screening: a call the
+// rules reject is rejected at once, is never answered, and leaves no call
+// screen behind; one they let through rings on the screen until answered.
+class ScreeningBesideTheCallScreen : public PhoneTest {
+protected:
+    static hw::DeviceConfig WithoutSimPin() {
+        hw::DeviceConfig config;
+        config.simPin = "";
+        return config;
+    }
+    ScreeningBesideTheCallScreen() : PhoneTest(WithoutSimPin(), hw::test::SystemUi::On) {}
+};
+
+TEST_F(ScreeningBesideTheCallScreen, AScreenedCallIsRejectedAndNeverShowsAsAnswered) {
+    HWND screen = nullptr;
+    ASSERT_TRUE(
+        hw::test::WaitUntil([&] { return (screen = FindWindowW(u"CallScreen", nullptr)); }));
+    WCHAR numbers[] = u"5551234";
+    AddScreeningRule(rules, 3, Screening(ScreenListed, numbers, nullptr));
+    ASSERT_TRUE(Ring(u"+1 555 1234"));
+    ASSERT_TRUE(device.WaitForLog("call.rejected", "\"+1 555 1234\" with the End key"));
+    EXPECT_EQ(CallState().state, hw::proto::kCallNone);
+    EXPECT_TRUE(hw::test::WaitUntil([&] { return !IsWindowVisible(screen); }));
+    // Talk comes too late: there is nothing to answer.
+    std::string out;
+    ASSERT_EQ(device.Emuctl({"key", "talk"}, &out), 0) << out;
+    EXPECT_EQ(FindLog(device.Log(), "call.answered", ""), -1);
+    EXPECT_EQ(PhoneStatus(), 0u);
+
+    // A caller the rules let through rings on the call screen and is answered.
+    ASSERT_TRUE(Ring(u"+1 555 9999"));
+    EXPECT_EQ(CallState().state, hw::proto::kCallRinging);
+    EXPECT_TRUE(hw::test::WaitUntil([&] { return IsWindowVisible(screen) != FALSE; }));
+    ASSERT_EQ(device.Emuctl({"key", "talk"}, &out), 0) << out;
+    ASSERT_TRUE(device.WaitForLog("call.answered", "\"+1 555 9999\" with the Talk key"));
+    EXPECT_EQ(CallState().state, hw::proto::kCallActive);
+    EXPECT_EQ(FindLog(device.Log(), "call.answered", "5551234"), -1);
 }
 
 struct ScreenCase {
