@@ -142,7 +142,7 @@ TEST_P(Translation, MenuBarsDeliverTheEnglishCommands) {
     }
 }
 
-// Every string has a text, within the 260 characters the program loads, and
+// Every string but the slot prefix has a text, within the 260 characters the program loads, and
 // the texts with a place of fixed width keep to it.
 TEST_P(Translation, TextsFitTheirPlaces) {
     const struct {
@@ -151,6 +151,9 @@ TEST_P(Translation, TextsFitTheirPlaces) {
     } limits[] = {
         {IDS_COLUMN_START, 9}, {IDS_COLUMN_END, 9}, {IDS_COLUMN_DATE, 9}, {IDS_ALARM_TEXT, 14}};
     for (auto [where, text] : Texts(*file_.view)) {
+        // The slot list's entries are this prefix and the number; a language
+        // whose word for it does not fit the label shows the number alone.
+        if (where == "string " + std::to_string(IDS_SLOT_PREFIX)) continue;
         EXPECT_FALSE(text.empty()) << where;
         EXPECT_LT(CodePoints(text).size(), 260u) << where;
     }
