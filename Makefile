@@ -21,7 +21,7 @@ build: deps $(BUILD)/CMakeCache.txt
 
 # What running a device with Hushwarden needs; the tests and benchmarks are built by `make test`.
 RUN_TARGETS = devicehost emuctl sysui Hushwarden wakelaunch Dialogs report report_data Keysnare Cabhooks \
-              hushwarden_0409
+              hushwarden_languages
 
 # A build with nothing to do prints nothing, a real one a few lines of progress.
 run: deps $(BUILD)/CMakeCache.txt

@@ -6,6 +6,7 @@
 #include "arming.h"
 #include "day_view.h"
 #include "device_reset.h"
+#include "help_page.h"
 #include "ids.h"
 #include "keyboard_watch.h"
 #include "language_ui.h"
@@ -16,6 +17,7 @@
 #include "screening.h"
 #include "shell_state.h"
 #include "sound_profile.h"
+#include "startup.h"
 #include "string_ids.h"
 
 namespace {
@@ -35,8 +37,8 @@ DayViewContext ViewContext() {
 void OpenHelp() {
     if (!g_settings.FilePath) return;
     WCHAR path[MAX_PATH];
-    if (wcslen(g_settings.FilePath) + 11 >= MAX_PATH) return;
-    wsprintfW(path, u"%s\\help%d.htm", g_settings.FilePath, g_wideScreen ? 1 : 0);
+    WORD language = ResourceLanguage(GetUserDefaultUILanguage(), nullptr);
+    if (!HelpPagePath(g_settings.FilePath, g_wideScreen, language, path)) return;
     OpenDocument(path);
 }
 

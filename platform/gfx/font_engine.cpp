@@ -127,24 +127,31 @@ const Glyph& FontInstance::GlyphFor(char32_t code) {
     return glyphs_.emplace(code, Render(code)).first->second;
 }
 
+bool FontInstance::Covers(char32_t code) {
+    std::lock_guard lock(mutex_);
+    FT_Face face = nullptr;
+    return FaceFor(code, &face) != 0;
+}
+
+FT_UInt FontInstance::FaceFor(char32_t code, FT_FaceRec_** found) {
+    *found = faces_->main;
+    FT_UInt index = FT_Get_Char_Index(faces_->main, FT_ULong(code));
+    if (index != 0) return index;
+    if (!faces_->fallbackTried) {
+        faces_->fallbackTried = true;
+        faces_->fallback = OpenFace(kFallbackFile, key_.emPixels, key_.widthPixels);
+    }
+    if (!faces_->fallback) return 0;
+    FT_UInt other = FT_Get_Char_Index(faces_->fallback, FT_ULong(code));
+    if (other != 0) *found = faces_->fallback;
+    return other;
+}
+
 Glyph FontInstance::Render(char32_t code) {
     // Control characters (tabs, stray line ends) take no room and show nothing.
     if (code < 0x20 || code == 0x7F) return Glyph{};
-    FT_Face face = faces_->main;
-    FT_UInt index = FT_Get_Char_Index(face, FT_ULong(code));
-    if (index == 0) {
-        if (!faces_->fallbackTried) {
-            faces_->fallbackTried = true;
-            faces_->fallback = OpenFace(kFallbackFile, key_.emPixels, key_.widthPixels);
-        }
-        if (faces_->fallback) {
-            FT_UInt other = FT_Get_Char_Index(faces_->fallback, FT_ULong(code));
-            if (other != 0) {
-                face = faces_->fallback;
-                index = other;
-            }
-        }
-    }
+    FT_Face face = nullptr;
+    FT_UInt index = FaceFor(code, &face);
     Glyph glyph;
     if (FT_Load_Glyph(face, index, kLoadFlags) != 0) return glyph;
     FT_GlyphSlot slot = face->glyph;

@@ -14,6 +14,8 @@
 #include <unordered_map>
 #include <vector>
 
+struct FT_FaceRec_;  // FreeType's face, kept out of this header
+
 namespace platform::gdi {
 
 // What selects a font instance: weight and pixel sizes.
@@ -63,6 +65,9 @@ public:
     // The glyph for a code point, from the fallback font when the main one
     // lacks it; the reference stays valid as long as the instance.
     const Glyph& GlyphFor(char32_t code);
+    // Whether the main font or the fallback has a glyph of its own for `code`
+    // (GlyphFor draws the missing-glyph box otherwise).
+    bool Covers(char32_t code);
     // The advance of a run of text in pixels.
     int Measure(std::u32string_view text);
 
@@ -71,6 +76,9 @@ public:
 private:
     bool Load();
     Glyph Render(char32_t code);
+    // The glyph index of `code` and the face that has it (the main face and 0
+    // when neither has one). Called with mutex_ held.
+    unsigned FaceFor(char32_t code, FT_FaceRec_** face);
 
     FontKey key_;
     FontMetrics metrics_;

@@ -23,14 +23,20 @@ std::u16string MainTitle() {
     return title;
 }
 
-// Only the English file is installed: German and Japanese devices fall back to it
-// without a word.
+// Only the English file is left beside the program: German and Japanese devices
+// fall back to it without a word.
 class LanguageFallback : public ProgramTest, public ::testing::WithParamInterface<std::uint16_t> {
 protected:
     LanguageFallback() : ProgramTest(Speaking(GetParam())) {}
 };
 
 TEST_P(LanguageFallback, StartsWithTheEnglishTexts) {
+    for (const auto& e : std::filesystem::directory_iterator(device.Layout().Root() /
+                                                             "Program Files" / "Hushwarden")) {
+        std::string name = e.path().filename().string();
+        if (name.ends_with(".mui") && name != "Hushwarden.exe.0409.mui")
+            std::filesystem::remove(e.path());
+    }
     WriteSchedule({});
     StartProgram();
     EXPECT_EQ(MainTitle(), u"Hushwarden");
@@ -38,8 +44,9 @@ TEST_P(LanguageFallback, StartsWithTheEnglishTexts) {
 
 INSTANTIATE_TEST_SUITE_P(Languages, LanguageFallback, ::testing::Values(0x0407, 0x0411, 0x0409));
 
-// With the German and French files beside the program, a Swiss German and a
-// Swiss French device take theirs, and a Japanese one still the English file.
+// With the tests' own German and French files in place of the package's, a
+// Swiss German and a Swiss French device take theirs, and a Japanese one still
+// the English file.
 struct LanguageCase {
     std::uint16_t ui;
     const char16_t* title;
@@ -53,7 +60,8 @@ protected:
 TEST_P(LanguageChoice, LoadsTheFileOfTheDevicesLanguage) {
     for (const char* file : {"Hushwarden.exe.0407.mui", "Hushwarden.exe.040c.mui"})
         std::filesystem::copy_file(std::filesystem::path(HW_TEST_LANGUAGES) / file,
-                                   device.Layout().Root() / "Program Files" / "Hushwarden" / file);
+                                   device.Layout().Root() / "Program Files" / "Hushwarden" / file,
+                                   std::filesystem::copy_options::overwrite_existing);
     WriteSchedule({});
     StartProgram();
     EXPECT_EQ(MainTitle(), GetParam().title);

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 
 #include "device_config.h"
 #include "library_state.h"
@@ -23,19 +24,25 @@ protected:
         height_ = height;
     }
 
+    // The language file the dialogs take their texts from ("0409", "0804" ...);
+    // a test with another language calls it before SetUp. Chinese sets the
+    // library's Chinese flag, as CallDialog does on a Chinese device.
+    void UseLanguage(const std::string& language) { language_ = language; }
+
     void SetUp() override {
         DeviceConfig config;
         config.screenWidth = width_;
         config.screenHeight = height_;
         device = std::make_unique<TestDevice>(config);
         device->StartHost();
-        device->Install("Hushwarden.exe.0409.mui",
-                        "\\Program Files\\Hushwarden\\Hushwarden.exe.0409.mui");
-        languageModule = LoadLibraryExW(u"\\Program Files\\Hushwarden\\Hushwarden.exe.0409.mui",
-                                        nullptr, LOAD_LIBRARY_AS_DATAFILE);
+        std::string file = "Hushwarden.exe." + language_ + ".mui";
+        device->Install(file, "\\Program Files\\Hushwarden\\" + file);
+        std::u16string path = u"\\Program Files\\Hushwarden\\";
+        for (char c : file) path += char16_t(c);
+        languageModule = LoadLibraryExW(path.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
         ASSERT_NE(languageModule, nullptr) << GetLastError();
         wideScreen = width_ >= 240;
-        chineseUi = FALSE;
+        chineseUi = language_ == "0804";
     }
 
     void TearDown() override {
@@ -51,6 +58,7 @@ protected:
 private:
     int width_ = 240;
     int height_ = 320;
+    std::string language_ = "0409";
 };
 
 }  // namespace hw::test
