@@ -34,7 +34,9 @@ void ConsoleServer::PhoneRoutes(const std::string& base) {
                            {"time", FormatLocalTime(m.deviceTimeMs)},
                            {"address", Utf16ToUtf8(m.address)},
                            {"text", Utf16ToUtf8(m.text)}});
-        json body{{"call", call->state == proto::kCallRinging ? "ringing" : "none"},
+        json body{{"call", call->state == proto::kCallRinging  ? "ringing"
+                           : call->state == proto::kCallActive ? "active"
+                                                               : "none"},
                   {"number", Utf16ToUtf8(call->number)},
                   {"name", Utf16ToUtf8(call->name)},
                   {"forwardTo", Utf16ToUtf8(call->forwardTo)},

@@ -48,6 +48,9 @@ TEST(ConsolePhone, RingsAndEndsACallAndShowsTheOutbox) {
     EXPECT_EQ(state["name"], "Anna");
     EXPECT_EQ(state["forwardTo"], "");
     EXPECT_EQ(post(R"({"incoming": "0301234"})"), 409) << "one call at a time";
+    std::string out;
+    ASSERT_EQ(device.Emuctl({"call", "answer"}, &out), 0) << out;
+    EXPECT_EQ(phone()["call"], "active");
     EXPECT_EQ(post(R"({"end": true})"), 200);
     EXPECT_EQ(phone()["call"], "none");
     EXPECT_EQ(post(R"({"end": true})"), 409) << "no call left to end";
