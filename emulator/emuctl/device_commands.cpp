@@ -19,6 +19,7 @@
 #include "local_time.h"
 #include "socket_io.h"
 #include "time_input.h"
+#include "windows.h"
 
 namespace emuctl {
 namespace {
@@ -28,6 +29,38 @@ bool HostAnswers(const hw::DeviceLayout& layout) {
     if (fd < 0) return false;
     ::close(fd);
     return true;
+}
+
+// The system windows' state as a person would meet it: the home screen's
+// process (0 while there is none), and whether the device is ready, that is,
+// the home screen is up and, when the SIM asks for its PIN, the PIN dialog too.
+struct SystemWindows {
+    std::uint32_t homePid = 0;
+    bool ready = false;
+};
+
+SystemWindows LookAtSystemWindows() {
+    SystemWindows seen;
+    auto r = platform::CallHost(hw::proto::ListWindows{});
+    if (!r) return seen;
+    for (const auto& w : r->windows)
+        if (w.parent == 0 && w.visible && w.className == u"DesktopExplorerWindow")
+            seen.homePid = w.pid;
+    if (!seen.homePid) return seen;
+    DWORD asks = 0, size = sizeof asks;
+    HKEY phone = nullptr;
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"System\\State\\Phone", 0, KEY_READ, &phone) ==
+        ERROR_SUCCESS) {
+        if (RegQueryValueExW(phone, u"SIM PIN Required", nullptr, nullptr,
+                             reinterpret_cast<BYTE*>(&asks), &size) != ERROR_SUCCESS)
+            asks = 0;
+        RegCloseKey(phone);
+    }
+    seen.ready = !asks;
+    for (const auto& w : r->windows)
+        if (w.parent == 0 && w.visible && w.pid == seen.homePid && w.className == u"Dialog")
+            seen.ready = true;
+    return seen;
 }
 
 }  // namespace
@@ -45,6 +78,31 @@ bool WantsHelp(const Args& args, const char* usage) {
         }
     }
     return false;
+}
+
+bool WaitForSystemWindows(const Context& c, std::uint32_t previousHomePid) {
+    std::string error;
+    if (!platform::AttachDevice(c.device, u"emuctl", error)) {
+        Fail(error);
+        return false;
+    }
+    auto config = hw::DeviceConfig::Load(hw::DeviceLayout{c.device}.Config(), error);
+    if (!config || !config->systemUi) return true;
+    // Up to ten seconds, as for the host itself.
+    for (int i = 0; i < 1000; ++i) {
+        SystemWindows seen = LookAtSystemWindows();
+        if (seen.ready && seen.homePid != previousHomePid) return true;
+        ::usleep(10000);
+    }
+    Fail("the device's home screen did not come up within 10 seconds (see " +
+         (hw::DeviceLayout{c.device}.Run() / "host.log").string() + ")");
+    return false;
+}
+
+std::uint32_t HomeScreenPid(const Context& c) {
+    std::string error;
+    if (!platform::AttachDevice(c.device, u"emuctl", error)) return 0;
+    return LookAtSystemWindows().homePid;
 }
 
 bool ConnectDevice(const Context& c) {
@@ -126,6 +184,7 @@ int Start(const Context& c, const Args& args) {
     // Ready once the socket answers; a host that ends first has said why in its log.
     for (int i = 0; i < 1000; ++i) {
         if (HostAnswers(layout)) {
+            if (!WaitForSystemWindows(c, 0)) return 1;
             std::printf("device %s started (host pid %d)\n", c.device.c_str(), child);
             return 0;
         }

@@ -2,6 +2,7 @@
 // returns the process exit code; errors print one line to stderr.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -51,5 +52,13 @@ bool WantsHelp(const Args& args, const char* usage);
 // Attaches emuctl to the device and checks that its host answers; on failure
 // prints why and returns false.
 bool ConnectDevice(const Context& c);
+// A started or rebooted device is ready once its system windows are up: the
+// home screen, and the SIM PIN dialog when the SIM asks for its PIN. Programs
+// started sooner would be covered by them. Waits up to 10 s for a home screen
+// other than the one of process `previousHomePid` (0 at a start); a device
+// without system windows is ready at once. On failure prints why.
+bool WaitForSystemWindows(const Context& c, std::uint32_t previousHomePid);
+// The process of the home screen now up, 0 when there is none.
+std::uint32_t HomeScreenPid(const Context& c);
 
 }  // namespace emuctl

@@ -29,9 +29,11 @@ int Boot(const Context& c, const Args& args) {
     if (!std::filesystem::exists(hw::DeviceLayout{c.device}.Config()))
         return Fail("no device in " + c.device.string() + " (create one with: emuctl init)");
     if (!Running(c)) return Start(c, {});
+    std::uint32_t home = HomeScreenPid(c);
     if (!KernelIoControl(IOCTL_HAL_REBOOT, nullptr, 0, nullptr, 0, nullptr))
         return Fail("boot: the device did not reboot (error " + std::to_string(GetLastError()) +
                     ")");
+    if (!WaitForSystemWindows(c, home)) return 1;
     std::printf("device %s rebooted\n", c.device.c_str());
     return 0;
 }

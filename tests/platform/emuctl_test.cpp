@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <sstream>
 
 #include "test_device.h"
 #include "windows.h"
@@ -172,6 +173,37 @@ TEST(Emuctl, EdgesAreRefusedWithOneLineAndChangeNothing) {
     for (const auto& e : device.Log()) {
         EXPECT_NE(e.kind, "calendar.import") << e.text;
         EXPECT_NE(e.kind, "sim.pin") << e.text;
+    }
+}
+
+// `start` and `boot` come back once the phone is ready for a person: its home
+// screen up and, with a SIM that asks for its PIN, the PIN dialog in front.
+// A program started right after is not covered by system windows still coming.
+TEST(Emuctl, StartAndBootReturnOnceTheSystemWindowsAreUp) {
+    hw::DeviceConfig withPin;
+    withPin.simPin = "1234";
+    hw::DeviceConfig withoutPin;
+    withoutPin.simPin = "";
+    struct Case {
+        const char* name;
+        hw::DeviceConfig config;
+        const char* front;  // the foreground window's line in `emuctl windows`
+    };
+    for (const Case& c : {Case{"SIM PIN asked", withPin, "Dialog"},
+                          Case{"no SIM PIN", withoutPin, "DesktopExplorerWindow"}}) {
+        SCOPED_TRACE(c.name);
+        TestDevice device(c.config, hw::test::SystemUi::On);
+        std::string out;
+        for (const char* command : {"start", "boot"}) {
+            ASSERT_EQ(device.Emuctl({command}, &out), 0) << out;
+            ASSERT_EQ(device.Emuctl({"windows"}, &out), 0) << out;
+            std::string front;
+            std::istringstream lines(out);
+            for (std::string line; std::getline(lines, line);)
+                if (line.rfind("* ", 0) == 0) front = line;
+            EXPECT_NE(front.find(c.front), std::string::npos) << command << "\n" << out;
+        }
+        device.Emuctl({"stop"}, &out);
     }
 }
 
