@@ -12,6 +12,7 @@
 #include <cstring>
 #include <ctime>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <set>
@@ -41,6 +42,21 @@ struct CalendarStore::Series {
     };
     std::vector<Onward> onward;  // by original start
     std::int64_t reachMs = 0;    // how far from its original start an occurrence can lie
+    // A rule's occurrences as walked so far, kept between questions: a step of
+    // libical's walk costs microseconds, and the program asks about the same
+    // day of every series again and again. A walk is known by where it began
+    // (kFromFirst for one from the series' first occurrence), so a kept walk
+    // answers exactly as a new one from there would.
+    struct Walk {
+        struct Free {
+            void operator()(icalrecur_iterator* w) const { icalrecur_iterator_free(w); }
+        };
+        std::unique_ptr<icalrecur_iterator, Free> iterator;
+        std::int64_t beginMs = 0;
+        std::vector<std::int64_t> seen;  // local starts, in the walk's order
+        bool done = false;
+    };
+    std::vector<Walk> walks;  // parallel to rules
 };
 
 struct CalendarStore::Instance {
@@ -56,7 +72,8 @@ constexpr std::int64_t kMinuteMs = 60'000;
 constexpr std::int64_t kDayMs = 86'400'000;
 // A rule that never reaches the asked date (a yearly rule from 1900 asked about
 // a date in 2400, say) stops here rather than walking for ever.
-constexpr int kMaxSteps = 200'000;
+constexpr std::size_t kMaxSteps = 200'000;
+constexpr std::int64_t kFromFirst = INT64_MIN;
 // A calendar file larger than this is refused rather than parsed.
 constexpr std::uintmax_t kMaxFileBytes = 16u << 20;
 // An imported property longer than this (a subject, a description ...) is
@@ -236,15 +253,16 @@ const char* Uid(icalcomponent* event) {
 struct UsedProperty {
     const char* name;
     const char* words;
+    icalproperty_kind kind;
 };
 constexpr UsedProperty kUsedProperties[] = {
-    {"DTSTART", "start"},
-    {"DTEND", "end"},
-    {"DURATION", "length"},
-    {"RRULE", "repeat rule"},
-    {"RDATE", "extra date"},
-    {"EXDATE", "left-out date"},
-    {"RECURRENCE-ID", "changed occurrence's original time"},
+    {"DTSTART", "start", ICAL_DTSTART_PROPERTY},
+    {"DTEND", "end", ICAL_DTEND_PROPERTY},
+    {"DURATION", "length", ICAL_DURATION_PROPERTY},
+    {"RRULE", "repeat rule", ICAL_RRULE_PROPERTY},
+    {"RDATE", "extra date", ICAL_RDATE_PROPERTY},
+    {"EXDATE", "left-out date", ICAL_EXDATE_PROPERTY},
+    {"RECURRENCE-ID", "changed occurrence's original time", ICAL_RECURRENCEID_PROPERTY},
 };
 
 // The property a note of libical's parser names ("No value for LOCATION
@@ -322,22 +340,29 @@ std::string Shown(std::string text) {
 // or date would change the appointment, so it is named with its line, as
 // "an end that cannot be read: "DTEND:garbage" (line 9)". Notes the file
 // carries itself, written by another program's parser, are passed over.
-std::string UnreadLine(icalcomponent* event, const EventLines* lines) {
-    if (!lines) return "";
+std::string UnreadLine(icalcomponent* event, const std::function<const EventLines*()>& linesOf) {
     auto plain = [](std::string_view text) {
         std::string out;
         for (char c : text)
             if (c != '\\') out += c;
         return out;
     };
+    // The appointment's lines are looked at only for a note about a property
+    // the device reads; most notes are about others.
+    const EventLines* lines = nullptr;
     std::set<std::string> carried;
-    for (const EventLines::Line& line : lines->lines)
-        if (line.name == "X-LIC-ERROR") carried.insert(plain(line.value));
     for (icalproperty* p = icalcomponent_get_first_property(event, ICAL_XLICERROR_PROPERTY); p;
          p = icalcomponent_get_next_property(event, ICAL_XLICERROR_PROPERTY)) {
         const char* note = icalproperty_get_xlicerror(p);
         const UsedProperty* used = NotedProperty(note);
-        if (!used || carried.count(plain(note))) continue;
+        if (!used) continue;
+        if (!lines) {
+            lines = linesOf();
+            if (!lines) return "";
+            for (const EventLines::Line& line : lines->lines)
+                if (line.name == "X-LIC-ERROR") carried.insert(plain(line.value));
+        }
+        if (carried.count(plain(note))) continue;
         std::string_view text = note;
         size_t tail = text.rfind("property: ");
         std::string value =
@@ -354,16 +379,17 @@ std::string UnreadLine(icalcomponent* event, const EventLines* lines) {
 // A time of the appointment in a zone that neither the file defines nor the
 // device knows, as "its end in a time zone ... (line N)"; empty when there is
 // none. A date carries no time of day, so a TZID on one does not matter.
-std::string UnknownZone(icalcomponent* calendar, icalcomponent* event, const EventLines* lines) {
+std::string UnknownZone(icalcomponent* calendar, icalcomponent* event,
+                        const std::function<const EventLines*()>& linesOf) {
     for (const UsedProperty& used : kUsedProperties) {
-        icalproperty_kind kind = icalproperty_string_to_kind(used.name);
-        for (icalproperty* p = icalcomponent_get_first_property(event, kind); p;
-             p = icalcomponent_get_next_property(event, kind)) {
+        for (icalproperty* p = icalcomponent_get_first_property(event, used.kind); p;
+             p = icalcomponent_get_next_property(event, used.kind)) {
             icalparameter* tzid = icalproperty_get_first_parameter(p, ICAL_TZID_PARAMETER);
             icalvalue* value = icalproperty_get_value(p);
             if (!tzid || !value || icalvalue_isa(value) == ICAL_DATE_VALUE) continue;
             if (NamedZone(calendar, p)) continue;
             const char* id = icalparameter_get_tzid(tzid);
+            const EventLines* lines = linesOf();
             const EventLines::Line* line = lines ? lines->Find(used.name) : nullptr;
             return std::string("its ") + used.words +
                    " in a time zone that is neither in the file nor known: \"" +
@@ -372,6 +398,23 @@ std::string UnknownZone(icalcomponent* calendar, icalcomponent* event, const Eve
         }
     }
     return "";
+}
+
+// Takes every component out of `parent`, in order. Each is taken from the head
+// of the list, so this is linear where removing components one by one from
+// the middle of a large calendar would be quadratic.
+std::vector<icalcomponent*> TakeComponents(icalcomponent* parent) {
+    std::vector<icalcomponent*> taken;
+    while (icalcomponent* c = icalcomponent_get_first_component(parent, ICAL_ANY_COMPONENT)) {
+        icalcomponent_remove_component(parent, c);
+        taken.push_back(c);
+    }
+    return taken;
+}
+
+const char* ZoneId(icalcomponent* zone) {
+    icalproperty* id = icalcomponent_get_first_property(zone, ICAL_TZID_PROPERTY);
+    return id ? icalproperty_get_tzid(id) : nullptr;
 }
 
 std::string NewUid() {
@@ -395,16 +438,29 @@ CalendarStore::CalendarStore(std::filesystem::path file) : file_(std::move(file)
 
 CalendarStore::~CalendarStore() = default;
 
-bool CalendarStore::Refresh(std::string& error) {
+namespace {
+
+// The stamp of `file` now; a missing file has no size. False with a reason
+// when the file cannot be looked at.
+bool StampOf(const std::filesystem::path& file, ino_t& inode, off_t& size, std::int64_t& mtimeNs,
+             std::string& error) {
     struct stat info {};
-    Stamp now;
-    if (::stat(file_.c_str(), &info) == 0) {
-        now = Stamp{info.st_ino, info.st_size,
-                    std::int64_t(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec};
-    } else if (errno != ENOENT) {
-        error = file_.string() + ": " + std::strerror(errno);
-        return false;
+    if (::stat(file.c_str(), &info) == 0) {
+        inode = info.st_ino;
+        size = info.st_size;
+        mtimeNs = std::int64_t(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec;
+        return true;
     }
+    if (errno == ENOENT) return true;
+    error = file.string() + ": " + std::strerror(errno);
+    return false;
+}
+
+}  // namespace
+
+bool CalendarStore::Refresh(std::string& error) {
+    Stamp now;
+    if (!StampOf(file_, now.inode, now.size, now.mtimeNs, error)) return false;
     if (stamp_ && *stamp_ == now) return true;
     Component parsed;
     if (now.size >= 0) {
@@ -424,16 +480,28 @@ bool CalendarStore::Refresh(std::string& error) {
             return false;
         }
     }
+    Forget();
     calendar_ = std::move(parsed);
     stamp_ = now;
-    Index();
     return true;
 }
 
-void CalendarStore::Index() {
+bool CalendarStore::Indexed(std::string& error) {
+    if (!Refresh(error)) return false;
+    if (!indexed_) Index();
+    indexed_ = true;
+    return true;
+}
+
+void CalendarStore::Forget() {
     items_.clear();
     series_.clear();
     byUid_.clear();
+    indexed_ = false;
+}
+
+void CalendarStore::Index() {
+    Forget();
     if (!calendar_) return;
     std::vector<icalcomponent*> overrides;
     for (icalcomponent* e =
@@ -529,41 +597,53 @@ void CalendarStore::Index() {
 }
 
 std::vector<CalendarStore::Instance> CalendarStore::Instances(size_t index, std::int64_t from,
-                                                              std::int64_t to) const {
+                                                              std::int64_t to) {
     const proto::CalendarItem& item = items_[index];
-    const Series& series = series_[index];
+    Series& series = series_[index];
     std::vector<std::int64_t> originals;
     if (item.startMs >= from && item.startMs < to) originals.push_back(item.startMs);
     for (std::int64_t date : series.dates)
         if (date >= from && date < to) originals.push_back(date);
-    for (const icalrecurrencetype& rule : series.rules) {
-        icalrecur_iterator* walk = icalrecur_iterator_new(rule, series.start);
-        if (!walk) continue;
+    series.walks.resize(series.rules.size());
+    for (size_t r = 0; r < series.rules.size(); ++r) {
+        const icalrecurrencetype& rule = series.rules[r];
+        Series::Walk& walk = series.walks[r];
         // Rules without a count can start the walk the day before the asked
         // span; a counted rule must be walked from its first occurrence.
-        if (rule.count == 0 && from - item.startMs > 2 * kDayMs) {
-            icaltimetype begin = FloatingTime(from - kDayMs);
-            if (series.start.zone || icaltime_is_utc(series.start)) {
-                std::time_t moment = Moment(begin);
-                begin = icaltime_from_timet_with_zone(
-                    moment, 0,
-                    series.start.zone ? series.start.zone : icaltimezone_get_utc_timezone());
-            }
-            begin.is_date = series.start.is_date;
-            if (!icalrecur_iterator_set_start(walk, begin)) {
-                icalrecur_iterator_free(walk);
-                walk = icalrecur_iterator_new(rule, series.start);
-                if (!walk) continue;
+        bool jump = rule.count == 0 && from - item.startMs > 2 * kDayMs;
+        std::int64_t beginMs = jump ? from - kDayMs : kFromFirst;
+        if (!walk.iterator || walk.beginMs != beginMs) {
+            walk = Series::Walk{};
+            walk.iterator.reset(icalrecur_iterator_new(rule, series.start));
+            if (!walk.iterator) continue;
+            walk.beginMs = beginMs;
+            if (jump) {
+                icaltimetype begin = FloatingTime(beginMs);
+                if (series.start.zone || icaltime_is_utc(series.start)) {
+                    std::time_t moment = Moment(begin);
+                    begin = icaltime_from_timet_with_zone(
+                        moment, 0,
+                        series.start.zone ? series.start.zone : icaltimezone_get_utc_timezone());
+                }
+                begin.is_date = series.start.is_date;
+                if (!icalrecur_iterator_set_start(walk.iterator.get(), begin)) {
+                    walk.iterator.reset(icalrecur_iterator_new(rule, series.start));
+                    if (!walk.iterator) continue;
+                }
             }
         }
-        for (int step = 0; step < kMaxSteps; ++step) {
-            icaltimetype next = icalrecur_iterator_next(walk);
-            if (icaltime_is_null_time(next)) break;
-            std::int64_t at = LocalMs(next);
+        while (!walk.done && walk.seen.size() < kMaxSteps &&
+               (walk.seen.empty() || walk.seen.back() < to)) {
+            icaltimetype next = icalrecur_iterator_next(walk.iterator.get());
+            if (icaltime_is_null_time(next))
+                walk.done = true;
+            else
+                walk.seen.push_back(LocalMs(next));
+        }
+        for (std::int64_t at : walk.seen) {
             if (at >= to) break;
             if (at >= from) originals.push_back(at);
         }
-        icalrecur_iterator_free(walk);
     }
     std::sort(originals.begin(), originals.end());
     std::vector<Instance> found;
@@ -593,14 +673,14 @@ std::vector<CalendarStore::Instance> CalendarStore::Instances(size_t index, std:
 }
 
 const std::vector<proto::CalendarItem>* CalendarStore::Items(std::string& error) {
-    if (!Refresh(error)) return nullptr;
+    if (!Indexed(error)) return nullptr;
     return &items_;
 }
 
 std::optional<CalendarStore::Occurrence> CalendarStore::FindOccurrence(const std::string& uid,
                                                                        std::int64_t startMs) {
     std::string error;
-    if (!Refresh(error)) return std::nullopt;
+    if (!Indexed(error)) return std::nullopt;
     auto at = byUid_.find(uid);
     if (at == byUid_.end() || !items_[at->second].recurring) return std::nullopt;
     std::int64_t wanted = FloorMinute(startMs);
@@ -617,7 +697,7 @@ std::optional<CalendarStore::Occurrence> CalendarStore::FindOccurrence(const std
 
 std::optional<std::vector<CalendarStore::DayEntry>> CalendarStore::Day(std::int64_t dayMs,
                                                                        std::string& error) {
-    if (!Refresh(error)) return std::nullopt;
+    if (!Indexed(error)) return std::nullopt;
     std::int64_t day = FloorDay(dayMs);
     std::int64_t next = day + kDayMs;
     auto overlaps = [&](std::int64_t start, std::int64_t end) {
@@ -644,13 +724,31 @@ std::optional<std::vector<CalendarStore::DayEntry>> CalendarStore::Day(std::int6
     return entries;
 }
 
-CalendarStore::Component CalendarStore::Current(std::string& error) {
+icalcomponent* CalendarStore::Current(std::string& error) {
     if (!Refresh(error)) return nullptr;
-    if (calendar_) return Component(icalcomponent_new_clone(calendar_.get()));
-    Component fresh(icalcomponent_new(ICAL_VCALENDAR_COMPONENT));
-    icalcomponent_add_property(fresh.get(), icalproperty_new_version("2.0"));
-    icalcomponent_add_property(fresh.get(), icalproperty_new_prodid("-//Hushwarden//device//EN"));
-    return fresh;
+    if (!calendar_) {
+        calendar_.reset(icalcomponent_new(ICAL_VCALENDAR_COMPONENT));
+        icalcomponent_add_property(calendar_.get(), icalproperty_new_version("2.0"));
+        icalcomponent_add_property(calendar_.get(),
+                                   icalproperty_new_prodid("-//Hushwarden//device//EN"));
+    }
+    // The index points into the calendar about to change.
+    Forget();
+    return calendar_.get();
+}
+
+bool CalendarStore::Commit(std::string& error) {
+    Stamp written;
+    if (!Write(calendar_.get(), error) ||
+        !StampOf(file_, written.inode, written.size, written.mtimeNs, error)) {
+        // The file may hold the old calendar still: read it again when next asked.
+        calendar_.reset();
+        stamp_.reset();
+        return false;
+    }
+    // What was just written is what the file holds: no need to read it back.
+    stamp_ = written;
+    return true;
 }
 
 bool CalendarStore::Write(icalcomponent* calendar, std::string& error) {
@@ -695,7 +793,7 @@ std::optional<std::string> CalendarStore::Add(const std::u16string& subject, std
             return std::nullopt;
         }
     }
-    Component calendar = Current(error);
+    icalcomponent* calendar = Current(error);
     if (!calendar) return std::nullopt;
     std::string uid = NewUid();
     icalcomponent* event = icalcomponent_new(ICAL_VEVENT_COMPONENT);
@@ -707,8 +805,8 @@ std::optional<std::string> CalendarStore::Add(const std::u16string& subject, std
     icalcomponent_set_dtstart(event, FloatingTime(startMs));
     icalcomponent_set_dtend(event, FloatingTime(endMs));
     if (!rule.empty()) icalcomponent_add_property(event, icalproperty_new_rrule(recurrence));
-    icalcomponent_add_component(calendar.get(), event);
-    if (!Write(calendar.get(), error)) return std::nullopt;
+    icalcomponent_add_component(calendar, event);
+    if (!Commit(error)) return std::nullopt;
     return uid;
 }
 
@@ -722,15 +820,22 @@ std::optional<std::uint32_t> CalendarStore::Import(const std::string& text, std:
         error = why;
         return std::nullopt;
     }
-    const std::vector<EventLines> where = ScanEventLines(text);
+    // Where the appointments stand is looked for only when an error names a
+    // line: a whole file's scan costs a good part of its parse.
+    std::optional<std::vector<EventLines>> where;
     std::vector<icalcomponent*> events;
     std::set<std::string> uids;
     for (icalcomponent* e =
              icalcomponent_get_first_component(incoming.get(), ICAL_VEVENT_COMPONENT);
          e; e = icalcomponent_get_next_component(incoming.get(), ICAL_VEVENT_COMPONENT)) {
-        const EventLines* lines = events.size() < where.size() ? &where[events.size()] : nullptr;
+        const size_t index = events.size();
+        std::function<const EventLines*()> linesOf = [&]() -> const EventLines* {
+            if (!where) where = ScanEventLines(text);
+            return index < where->size() ? &(*where)[index] : nullptr;
+        };
         // " (line N)" for the appointment's line of `property`, else its first line.
         auto lineOf = [&](std::string_view property, std::string_view value = {}) {
+            const EventLines* lines = linesOf();
             const EventLines::Line* line = lines ? lines->Find(property, value) : nullptr;
             int number = line ? line->number : lines ? lines->begin : 0;
             return number ? " (line " + std::to_string(number) + ")" : std::string();
@@ -744,7 +849,7 @@ std::optional<std::uint32_t> CalendarStore::Import(const std::string& text, std:
         }
         if (const char* summary = icalcomponent_get_summary(e))
             name += " (\"" + Shown(summary) + "\")";
-        if (std::string why = UnreadLine(e, lines); !why.empty()) {
+        if (std::string why = UnreadLine(e, linesOf); !why.empty()) {
             error = name + " has " + why;
             return std::nullopt;
         }
@@ -759,7 +864,7 @@ std::optional<std::uint32_t> CalendarStore::Import(const std::string& text, std:
             error = name + " has no start (DTSTART)" + lineOf("BEGIN");
             return std::nullopt;
         }
-        if (std::string zone = UnknownZone(incoming.get(), e, lines); !zone.empty()) {
+        if (std::string zone = UnknownZone(incoming.get(), e, linesOf); !zone.empty()) {
             error = name + " has " + zone;
             return std::nullopt;
         }
@@ -773,37 +878,40 @@ std::optional<std::uint32_t> CalendarStore::Import(const std::string& text, std:
     }
     DropParserNotes(incoming.get());
 
-    Component calendar = Current(error);
+    icalcomponent* calendar = Current(error);
     if (!calendar) return std::nullopt;
     // An imported appointment replaces every part of the one with its UID.
-    std::vector<icalcomponent*> replaced;
-    for (icalcomponent* e =
-             icalcomponent_get_first_component(calendar.get(), ICAL_VEVENT_COMPONENT);
-         e; e = icalcomponent_get_next_component(calendar.get(), ICAL_VEVENT_COMPONENT))
-        if (uids.count(Uid(e))) replaced.push_back(e);
-    for (icalcomponent* e : replaced) {
-        icalcomponent_remove_component(calendar.get(), e);
-        icalcomponent_free(e);
-    }
     std::set<std::string> zones;
-    for (icalcomponent* z =
-             icalcomponent_get_first_component(calendar.get(), ICAL_VTIMEZONE_COMPONENT);
-         z; z = icalcomponent_get_next_component(calendar.get(), ICAL_VTIMEZONE_COMPONENT))
-        if (icalproperty* id = icalcomponent_get_first_property(z, ICAL_TZID_PROPERTY))
-            zones.insert(icalproperty_get_tzid(id));
-    for (icalcomponent* z =
-             icalcomponent_get_first_component(incoming.get(), ICAL_VTIMEZONE_COMPONENT);
-         z; z = icalcomponent_get_next_component(incoming.get(), ICAL_VTIMEZONE_COMPONENT)) {
-        icalproperty* id = icalcomponent_get_first_property(z, ICAL_TZID_PROPERTY);
-        if (id && zones.insert(icalproperty_get_tzid(id)).second)
-            icalcomponent_add_component(calendar.get(), icalcomponent_new_clone(z));
+    for (icalcomponent* c : TakeComponents(calendar)) {
+        bool isEvent = icalcomponent_isa(c) == ICAL_VEVENT_COMPONENT;
+        if (isEvent && uids.count(Uid(c))) {
+            icalcomponent_free(c);
+            continue;
+        }
+        if (icalcomponent_isa(c) == ICAL_VTIMEZONE_COMPONENT)
+            if (const char* id = ZoneId(c)) zones.insert(id);
+        icalcomponent_add_component(calendar, c);
+    }
+    // The new parts move over from the parsed text, zones first.
+    std::vector<icalcomponent*> parts = TakeComponents(incoming.get());
+    for (icalcomponent*& c : parts) {
+        if (icalcomponent_isa(c) != ICAL_VTIMEZONE_COMPONENT) continue;
+        const char* id = ZoneId(c);
+        if (id && zones.insert(id).second) {
+            icalcomponent_add_component(calendar, c);
+            c = nullptr;
+        }
     }
     std::uint32_t count = 0;
-    for (icalcomponent* e : events) {
-        icalcomponent_add_component(calendar.get(), icalcomponent_new_clone(e));
-        if (icaltime_is_null_time(icalcomponent_get_recurrenceid(e))) ++count;
+    for (icalcomponent*& c : parts) {
+        if (!c || icalcomponent_isa(c) != ICAL_VEVENT_COMPONENT) continue;
+        if (icaltime_is_null_time(icalcomponent_get_recurrenceid(c))) ++count;
+        icalcomponent_add_component(calendar, c);
+        c = nullptr;
     }
-    if (!Write(calendar.get(), error)) return std::nullopt;
+    for (icalcomponent* c : parts)
+        if (c) icalcomponent_free(c);
+    if (!Commit(error)) return std::nullopt;
     return count;
 }
 

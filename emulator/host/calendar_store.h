@@ -86,18 +86,28 @@ private:
 
     // Re-reads the file when it changed since the last read.
     bool Refresh(std::string& error);
+    // Refresh, and the index of the calendar built when it is not yet.
+    bool Indexed(std::string& error);
     void Index();
+    void Forget();
     // The occurrences of series `index` whose original starts lie in [from, to),
-    // deleted ones left out, by original start.
-    std::vector<Instance> Instances(size_t index, std::int64_t from, std::int64_t to) const;
+    // deleted ones left out, by original start. The walks of the series' rules
+    // are kept for the next question.
+    std::vector<Instance> Instances(size_t index, std::int64_t from, std::int64_t to);
     // Writes `calendar` to the file through a temporary file and a rename.
     bool Write(icalcomponent_impl* calendar, std::string& error);
-    // The calendar as it is on disk, or a new empty one.
-    Component Current(std::string& error);
+    // The calendar as it is on disk (a new empty one when there is none), to be
+    // changed in place and then written by Commit.
+    icalcomponent_impl* Current(std::string& error);
+    // Writes the changed calendar. It then stays the parsed file, so the next
+    // request need not read back what was just written; when writing fails it
+    // is dropped and the file read again when next asked.
+    bool Commit(std::string& error);
 
     std::filesystem::path file_;
     std::optional<Stamp> stamp_;
     Component calendar_;
+    bool indexed_ = false;
     std::vector<proto::CalendarItem> items_;
     std::vector<Series> series_;  // parallel to items_
     std::unordered_map<std::string, size_t> byUid_;
