@@ -123,6 +123,25 @@ std::pair<std::string, std::string> FirstUnrealTime(icalcomponent* event) {
 
 // The first property of an appointment longer than the device keeps, as its
 // name and size; an empty name when there is none.
+// The length of the longest line of `text`, folded lines joined. A property's
+// value written out again is at most twice as long as its line: an escape
+// stands for one character and writes two.
+std::size_t LongestLine(std::string_view text) {
+    std::size_t longest = 0, line = 0, begin = 0;
+    while (begin < text.size()) {
+        std::size_t end = text.find('\n', begin);
+        if (end == std::string_view::npos) end = text.size();
+        line += end - begin;
+        bool folded = end + 1 < text.size() && (text[end + 1] == ' ' || text[end + 1] == '\t');
+        if (!folded) {
+            longest = std::max(longest, line);
+            line = 0;
+        }
+        begin = end + 1;
+    }
+    return std::max(longest, line);
+}
+
 std::pair<std::string, std::size_t> FirstOverlongProperty(icalcomponent* event) {
     for (icalproperty* p = icalcomponent_get_first_property(event, ICAL_ANY_PROPERTY); p;
          p = icalcomponent_get_next_property(event, ICAL_ANY_PROPERTY)) {
@@ -242,6 +261,13 @@ icaltimetype SeriesTime(icaltimetype t, icalproperty* p, icalcomponent* calendar
     else if (!t.zone)
         t.zone = start.zone;
     return t;
+}
+
+// Whether an appointment changes an occurrence of a series: it has a
+// RECURRENCE-ID (looked for first, as reading its time costs a zone lookup).
+bool IsOverride(icalcomponent* event) {
+    return icalcomponent_get_first_property(event, ICAL_RECURRENCEID_PROPERTY) &&
+           !icaltime_is_null_time(icalcomponent_get_recurrenceid(event));
 }
 
 const char* Uid(icalcomponent* event) {
@@ -507,7 +533,7 @@ void CalendarStore::Index() {
     for (icalcomponent* e =
              icalcomponent_get_first_component(calendar_.get(), ICAL_VEVENT_COMPONENT);
          e; e = icalcomponent_get_next_component(calendar_.get(), ICAL_VEVENT_COMPONENT)) {
-        if (!icaltime_is_null_time(icalcomponent_get_recurrenceid(e))) {
+        if (IsOverride(e)) {
             overrides.push_back(e);
             continue;
         }
@@ -823,6 +849,9 @@ std::optional<std::uint32_t> CalendarStore::Import(const std::string& text, std:
     // Where the appointments stand is looked for only when an error names a
     // line: a whole file's scan costs a good part of its parse.
     std::optional<std::vector<EventLines>> where;
+    // Only a file with a long line can hold an overlong property, and writing
+    // out every value to measure it costs.
+    const bool mayBeOverlong = LongestLine(text) * 2 > kMaxPropertyBytes;
     std::vector<icalcomponent*> events;
     std::set<std::string> uids;
     for (icalcomponent* e =
@@ -841,7 +870,9 @@ std::optional<std::uint32_t> CalendarStore::Import(const std::string& text, std:
             return number ? " (line " + std::to_string(number) + ")" : std::string();
         };
         std::string name = "appointment " + std::to_string(events.size() + 1);
-        if (auto [property, size] = FirstOverlongProperty(e); !property.empty()) {
+        if (auto [property, size] =
+                mayBeOverlong ? FirstOverlongProperty(e) : std::pair<std::string, std::size_t>{};
+            !property.empty()) {
             error = name + " has a " + property + " of " + std::to_string(size) +
                     " bytes (the device keeps at most " + std::to_string(kMaxPropertyBytes) + ")" +
                     lineOf(property);
@@ -905,7 +936,7 @@ std::optional<std::uint32_t> CalendarStore::Import(const std::string& text, std:
     std::uint32_t count = 0;
     for (icalcomponent*& c : parts) {
         if (!c || icalcomponent_isa(c) != ICAL_VEVENT_COMPONENT) continue;
-        if (icaltime_is_null_time(icalcomponent_get_recurrenceid(c))) ++count;
+        if (!IsOverride(c)) ++count;
         icalcomponent_add_component(calendar, c);
         c = nullptr;
     }
