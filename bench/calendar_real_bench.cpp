@@ -95,14 +95,25 @@ std::string Busy(bool series) {
     return ics + "END:VCALENDAR\r\n";
 }
 
-std::vector<double> Scans(int rounds) {
+double HostCpuMs(pid_t host) {
+    return double(hw::bench::ReadProcStat(host).cpuNs) / 1e6;
+}
+
+// The scans' times, and the host's processor time in each: on a busy machine
+// the time to the answer is mostly waiting for a processor. The first scan,
+// which walks every rule afresh, is `first`.
+std::vector<double> Scans(int rounds, pid_t host, std::vector<double>& hostCpu, double& first) {
     std::vector<double> samples;
     for (int i = 0; i <= rounds; ++i) {
         TaskRecord record{};
         record.kind = TaskKindEmpty;
+        double cpu = HostCpuMs(host);
         auto begin = Clock::now();
         ScanCalendar(record);
-        if (i > 0) samples.push_back(Millis(Clock::now() - begin));
+        double took = Millis(Clock::now() - begin);
+        if (i == 0) first = took;
+        if (i > 0) samples.push_back(took);
+        if (i > 0) hostCpu.push_back(HostCpuMs(host) - cpu);
         ReleaseTaskTexts(record);
     }
     return samples;
@@ -128,34 +139,53 @@ int main(int argc, char** argv) {
     SYSTEMTIME wednesday{2026, 12, 3, 16, 9, 30, 0, 0};
     if (!SetLocalTime(&wednesday)) hw::bench::Fail("cannot set the device clock");
 
-    std::vector<double> singles = Scans(rounds);
+    std::vector<double> singlesCpu, seriesCpu;
+    double singlesFirst = 0, seriesFirst = 0;
+    std::vector<double> singles = Scans(rounds, device.HostPid(), singlesCpu, singlesFirst);
     std::ofstream(file, std::ios::binary | std::ios::trunc) << Busy(true);
-    std::vector<double> series = Scans(rounds);
+    std::vector<double> series = Scans(rounds, device.HostPid(), seriesCpu, seriesFirst);
 
     std::filesystem::remove(file);
     const std::string text = Export("VCALENDAR"), wrapped = Export("X-BENCH-WRAPPER");
-    std::vector<double> imports, refused;
+    std::vector<double> imports, refused, importsCpu, refusedCpu;
+    // The host's own processor time as well: on a busy machine the time to the
+    // answer is mostly waiting for a processor.
+    auto hostCpuMs = [&] { return HostCpuMs(device.HostPid()); };
     for (int i = 0; i <= rounds; ++i) {
+        double cpu = hostCpuMs();
         auto begin = Clock::now();
         auto reply = platform::CallHost(hw::proto::CalendarImport{wrapped});
         double r = Millis(Clock::now() - begin);
+        double rc = hostCpuMs() - cpu;
         if (!reply || reply->status == 0) hw::bench::Fail("the wrapped export was not refused");
+        cpu = hostCpuMs();
         begin = Clock::now();
         reply = platform::CallHost(hw::proto::CalendarImport{text});
         double m = Millis(Clock::now() - begin);
+        double mc = hostCpuMs() - cpu;
         if (!reply || reply->status != 0 || reply->count != 4800)
             hw::bench::Fail("the export did not import: " + (reply ? reply->error : "no answer"));
         if (i == 0) continue;
         refused.push_back(r);
         imports.push_back(m);
+        refusedCpu.push_back(rc);
+        importsCpu.push_back(mc);
     }
 
     std::printf("Calendar with real calendars' shapes, %d rounds each:\n", rounds);
     Report("baseline: scan over 1,300 single appointments", "calendar_day_baseline_median_ms",
            singles);
     Report("scan over 1,300 series", "calendar_day_1300_series_median_ms", series);
+    Report("baseline: host CPU, scan over singles", "calendar_day_baseline_host_cpu_ms",
+           singlesCpu);
+    Report("host CPU, scan over series", "calendar_day_1300_series_host_cpu_ms", seriesCpu);
+    std::printf("  first scans (not counted above): singles %.2f ms, series %.2f ms\n",
+                singlesFirst, seriesFirst);
     std::printf("  (export of %.2f MB)\n", double(text.size()) / 1e6);
     Report("baseline: the export read and refused", "calendar_import_baseline_median_ms", refused);
     Report("import of 4,800 appointments", "calendar_import_4800_median_ms", imports);
+    Report("baseline: host CPU, read and refused", "calendar_import_baseline_host_cpu_ms",
+           refusedCpu);
+    Report("host CPU, import", "calendar_import_4800_host_cpu_ms", importsCpu);
     return 0;
 }
