@@ -6,6 +6,7 @@
 
 #include "console_server.h"
 #include "host_client.h"
+#include "json_answer.h"
 #include "local_time.h"
 #include "status_codes.h"
 #include "utf16.h"
@@ -14,11 +15,6 @@ namespace hw::console {
 namespace {
 
 using nlohmann::json;
-
-void Answer(httplib::Response& res, int status, const json& body) {
-    res.status = status;
-    res.set_content(body.dump(), "application/json");
-}
 
 }  // namespace
 

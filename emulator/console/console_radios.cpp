@@ -6,17 +6,13 @@
 
 #include "console_server.h"
 #include "host_client.h"
+#include "json_answer.h"
 #include "utf16.h"
 
 namespace hw::console {
 namespace {
 
 using nlohmann::json;
-
-void Answer(httplib::Response& res, int status, const json& body) {
-    res.status = status;
-    res.set_content(body.dump(), "application/json");
-}
 
 }  // namespace
 

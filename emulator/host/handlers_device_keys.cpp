@@ -9,18 +9,19 @@
 //               moment over the screen.
 //   Record      the device has no voice recorder: the press is logged and a
 //               short notice says so.
-//   Home        brings the home screen back when no call is there, once the
-//               key reaches the program in front (a hook that eats it, or a
-//               hot key, keeps the program's own use of the key). End rejects
-//               a ringing call or ends an active one, and otherwise goes to
-//               the program in front (the phone window goes home with it). Talk answers a
-//               ringing call (and is then the phone's alone).
-//   Key lock    locks and unlocks the keypad (keypad_lock.h); a key of the
-//               device pressed while it is locked shows how to unlock.
+//   Home, End   bring the home screen back when no call is there, once the
+//               press has reached the window in front, which gets its release
+//               too (home_press.h); a hook that eats the key, or a hot key,
+//               keeps the program's own use of it. End rejects a ringing call
+//               or ends an active one, and is then the phone's alone, as Talk
+//               is when it answers a ringing call.
+//   Key lock    locks and unlocks the keypad (keypad_lock.h). While it is
+//               locked, the other keys reach the low-level hooks only, and a
+//               key of the device pressed meanwhile shows how to unlock.
 //
-// The keys of programs (keybd_event) answer a call and lock the keypad as the
-// device's keys do, but move no screens, volumes or power: those follow the
-// user's hand only.
+// The keys of programs (keybd_event) answer and end a call, lock the keypad
+// and go home as the device's keys do, but move no volumes or power: those
+// follow the user's hand only.
 #include <string>
 #include <utility>
 
@@ -47,7 +48,7 @@ const char* ModeName(std::uint32_t mode) {
 
 }  // namespace
 
-bool Host::OnDeviceKey(const proto::KeyInput& r, bool& home) {
+bool Host::OnDeviceKey(const proto::KeyInput& r, Key& key) {
     bool press = r.down && r.repeat == 0;
     if (r.vk == kVkPower && r.hardware) {
         OnPowerKey(r.down, r.repeat);
@@ -61,28 +62,41 @@ bool Host::OnDeviceKey(const proto::KeyInput& r, bool& home) {
     }
     // The release of a Talk key that answered is the phone's too.
     if (r.vk == kVkTalk && !r.down && std::exchange(talkTaken_, false)) return false;
-    bool hadCall = false;
-    if (r.vk == kVkEnd && press) hadCall = OnEndKey();
-    if (r.vk == kVkKeyLock && press) {
-        PressKeyLockKey(*this);
-        return true;
+    // So is the device's End key once it has ended a call, held or let go:
+    // no program hears of it, so none types it again for the window in front
+    // once the call is gone. A program's End ends the call and goes on (the
+    // screening presses it, and may watch for its own press).
+    if (r.vk == kVkEnd && r.hardware && endTaken_) {
+        if (!r.down) endTaken_ = false;
+        return false;
     }
-    if (!r.hardware || !r.down) return true;
-    if (KeypadLocked(*this)) {
-        if (press && !hadCall)
+    bool endedCall = r.vk == kVkEnd && press && OnEndKey();
+    if (endedCall && r.hardware) {
+        endTaken_ = true;
+        return false;
+    }
+    if (r.vk == kVkKeyLock && press) PressKeyLockKey(*this);
+    // A locked keypad lets through only the key-lock key itself, the power
+    // key and a key that acted on a call; every other key still passes the
+    // low-level hooks, which watch the keyboard, and goes no further.
+    key.locked = r.vk != kVkKeyLock && r.vk != kVkPower && !endedCall && KeypadLocked(*this);
+    if (key.locked) {
+        if (r.hardware && press)
             ShowNotice({u"Keypad locked", u"Press the key-lock key to unlock", std::nullopt, 0});
         return true;
     }
-    if (r.vk == kVkVolumeUp || r.vk == kVkVolumeDown) StepRinger(r.vk == kVkVolumeUp);
+    if (r.hardware && r.down && (r.vk == kVkVolumeUp || r.vk == kVkVolumeDown))
+        StepRinger(r.vk == kVkVolumeUp);
     if (!press) return true;
-    if (r.vk == kVkRecord) {
+    if (r.hardware && r.vk == kVkRecord) {
         Log("key.record", "the record key: this device has no voice recorder");
         ShowNotice({u"No voice recorder", u"", std::nullopt, 0});
     }
-    // End is left to the program in front: the scheduler's action key is End
-    // by default, and a single press it lets through is typed again for the
-    // window in front, which must still be there to get it.
-    home = r.vk == kVkHome && !phone_->Call();
+    // Home and End go home once they reach the window in front, the device's
+    // keys and a program's alike: a program that watches the key (the
+    // scheduler's action key is End by default) types a press it let pass
+    // again, and that press is the user's.
+    key.home = (r.vk == kVkHome || r.vk == kVkEnd) && !endedCall && !phone_->Call();
     return true;
 }
 

@@ -28,13 +28,13 @@ void Host::DriveInput() {
                              std::int64_t((step.key.vk << 16) | step.hotKeyModifiers));
                 continue;
             case InputRouter::Step::FocusMessage: {
-                std::uint64_t foreground = windows_.Foreground();
-                WindowRecord* w = foreground ? windows_.Find(foreground) : nullptr;
+                HomePress::Delivery to = homePress_.Deliver(step.key, windows_.Foreground());
+                WindowRecord* w = to.window ? windows_.Find(to.window) : nullptr;
                 if (w)
                     SendEvent(w->connection, proto::InputMessageEvent{
                                                  w->hwnd, step.key.down ? kWmKeyDown : kWmKeyUp,
                                                  step.key.vk, KeyLParam(step.key)});
-                if (step.key.home) PostToHome(proto::kWmShowHome);
+                if (to.home) PostToHome(proto::kWmShowHome);
                 continue;
             }
         }
@@ -48,9 +48,9 @@ std::optional<proto::KeyInput::Reply> Host::Handle(Connection&, std::uint32_t,
         Log("key.ignored", "key " + std::to_string(r.vk) + ": the keyboard is switched off");
         return proto::KeyInput::Reply{kOk};
     }
-    bool home = false;
-    if (!OnDeviceKey(r, home)) return proto::KeyInput::Reply{kOk};
-    input_.Push(Key{r.vk, r.down, r.repeat, !r.hardware, home});
+    Key key{r.vk, r.down, r.repeat, !r.hardware};
+    if (!OnDeviceKey(r, key)) return proto::KeyInput::Reply{kOk};
+    input_.Push(key);
     DriveInput();
     return proto::KeyInput::Reply{kOk};
 }

@@ -77,8 +77,9 @@ void Host::KeepRinging() {
     std::int64_t mono = MonotonicNs();
     if (nextRingCheck_ && mono < *nextRingCheck_) return;
     nextRingCheck_ = mono + kRingCheckNs;
-    // The tone ended (or another sound cut it off and ended too): ring again.
-    if (speaker_->Ringing() && !speaker_->Current(clock_->NowMs())) RingPhone();
+    // The tone ended (or another sound cut it off and ended too), or the
+    // vibration is done: ring again.
+    if (speaker_->RingOver(clock_->NowMs())) RingPhone();
 }
 
 void Host::TellCallChanged() {

@@ -28,6 +28,7 @@
 #include "device_config.h"
 #include "device_keys.h"
 #include "event_log.h"
+#include "home_press.h"
 #include "input_router.h"
 #include "messages.h"
 #include "mutex_table.h"
@@ -205,9 +206,9 @@ private:
 
     // The device's own keys (handlers_device_keys.cpp): what the phone does
     // with a key besides passing it on; false when it takes the key for
-    // itself and the key goes no further. `home`: the key brings the home
-    // screen back once it reaches the focus window.
-    bool OnDeviceKey(const proto::KeyInput& key, bool& home);
+    // itself and the key goes no further. Marks `key` for the way on: a press
+    // that brings the home screen back, a key of the locked keypad.
+    bool OnDeviceKey(const proto::KeyInput& r, Key& key);
     void OnPowerKey(bool down, std::uint32_t repeat);
     void StepRinger(bool up);
     void PostToHome(std::uint32_t msg);
@@ -232,6 +233,7 @@ private:
     SendRouter sends_;  // SendMessage between threads
     RegistryWatch watch_;
     InputRouter input_;
+    HomePress homePress_;
     std::unique_ptr<NotificationService> notifications_;  // and the alarm boxes
     std::unique_ptr<WakeTimer> wakeTimer_;
     PowerState power_;
@@ -253,10 +255,11 @@ private:
     // The event log's bound: appends since the last trim, and whether a trim
     // is due (the loop runs one batch between requests until it is done).
     int appendsSinceTrim_ = 0;
-    bool trimDue_ = true;  // a log over its bound from before is trimmed too
+    bool trimDue_ = true;                        // a log over its bound from before is trimmed too
     std::optional<std::int64_t> nextRingCheck_;  // host monotonic time, while a call rings
     PowerKey powerKey_;
     bool talkTaken_ = false;  // the Talk key held down answered a call
+    bool endTaken_ = false;   // the End key held down ended a call
     std::optional<ScreenNotice> notice_;
     std::int64_t noticeUntil_ = 0;  // host monotonic time the notice goes
 };

@@ -103,6 +103,10 @@ InputRouter::Step InputRouter::Next(std::int64_t nowMono) {
     }
     step.key = head.key;
     queue_.pop_front();
+    if (step.key.locked) {
+        step.kind = Step::Consumed;
+        return step;
+    }
     // The modifiers that count are those held besides the key itself.
     std::uint32_t modifiers = Modifiers();
     for (const HotKey& h : hotKeys_) {

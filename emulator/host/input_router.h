@@ -1,10 +1,11 @@
 // The way of a key through the device: every low-level keyboard hook first
 // (newest first; each hook answers from its own program, and one that eats the
 // key ends its way), then the registered hot keys, then the focus window of the
-// foreground program. Keys are handled strictly one after another, so a slow
-// hook delays the keys behind it but never reorders them; one that does not
-// answer in time is passed by. This class keeps the state and decides; the host
-// sends what it asks for.
+// foreground program; a key of a locked keypad goes to the hooks only. Keys
+// are handled strictly one after another, so a slow hook delays the keys
+// behind it but never reorders them; one that does not answer in time is
+// passed by. This class keeps the state and decides; the host sends what it
+// asks for.
 #pragma once
 
 #include <cstdint>
@@ -23,10 +24,14 @@ struct Key {
     bool down = false;
     std::uint32_t repeat = 0;
     bool injected = false;  // a program's keybd_event, not the device's keys
-    // Home or End of the device's keys with no call: the device brings the
-    // home screen back once the key reaches the focus window (not when a hook
-    // eats it or a hot key takes it).
+    // A press of Home or End with no call: the device brings the home screen
+    // back once the key reaches the focus window (not when a hook eats it or a
+    // hot key takes it); see home_press.h.
     bool home = false;
+    // Pressed or released while the keypad is locked: the low-level hooks
+    // still see it (they watch the keyboard, as on the phone), but it goes to
+    // no hot key and no window.
+    bool locked = false;
 };
 
 // The lParam of a key message: repeat count 1, bit 30 the previous state, bit 31
@@ -48,7 +53,8 @@ public:
     // What the head key needs next.
     struct Step {
         // None: nothing queued, or waiting for a hook's answer. Consumed: the
-        // key ended here (a hot key's unannounced release).
+        // key ended here (a hot key's unannounced release, or a key of the
+        // locked keypad once the hooks have seen it).
         enum Kind { None, Consumed, AskHook, HotKeyMessage, FocusMessage } kind = None;
         std::uint64_t hook = 0;        // AskHook
         std::uint64_t connection = 0;  // AskHook: the hook's thread

@@ -109,6 +109,29 @@ TEST(InputRouter, AHotKeyTakesItsCombinationAndItsReleaseOnlyWhenAsked) {
     EXPECT_EQ(router.Next(kNow).kind, Kind::FocusMessage);
 }
 
+TEST(InputRouter, AKeyOfTheLockedKeypadGoesToTheHooksOnly) {
+    InputRouter router;
+    router.AddHook(100);
+    EXPECT_EQ(router.RegisterHotKey({0x10000, 1, 0, kVkF1}), kOk);
+    for (std::uint32_t vk : {kVkA, kVkF1}) {
+        SCOPED_TRACE(vk);
+        Key key = Down(vk);
+        key.locked = true;
+        router.Push(key);
+        EXPECT_TRUE(router.KeyDown(vk)) << "the key is down all the same";
+        InputRouter::Step ask = router.Next(kNow);
+        ASSERT_EQ(ask.kind, Kind::AskHook) << "the hook still sees it";
+        EXPECT_TRUE(ask.key.locked);
+        router.Answer(ask.call, false);
+        EXPECT_EQ(router.Next(kNow).kind, Kind::Consumed) << "no hot key, no window";
+        EXPECT_EQ(router.Next(kNow).kind, Kind::None);
+    }
+    // Unlocked, the same keys go their way again.
+    router.Push(Down(kVkF1));
+    router.Answer(router.Next(kNow).call, false);
+    EXPECT_EQ(router.Next(kNow).kind, Kind::HotKeyMessage);
+}
+
 TEST(InputRouter, AKeyMessageSaysThePreviousStateAndTheRelease) {
     struct {
         Key key;

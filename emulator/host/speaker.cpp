@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <utility>
 #include <vector>
 
 #include "database.h"
@@ -108,13 +109,17 @@ std::optional<Speaker::Playing> Speaker::Silence(std::int64_t nowMs) {
 }
 
 void Speaker::Ring(const RingSettings& settings) {
+    vibrating_ = false;
     if (settings.mode == kRingVibrate || settings.tone == u"*vibrate*") {
         log_("call.ring", "vibrates");
+        ringing_ = vibrating_ = true;
+        vibrationStartMs_ = nowMs_();
         return;
     }
     if (settings.mode == kRingSilent || settings.tone == u"*none*" || settings.tone.empty() ||
         settings.level == 0) {
         log_("call.ring", "silent");
+        ringing_ = false;
         return;
     }
     std::uint32_t ringer = settings.ringerVolume.value_or(settings.level * 0x33333333u);
@@ -122,9 +127,18 @@ void Speaker::Ring(const RingSettings& settings) {
     ringing_ = Play(settings.tone, kSndAsync, "the ringing phone", durationMs, ringer) == kOk;
 }
 
+bool Speaker::RingOver(std::int64_t nowMs) const {
+    if (!ringing_) return false;
+    // A clock set back to before the vibration began has ended it, as it ends a sound.
+    if (vibrating_) return nowMs >= vibrationStartMs_ + kVibrationMs || nowMs < vibrationStartMs_;
+    return !Current(nowMs);
+}
+
 void Speaker::StopRing() {
     if (!ringing_) return;
     ringing_ = false;
+    // A vibration stops with the call; the speaker, which it never used, plays on.
+    if (std::exchange(vibrating_, false)) return;
     std::int64_t nowMs = nowMs_();
     if (std::optional<Playing> stopped = Silence(nowMs))
         log_("sound.stop", Quoted(stopped->path) + " stopped after " +

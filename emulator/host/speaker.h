@@ -80,12 +80,21 @@ public:
     // The sound still playing at `nowMs`, if any.
     std::optional<Playing> Current(std::int64_t nowMs) const;
 
+    // One ring of a vibrating phone, on the device clock: a pulse and its
+    // pause, after which the phone vibrates again while the call rings.
+    static constexpr std::int64_t kVibrationMs = 2000;
+
     // An incoming call rings as the sound settings say: the ring tone at the
-    // ringer volume, a vibration, or nothing.
+    // ringer volume, a vibration, or nothing. Each ring is logged.
     void Ring(const RingSettings& settings);
     // The call ended: when its ring tone was started, the speaker falls silent.
     void StopRing();
+    // Whether a ring (a tone or a vibration) was started for the call.
     bool Ringing() const { return ringing_; }
+    // Whether the ring started for the call is over at `nowMs` (its tone
+    // ended or was cut off, or its vibration is done), so that the phone,
+    // still ringing, rings again.
+    bool RingOver(std::int64_t nowMs) const;
 
     std::uint32_t Volume() const;
     // False when the database refuses the new volume.
@@ -101,7 +110,9 @@ private:
     LogSink log_;
     Playing current_;
     std::int64_t untilMs_ = 0;  // the device time the current sound ends
-    bool ringing_ = false;      // the ring tone of a call was started
+    bool ringing_ = false;      // the ring tone of a call, or its vibration, was started
+    bool vibrating_ = false;    // the ring is a vibration
+    std::int64_t vibrationStartMs_ = 0;
 };
 
 }  // namespace hw::host

@@ -169,8 +169,8 @@ TEST_F(SpeakerTest, AnIncomingCallRingsAsTheSoundSettingsSay) {
          "by the ringing phone",
          true},
         {{kRingNormal, 5, tone, 0x11111111}, "volume 0x11111111", true},
-        {{kRingVibrate, 3, tone, std::nullopt}, "call.ring vibrates", false},
-        {{kRingNormal, 3, u"*vibrate*", std::nullopt}, "call.ring vibrates", false},
+        {{kRingVibrate, 3, tone, std::nullopt}, "call.ring vibrates", true},
+        {{kRingNormal, 3, u"*vibrate*", std::nullopt}, "call.ring vibrates", true},
         {{kRingSilent, 3, tone, std::nullopt}, "call.ring silent", false},
         {{kRingNormal, 0, tone, std::nullopt}, "call.ring silent", false},
         {{kRingNormal, 3, u"*none*", std::nullopt}, "call.ring silent", false},
@@ -185,12 +185,51 @@ TEST_F(SpeakerTest, AnIncomingCallRingsAsTheSoundSettingsSay) {
         nowMs_ += 100;
         speaker_->StopRing();
         EXPECT_FALSE(speaker_->Ringing());
-        if (c.ringing)
+        if (c.ringing && Last().rfind("call.ring", 0) == 0) {
+            EXPECT_EQ(lines_.size(), before) << "a vibration stops with nothing to log";
+        } else if (c.ringing) {
             EXPECT_EQ(Last(),
                       "sound.stop \"\\Windows\\Ring.wav\" stopped after 100 ms: the call "
                       "ended");
-        else
+        } else {
             EXPECT_EQ(lines_.size(), before) << "no ring tone, nothing to stop: " << c.log;
+        }
+        nowMs_ += 10'000;
+    }
+}
+
+// A ringing call rings again once its ring is over: the tone has ended, or
+// the vibration is done; a silent ring has nothing to repeat.
+TEST_F(SpeakerTest, ARingIsOverWhenItsToneEndsOrItsVibrationIsDone) {
+    Write("Windows/Ring.wav", wav_test::WavOfLength(3000));
+    const std::u16string tone = u"\\Windows\\Ring.wav";
+    struct {
+        RingSettings settings;
+        std::int64_t lastsMs;  // 0: nothing to repeat
+    } cases[] = {
+        {{kRingNormal, 3, tone, std::nullopt}, 3000},
+        {{kRingVibrate, 3, tone, std::nullopt}, Speaker::kVibrationMs},
+        {{kRingNormal, 3, u"*vibrate*", std::nullopt}, Speaker::kVibrationMs},
+        {{kRingSilent, 3, tone, std::nullopt}, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.lastsMs);
+        std::int64_t start = nowMs_;
+        speaker_->Ring(c.settings);
+        EXPECT_FALSE(speaker_->RingOver(start));
+        EXPECT_FALSE(speaker_->RingOver(start + c.lastsMs - 1));
+        EXPECT_EQ(speaker_->RingOver(start + c.lastsMs), c.lastsMs > 0);
+        if (c.lastsMs > 0) {
+            EXPECT_TRUE(speaker_->RingOver(start - 1)) << "a clock set back ends the ring";
+        }
+        nowMs_ = start + c.lastsMs;
+        size_t before = lines_.size();
+        speaker_->Ring(c.settings);  // the next ring is logged as the first was
+        ASSERT_EQ(lines_.size(), before + 1);
+        EXPECT_EQ(lines_[before].kind, lines_[before - 1].kind);
+        EXPECT_FALSE(speaker_->RingOver(nowMs_));
+        speaker_->StopRing();
+        EXPECT_FALSE(speaker_->RingOver(nowMs_ + 10'000)) << "the call ended";
         nowMs_ += 10'000;
     }
 }

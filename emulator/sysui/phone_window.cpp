@@ -1,7 +1,8 @@
 // The phone application window: a dialler. It keeps the digits handed to it
 // (typed while it is in front, or posted and sent by other programs while it
 // is hidden) and shows them as the number to dial. Back deletes a digit, End
-// gives the screen back to the home screen. The device has no phone service
+// (a key, or a program's End hot key handed on) gives the screen back to the
+// home screen. The device has no phone service
 // yet, so Talk with a number says so instead of calling.
 #include <algorithm>
 #include <string>
@@ -115,6 +116,16 @@ LRESULT PhoneProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             return 1;
         case WM_KEYDOWN:
             OnKey(hwnd, wParam);
+            return 0;
+        case WM_HOTKEY:
+            // A program that holds End as its hot key hands a press it does
+            // not want to this window, as the key would have come: the
+            // release goes home, as End does (never over a call or a box).
+            if (HIWORD(lParam) == VK_TEND && (LOWORD(lParam) & MOD_KEYUP) && !CallShown() &&
+                Windows().boxesOpen == 0) {
+                Number().clear();
+                ShowHome();
+            }
             return 0;
         case WM_SHOWWINDOW:
             // Hidden, it uncovers the home screen in our framebuffer, which

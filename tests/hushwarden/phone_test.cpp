@@ -181,7 +181,9 @@ TEST_F(PhoneTest, AWithheldCallerRingsWithAnEmptyNumber) {
     EXPECT_EQ(CallState().state, hw::proto::kCallNone);
 }
 
-TEST_F(PhoneTest, TheEndKeyRejectsTheRingingCallAndStillReachesThePrograms) {
+// The press that rejects the call is the phone's: no program gets it (none
+// could type it again once the call is gone). The next press is only a key.
+TEST_F(PhoneTest, TheEndKeyRejectsTheRingingCallAndThatPressIsThePhones) {
     ShowWindow(main, SW_SHOW);
     SetForegroundWindow(main);
     SetFocus(main);
@@ -190,12 +192,15 @@ TEST_F(PhoneTest, TheEndKeyRejectsTheRingingCallAndStillReachesThePrograms) {
     ASSERT_EQ(device.Emuctl({"call", "incoming", "0301234"}, &out), 0) << out;
     ASSERT_EQ(device.Emuctl({"key", "end"}, &out), 0) << out;
     ASSERT_TRUE(device.WaitForLog("call.rejected", "\"0301234\" with the End key"));
-    EXPECT_TRUE(PumpUntil([] { return g_endKeys == 1; })) << "the focus window gets the key too";
     ASSERT_EQ(device.Emuctl({"call"}, &out), 0);
     EXPECT_EQ(out, "no call\nforwarding: off\n");
     EXPECT_EQ(PhoneString(u"Incoming Caller Number"), u"(none)");
-    // Without a ringing call the key is only a key.
+    // Without a ringing call the key is only a key, and reaches the window;
+    // keys go in order, so by then the first would have come too.
     ASSERT_EQ(device.Emuctl({"key", "end"}, &out), 0) << out;
+    EXPECT_TRUE(PumpUntil([] { return g_endKeys >= 1; }));
+    PumpUntil([] { return false; }, 0.3);
+    EXPECT_EQ(g_endKeys, 1) << "the press that rejected the call reached the window";
     auto log = device.Log();
     EXPECT_EQ(FindLog(log, "call.rejected", "", FindLog(log, "call.rejected", "") + 1), -1);
 }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <sstream>
 #include <string>
@@ -335,19 +336,33 @@ TEST_F(ProgramKeypadLock, StaysOpenDuringACall) {
 
 // ---- the action key ------------------------------------------------------------------
 
-// The End key, the default action key, as the window in front sees it.
+// The End key, the default action key, as the window in front sees it, and
+// as a low-level hook of the test sees it: the user's presses and those typed
+// again by a program.
 int g_endKeyDowns = 0;
+int g_hookedEndDowns = 0;
+int g_injectedEndDowns = 0;
 
 LRESULT CALLBACK FrontProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     if (msg == WM_KEYDOWN && wParam == VK_TEND) ++g_endKeyDowns;
     return DefWindowProcW(hwnd, msg, wParam, lParam);
 }
 
+LRESULT CALLBACK CountEnd(int code, WPARAM wParam, LPARAM lParam) {
+    auto* info = reinterpret_cast<KBDLLHOOKSTRUCT*>(lParam);
+    if (code == HC_ACTION && wParam == WM_KEYDOWN && info->vkCode == VK_TEND)
+        ++((info->flags & LLKHF_INJECTED) ? g_injectedEndDowns : g_hookedEndDowns);
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
 struct ActionKeyCase {
     const char* name;
+    bool hook;  // Keysnare installed; otherwise the program holds End as a hot key
     int presses;
-    int gapMs;     // milliseconds between presses, real and device time alike
-    int keyDowns;  // End key presses the window in front gets
+    int gapMs;       // milliseconds between presses, real and device time alike
+    int keyDowns;    // End key presses the window in front gets
+    int typedAgain;  // End key presses a program types again
+    bool home;       // the home screen is in front afterwards
     std::vector<std::string> sounds;
 };
 
@@ -366,28 +381,39 @@ protected:
         wc.lpszClassName = u"ActionKeyFront";
         UnregisterClassW(u"ActionKeyFront", nullptr);
         ASSERT_NE(RegisterClassW(&wc), 0);
-        g_endKeyDowns = 0;
+        g_endKeyDowns = g_hookedEndDowns = g_injectedEndDowns = 0;
     }
     void TearDown() override {
+        if (hook) UnhookWindowsHookEx(hook);
         if (front) DestroyWindow(front);
         ProgramKeysTest::TearDown();
     }
     HWND front = nullptr;
+    HHOOK hook = nullptr;
 };
 
 // With the default settings (EnableHotKey 1, HotkeyValue 0x73, HotTimer12 1)
-// the program hooks the End key: two presses within 800 ms announce the time
-// on the twelve-hour clock; a single press reaches the window in front and is
-// typed again for it once the 800 ms are over.
+// the program watches the End key with its hook, which lets every press pass:
+// two presses within 800 ms announce the time on the twelve-hour clock, and a
+// single press is typed again once the 800 ms are over. End goes home when it
+// reaches the window in front, so the window gets the first press (its press
+// and release) and the home screen the rest. Without the hook the program
+// holds End as a hot key: a double press announces and stays, a single press
+// is handed to the phone window, which goes home.
 TEST_P(ProgramActionKey, DoublePressAnnouncesASinglePressIsTypedAgain) {
     const ActionKeyCase& c = GetParam();
     EmptyScheduleAt("2026-12-16 15:20:00");
     SetRate("1");  // the 800 ms are device time
+    if (!c.hook)
+        std::filesystem::remove(device.Layout().Root() / "Program Files" / "Hushwarden" /
+                                "Keysnare.dll");
     StartProgram();
     Settle();
     front = CreateWindowExW(0, u"ActionKeyFront", u"Front", WS_VISIBLE, 0, 0, 240, 320, nullptr,
                             nullptr, nullptr, nullptr);
     ASSERT_NE(front, nullptr);
+    hook = SetWindowsHookExW(WH_KEYBOARD_LL, CountEnd, nullptr, 0);
+    ASSERT_NE(hook, nullptr);
     ASSERT_TRUE(SetForegroundWindow(front));
     SetFocus(front);
     std::int64_t before = LastLogId();
@@ -395,20 +421,32 @@ TEST_P(ProgramActionKey, DoublePressAnnouncesASinglePressIsTypedAgain) {
     for (int i = 0; i < c.presses; ++i) {
         if (i > 0) PumpUntil([] { return false; }, c.gapMs / 1000.0);
         Emuctl({"key", "end"});
+        PumpUntil([&] { return g_hookedEndDowns > i; }, 3);
     }
     PumpUntil([&] { return g_endKeyDowns >= c.keyDowns; }, 3);
     if (!c.sounds.empty())
         PumpUntil([&] { return PlayedPaths(device.Log(), before).size() >= c.sounds.size(); }, 5);
     // Whatever else follows comes within the 800 ms and a little more.
     PumpUntil([] { return false; }, 1.2);
+    EXPECT_EQ(g_hookedEndDowns, c.presses);
     EXPECT_EQ(g_endKeyDowns, c.keyDowns);
+    EXPECT_EQ(g_injectedEndDowns, c.typedAgain);
     EXPECT_EQ(PlayedPaths(device.Log(), before), c.sounds);
+    HWND home = FindWindowW(u"DesktopExplorerWindow", nullptr);
+    EXPECT_TRUE(PumpUntil([&] { return GetForegroundWindow() == (c.home ? home : front); }, 3))
+        << (c.home ? "the home screen is not in front" : "the window in front went");
 }
 
+// The time announced at 15:20 on the twelve-hour clock.
+const std::vector<std::string> kTwentyPastThree = {Sound("its.wav"), Sound("3.wav"),
+                                                   Sound("20.wav")};
+
 const ActionKeyCase kActionKeyCases[] = {
-    {"DoublePress", 2, 0, 2, {Sound("its.wav"), Sound("3.wav"), Sound("20.wav")}},
-    {"SinglePress", 1, 0, 2, {}},
-    {"TwoPressesASecondApart", 2, 1000, 4, {}},
+    {"DoublePress", true, 2, 0, 1, 0, true, kTwentyPastThree},
+    {"SinglePress", true, 1, 0, 1, 1, true, {}},
+    {"TwoPressesASecondApart", true, 2, 1000, 1, 2, true, {}},
+    {"HotKeyModeDoublePress", false, 2, 0, 0, 0, false, kTwentyPastThree},
+    {"HotKeyModeSinglePress", false, 1, 0, 0, 0, true, {}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, ProgramActionKey, ::testing::ValuesIn(kActionKeyCases),

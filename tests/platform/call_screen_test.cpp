@@ -8,38 +8,22 @@
 #include <string>
 #include <thread>
 
+#include "booted_phone.h"
 #include "client/host_call.h"
 #include "notify_test_support.h"
 #include "sound_test_support.h"
-#include "system_windows.h"
-#include "test_device.h"
 #include "windows.h"
 
 namespace {
 
-using hw::test::FindLog;
-using hw::test::SystemUi;
-using hw::test::TestDevice;
+using hw::test::BootedPhone;
+using hw::test::CountLog;
+using hw::test::InFront;
+using hw::test::WaitForWindow;
 using hw::test::WaitUntil;
 
 // The call screen's lines, by their control ids.
 enum : int { kState = 100, kCaller = 101, kNumber = 102, kDuration = 103 };
-
-hw::DeviceConfig WithoutSimPin() {
-    hw::DeviceConfig config;
-    config.simPin = "";
-    return config;
-}
-
-HWND WaitForWindow(const WCHAR* className, const WCHAR* text = nullptr) {
-    HWND found = nullptr;
-    WaitUntil([&] { return (found = FindWindowW(className, text)) != nullptr; });
-    return found;
-}
-
-bool InFront(HWND hwnd) {
-    return WaitUntil([&] { return hwnd && GetForegroundWindow() == hwnd; });
-}
 
 std::u16string Line(HWND screen, int id) {
     WCHAR text[256] = {};
@@ -58,37 +42,9 @@ DWORD PhoneStatus() {
     return status;
 }
 
-int CountLog(const TestDevice& device, const std::string& kind, const std::string& text) {
-    int n = 0;
-    for (const auto& e : device.Log())
-        if (e.kind == kind && e.text.find(text) != std::string::npos) ++n;
-    return n;
-}
-
-// A device with the system windows, booted, the home screen in front.
-struct Phone {
-    explicit Phone() : device(WithoutSimPin(), SystemUi::On) {
-        device.Install("keypad", "\\Windows\\keypad.exe");
-        device.StartHost();
-        home = WaitForWindow(sysui::kHomeClass);
-        screen = WaitForWindow(sysui::kCallClass);
-    }
-    // Starts the keypad program and returns its window, in front.
-    HWND Program() {
-        std::string out;
-        if (device.Emuctl({"run", "\\Windows\\keypad.exe"}, &out) != 0) return nullptr;
-        HWND program = WaitForWindow(u"Keypad");
-        return InFront(program) ? program : nullptr;
-    }
-    int Emuctl(const std::vector<std::string>& args) {
-        std::string out;
-        int code = device.Emuctl(args, &out);
-        EXPECT_EQ(code, 0) << out;
-        return code;
-    }
-
-    TestDevice device;
-    HWND home = nullptr;
+// A booted phone with its call screen (hidden until a call comes).
+struct Phone : BootedPhone {
+    Phone() { screen = WaitForWindow(sysui::kCallClass); }
     HWND screen = nullptr;
 };
 
@@ -188,19 +144,41 @@ TEST(CallScreen, TheCallerHangingUpTakesTheScreenAwayRingingOrActive) {
     }
 }
 
+// Each ring is logged, the ring tone's and the vibration's alike, again and
+// again while the call rings, and no more once it is answered.
 TEST(CallScreen, TheRingRepeatsUntilTheCallIsAnswered) {
-    Phone phone;
-    hw::test::WriteWav(phone.device.Layout().Root(), "\\Windows\\Default.wav", 300);
-    phone.Emuctl({"call", "incoming", "0301234"});
-    ASSERT_TRUE(WaitUntil([&] {
-        return CountLog(phone.device, "sound.play", "by the ringing phone") >= 3;
-    })) << "the ring tone was not repeated";
-    phone.Emuctl({"key", "talk"});
-    ASSERT_TRUE(phone.device.WaitForLog("call.answered", "with the Talk key"));
-    int rings = CountLog(phone.device, "sound.play", "by the ringing phone");
-    // Answered, the phone rings no more: a second is three tones' worth.
-    std::this_thread::sleep_for(std::chrono::seconds(1));
-    EXPECT_EQ(CountLog(phone.device, "sound.play", "by the ringing phone"), rings);
+    struct {
+        DWORD mode;        // the shell's ring mode: 0 normal, 1 vibrate
+        const char* kind;  // how each ring is logged
+        const char* text;
+    } cases[] = {
+        {0, "sound.play", "by the ringing phone"},
+        {1, "call.ring", "vibrates"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        Phone phone;
+        hw::test::WriteWav(phone.device.Layout().Root(), "\\Windows\\Default.wav", 300);
+        HKEY key = nullptr;
+        ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, u"ControlPanel\\Notifications\\ShellOverrides",
+                                  0, nullptr, 0, 0, nullptr, &key, nullptr),
+                  ERROR_SUCCESS);
+        RegSetValueExW(key, u"Mode", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&c.mode),
+                       sizeof c.mode);
+        RegCloseKey(key);
+        // A vibration rings for two device seconds: ten pass each real second.
+        phone.Emuctl({"time", "rate", "10"});
+        phone.Emuctl({"call", "incoming", "0301234"});
+        ASSERT_TRUE(WaitUntil([&] { return CountLog(phone.device, c.kind, c.text) >= 3; }))
+            << "the ring was not repeated";
+        phone.Emuctl({"key", "talk"});
+        ASSERT_TRUE(phone.device.WaitForLog("call.answered", "with the Talk key"));
+        int rings = CountLog(phone.device, c.kind, c.text);
+        // Answered, the phone rings no more: a second (ten device seconds) is
+        // many tones' worth, and five vibrations'.
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        EXPECT_EQ(CountLog(phone.device, c.kind, c.text), rings);
+    }
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // The phone's own keys on a whole device: the power key sleeps, wakes and (held)
 // offers to switch off; the volume keys step the ring level; the record key
-// says there is no recorder; Home and End bring the home screen back; a locked
-// keypad shows a padlock and, for a key, how to unlock.
+// says there is no recorder; Home and End bring the home screen back, and End
+// with a call ends the call only; a locked keypad shows a padlock and, for a
+// key, how to unlock, and lets keys pass the low-level hooks only.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -10,25 +11,26 @@
 #include <string>
 #include <thread>
 
+#include "booted_phone.h"
 #include "client/host_call.h"
+#include "message_recorder.h"
+#include "message_sequence.h"
 #include "notify_test_support.h"
 #include "png_io.h"
-#include "system_windows.h"
-#include "test_device.h"
 #include "windows.h"
 
 namespace {
 
+using hw::test::BootedPhone;
+using hw::test::CountLog;
+using hw::test::ExpectedMessage;
 using hw::test::FindLog;
-using hw::test::SystemUi;
+using hw::test::InFront;
+using hw::test::MatchesSequence;
+using hw::test::PumpUntil;
 using hw::test::TestDevice;
+using hw::test::WaitForWindow;
 using hw::test::WaitUntil;
-
-hw::DeviceConfig WithoutSimPin() {
-    hw::DeviceConfig config;
-    config.simPin = "";
-    return config;
-}
 
 std::unique_ptr<platform::gdi::Surface> Screenshot(const TestDevice& device) {
     std::filesystem::path file = device.Dir() / "keys.png";
@@ -60,13 +62,6 @@ std::vector<platform::gdi::Pixel> BarWithoutClock(const TestDevice& device) {
     return pixels;
 }
 
-int CountLog(const TestDevice& device, const std::string& kind, const std::string& text) {
-    int n = 0;
-    for (const auto& e : device.Log())
-        if (e.kind == kind && e.text.find(text) != std::string::npos) ++n;
-    return n;
-}
-
 std::string LastNotice(const TestDevice& device) {
     std::string text;
     for (const auto& e : device.Log())
@@ -83,16 +78,6 @@ DWORD UserDword(const WCHAR* key, const WCHAR* name) {
     DWORD value = 0xFFFFFFFF;
     RegistryGetDWORD(HKEY_CURRENT_USER, key, name, &value);
     return value;
-}
-
-HWND WaitForWindow(const WCHAR* className, const WCHAR* text = nullptr) {
-    HWND found = nullptr;
-    WaitUntil([&] { return (found = FindWindowW(className, text)) != nullptr; });
-    return found;
-}
-
-bool InFront(HWND hwnd) {
-    return WaitUntil([&] { return hwnd && GetForegroundWindow() == hwnd; });
 }
 
 TEST(DeviceKeys, APowerKeyPressSleepsTheDeviceAndTheNextWakesIt) {
@@ -114,9 +99,9 @@ TEST(DeviceKeys, APowerKeyPressSleepsTheDeviceAndTheNextWakesIt) {
 }
 
 TEST(DeviceKeys, HoldingThePowerKeyAsksWhetherToSwitchOff) {
-    TestDevice device(WithoutSimPin(), SystemUi::On);
-    device.StartHost();
-    HWND home = WaitForWindow(sysui::kHomeClass);
+    BootedPhone phone;
+    TestDevice& device = phone.device;
+    HWND home = phone.home;
     ASSERT_TRUE(InFront(home));
     std::string out;
 
@@ -193,24 +178,196 @@ TEST(DeviceKeys, TheRecordKeySaysThereIsNoRecorder) {
     EXPECT_TRUE(NoticeShown(device));
 }
 
-TEST(DeviceKeys, HomeBringsTheHomeScreenBackFromAProgram) {
-    TestDevice device(WithoutSimPin(), SystemUi::On);
-    device.Install("keypad", "\\Windows\\keypad.exe");
-    device.StartHost();
-    HWND home = WaitForWindow(sysui::kHomeClass);
-    ASSERT_TRUE(InFront(home));
-    std::string out;
-    ASSERT_EQ(device.Emuctl({"run", "\\Windows\\keypad.exe"}, &out), 0) << out;
-    HWND program = WaitForWindow(u"Keypad");
-    ASSERT_TRUE(program);
-    for (const char* key : {"home"}) {
-        SCOPED_TRACE(key);
-        ASSERT_TRUE(SetForegroundWindow(program));
-        ASSERT_TRUE(InFront(program));
-        ASSERT_EQ(device.Emuctl({"key", key}, &out), 0) << out;
-        EXPECT_TRUE(InFront(home));
-        EXPECT_TRUE(IsWindow(program)) << "the program goes on behind";
+// A window of the test's own in front, which records the keys it gets
+// ("front"), and a low-level keyboard hook that records every key it sees
+// ("hook") and lets it pass.
+hw::test::MessageRecorder* g_keys = nullptr;
+
+LRESULT FrontKeys(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (g_keys) g_keys->Record(hwnd, msg, wParam, lParam);
+    return DefWindowProcW(hwnd, msg, wParam, lParam);
+}
+
+LRESULT HookKeys(int code, WPARAM wParam, LPARAM lParam) {
+    auto* info = reinterpret_cast<KBDLLHOOKSTRUCT*>(lParam);
+    if (g_keys && code == HC_ACTION) g_keys->Record("hook", UINT(wParam), info->vkCode, 0);
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+ExpectedMessage Down(const char* window, WPARAM vk) {
+    return {WM_KEYDOWN, window, vk};
+}
+ExpectedMessage Up(const char* window, WPARAM vk) {
+    return {WM_KEYUP, window, vk};
+}
+
+struct FrontWindow {
+    FrontWindow() {
+        WNDCLASSW wc{};
+        wc.lpfnWndProc = FrontKeys;
+        wc.lpszClassName = u"FrontKeys";
+        UnregisterClassW(u"FrontKeys", nullptr);
+        RegisterClassW(&wc);
+        hwnd = CreateWindowExW(0, u"FrontKeys", u"Front", WS_VISIBLE, 0, 0,
+                               GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN),
+                               nullptr, nullptr, nullptr, nullptr);
+        recorder.Label(hwnd, "front");
+        recorder.Only({WM_KEYDOWN, WM_KEYUP, WM_HOTKEY});
+        hook = SetWindowsHookExW(WH_KEYBOARD_LL, HookKeys, nullptr, 0);
+        g_keys = &recorder;
     }
+    ~FrontWindow() {
+        g_keys = nullptr;
+        UnhookWindowsHookEx(hook);
+        DestroyWindow(hwnd);
+    }
+    // Puts the window in front, its thread answering while it waits.
+    bool ToFront() {
+        return PumpUntil([&] {
+            SetForegroundWindow(hwnd);
+            return GetForegroundWindow() == hwnd;
+        });
+    }
+    // Whether `window` is, or soon becomes, the foreground window, the
+    // test's thread dispatching its messages meanwhile.
+    static bool InFrontPumping(HWND window) {
+        return PumpUntil([&] { return GetForegroundWindow() == window; });
+    }
+    // Dispatches until `count` messages are recorded (or a few seconds have
+    // passed), then a little longer for any that should not come.
+    void Collect(size_t count) {
+        PumpUntil([&] { return recorder.Size() >= count; });
+        PumpUntil([] { return false; }, 0.3);
+    }
+    // What `label` ("hook" or "front") has seen so far. The hook is asked
+    // about the next key while the window's message for the last may still
+    // wait in its queue, so each keeps its own order only.
+    std::vector<hw::test::RecordedMessage> Seen(const std::string& label) const {
+        std::vector<hw::test::RecordedMessage> seen = recorder.Messages();
+        std::erase_if(seen, [&](const auto& m) { return m.window != label; });
+        return seen;
+    }
+
+    hw::test::MessageRecorder recorder;
+    HWND hwnd = nullptr;
+    HHOOK hook = nullptr;
+};
+
+// Home and End go home from any program, once the hooks have passed the press
+// and the window in front has had it: its press and its release both, before
+// the home screen comes forward.
+TEST(DeviceKeys, HomeAndEndBringTheHomeScreenBackFromAProgram) {
+    struct {
+        const char* key;
+        WPARAM vk;
+    } cases[] = {{"home", 0x5B}, {"end", 0x73}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        BootedPhone phone;
+        FrontWindow front;
+        ASSERT_NE(front.hook, nullptr);
+        ASSERT_TRUE(front.ToFront());
+        phone.Emuctl({"key", c.key});
+        front.Collect(4);
+        EXPECT_TRUE(MatchesSequence(front.Seen("hook"), {Down("hook", c.vk), Up("hook", c.vk)}));
+        EXPECT_TRUE(MatchesSequence(front.Seen("front"), {Down("front", c.vk), Up("front", c.vk)}));
+        EXPECT_TRUE(FrontWindow::InFrontPumping(phone.home));
+        EXPECT_TRUE(IsWindow(front.hwnd)) << "the program goes on behind";
+        // From the keypad program, another process, as well.
+        HWND program = phone.Program();
+        ASSERT_TRUE(program);
+        phone.Emuctl({"key", c.key});
+        EXPECT_TRUE(FrontWindow::InFrontPumping(phone.home));
+        EXPECT_TRUE(IsWindow(program));
+    }
+}
+
+// End with a call, ringing or active, ends the call and nothing else: no
+// program hears of the key, and the program that was in front comes back.
+// Once the call is gone, End goes home again.
+TEST(DeviceKeys, EndDuringACallEndsTheCallOnly) {
+    for (bool answered : {false, true}) {
+        SCOPED_TRACE(answered ? "active" : "ringing");
+        BootedPhone phone;
+        FrontWindow front;
+        ASSERT_TRUE(front.ToFront());
+        phone.Emuctl({"call", "incoming", "0301234"});
+        if (answered) phone.Emuctl({"call", "answer"});
+        ASSERT_TRUE(phone.device.WaitForLog("call.incoming", "0301234"));
+        phone.Emuctl({"key", "end"});
+        ASSERT_TRUE(
+            phone.device.WaitForLog(answered ? "call.ended" : "call.rejected", "with the End key"));
+        EXPECT_TRUE(FrontWindow::InFrontPumping(front.hwnd)) << "not the home screen";
+        front.Collect(0);
+        EXPECT_TRUE(MatchesSequence(front.recorder.Messages(), {})) << "the key was the phone's";
+        EXPECT_EQ(GetForegroundWindow(), front.hwnd);
+
+        phone.Emuctl({"key", "end"});
+        front.Collect(4);
+        EXPECT_TRUE(MatchesSequence(front.Seen("hook"), {Down("hook", 0x73), Up("hook", 0x73)}));
+        EXPECT_TRUE(MatchesSequence(front.Seen("front"), {Down("front", 0x73), Up("front", 0x73)}));
+        EXPECT_TRUE(FrontWindow::InFrontPumping(phone.home));
+    }
+}
+
+// A locked keypad lets no key reach a program, by hot key or window, but the
+// key-lock key, the power key and the call keys for a call; a low-level hook
+// still sees every key, a program's keybd_event included.
+TEST(DeviceKeys, ALockedKeypadLetsKeysPassTheHooksOnly) {
+    BootedPhone phone;
+    FrontWindow front;
+    ASSERT_TRUE(front.ToFront());
+    ASSERT_TRUE(RegisterHotKey(front.hwnd, 7, 0, VK_TSOFT1));
+    phone.Emuctl({"key", "0x85"});
+    ASSERT_TRUE(phone.device.WaitForLog("keypad.lock", "keypad locked"));
+    front.Collect(4);
+    // Each key is taken in before the next comes: the hook answers from
+    // this thread, which must not keep a key waiting past its time.
+    for (const char* key : {"5", "soft1", "talk", "end", "home"}) {
+        phone.Emuctl({"key", key});
+        front.Collect(front.recorder.Size() + 2);
+    }
+    keybd_event('7', 0, 0, 0);
+    keybd_event('7', 0, KEYEVENTF_KEYUP, 0);
+    front.Collect(16);
+    EXPECT_TRUE(
+        MatchesSequence(front.Seen("hook"),
+                        {Down("hook", 0x85), Up("hook", 0x85), Down("hook", '5'), Up("hook", '5'),
+                         Down("hook", 0x70), Up("hook", 0x70), Down("hook", 0x72), Up("hook", 0x72),
+                         Down("hook", 0x73), Up("hook", 0x73), Down("hook", 0x5B), Up("hook", 0x5B),
+                         Down("hook", '7'), Up("hook", '7')}));
+    EXPECT_TRUE(MatchesSequence(front.Seen("front"), {Down("front", 0x85), Up("front", 0x85)}))
+        << "only the key-lock key reaches the window";
+    EXPECT_EQ(CountLog(phone.device, "screen.notice", "Keypad locked"), 5)
+        << "a hint for each key of the device, none for a program's";
+    EXPECT_TRUE(FrontWindow::InFrontPumping(front.hwnd)) << "neither Home nor End went home";
+
+    // A call while locked: Talk answers it, End ends it.
+    front.recorder.Clear();
+    phone.Emuctl({"call", "incoming", "0301234"});
+    phone.Emuctl({"key", "talk"});
+    ASSERT_TRUE(phone.device.WaitForLog("call.answered", "with the Talk key"));
+    phone.Emuctl({"key", "end"});
+    ASSERT_TRUE(phone.device.WaitForLog("call.ended", "with the End key"));
+    front.Collect(0);
+    EXPECT_TRUE(MatchesSequence(front.recorder.Messages(), {}));
+
+    // Unlocked, keys go their way again.
+    phone.Emuctl({"key", "0x85"});
+    ASSERT_TRUE(phone.device.WaitForLog("keypad.lock", "keypad unlocked"));
+    EXPECT_TRUE(FrontWindow::InFrontPumping(front.hwnd));
+    front.Collect(4);
+    front.recorder.Clear();
+    phone.Emuctl({"key", "5"});
+    front.Collect(4);
+    phone.Emuctl({"key", "soft1"});
+    front.Collect(7);
+    EXPECT_TRUE(MatchesSequence(front.Seen("hook"), {Down("hook", '5'), Up("hook", '5'),
+                                                     Down("hook", 0x70), Up("hook", 0x70)}));
+    EXPECT_TRUE(MatchesSequence(
+        front.Seen("front"),
+        {Down("front", '5'), Up("front", '5'), {WM_HOTKEY, "front", 7, MAKELONG(0, 0x70)}}));
+    EXPECT_EQ(CountLog(phone.device, "screen.notice", "Keypad locked"), 5);
 }
 
 TEST(DeviceKeys, ALockedKeypadShowsAPadlockAndAKeyShowsHowToUnlock) {
