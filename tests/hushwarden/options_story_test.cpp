@@ -199,7 +199,10 @@ TEST_F(OptionsStory, ChangesTakeEffectAtOnceAndSurviveARestart) {
     };
     checkAtWork("right after Done");
 
-    ASSERT_EQ(GetForegroundWindow(), Main());
+    // The End presses went home, as End does from any program: back to the
+    // program for its menu.
+    ASSERT_TRUE(SetForegroundWindow(Main()));
+    ASSERT_TRUE(WaitFor([] { return GetForegroundWindow() == Main(); }));
     Key("soft2");
     Key("7");  // Exit
     ASSERT_TRUE(WaitFor([] { return Main() == nullptr; })) << "the program did not end";
