@@ -25,7 +25,7 @@ const char* kStart = "2026-12-21 08:00";
 
 // One line of the event log that a program's story made, as two runs compare
 // it: the time since the story began, what the program said it saw, and the
-// text without process ids.
+// text without process ids and clock times.
 struct StoryLine {
     std::string kind;
     std::string text;
@@ -34,7 +34,8 @@ struct StoryLine {
 };
 
 std::vector<StoryLine> StoryOf(const std::vector<hw::host::EventLog::Entry>& log) {
-    static const std::regex pid("pid [0-9]+"), seen(" \\+([0-9.]+)");
+    static const std::regex pid("pid [0-9]+"), seen(" \\+([0-9.]+)"),
+        when("at [0-9]{4}-[0-9-]+ [0-9:.]+");
     std::vector<StoryLine> story;
     std::int64_t began = -1;
     for (const auto& e : log) {
@@ -44,7 +45,10 @@ std::vector<StoryLine> StoryOf(const std::vector<hw::host::EventLog::Entry>& log
         if (e.kind != "probe.warp" && e.kind != "process.start" && e.kind != "process.end" &&
             e.kind != "notification.fire")
             continue;
-        StoryLine line{e.kind, std::regex_replace(e.text, pid, "pid"),
+        // Clock times differ between runs that began apart; the time since the
+        // story began is compared instead.
+        StoryLine line{e.kind,
+                       std::regex_replace(std::regex_replace(e.text, pid, "pid"), when, "at"),
                        double(e.deviceTimeMs - began) / 1000};
         std::smatch m;
         if (std::regex_search(line.text, m, seen)) {
@@ -64,7 +68,9 @@ std::vector<StoryLine> RunStory(bool warp, double rate = 1) {
     device.Install("warp_probe", "\\Windows\\warp_probe.exe");
     std::string out;
     EXPECT_EQ(device.Emuctl({"time", "set", kStart}, &out), 0) << out;
-    if (!warp) EXPECT_EQ(device.Emuctl({"time", "rate", std::to_string(rate)}, &out), 0) << out;
+    if (!warp) {
+        EXPECT_EQ(device.Emuctl({"time", "rate", std::to_string(int(rate))}, &out), 0) << out;
+    }
     EXPECT_EQ(device.Emuctl({"run", "\\Windows\\warp_probe.exe", "story"}, &out), 0) << out;
     if (warp) {
         EXPECT_EQ(device.Emuctl({"time", "warp", "--for", "100m"}, &out, 60), 0) << out;
