@@ -70,6 +70,8 @@ run program_memory_bench 1000
 run program_week_bench 2000
 # 20 updates of the installed package with the program stopped and 20 with it running.
 run install_bench 20
+# 2000 jumps of the warped clock, a timer tick each.
+run warp_bench 2000
 
 # value NAME: a measured figure, empty when the benchmark gave none.
 value() { awk -v n="$1" '$1 == "result" && $2 == n { print $3; exit }' "$results"; }
@@ -120,12 +122,13 @@ goal "Hushwarden resident after a day <= 10 MB" program_rss_day_mb le 10 MB
 goal "simulated week of 23 tasks <= 10 min" week_real_minutes le 10 min
 goal "week: events missed, doubled or wrong = 0" week_wrong_events eq 0 events
 goal "update of the installed package <= 1 s" install_update_median_ms le 1000 ms
+goal "warped clock, real time per jump <= 1 ms" warp_jump_ms le 1 ms
 for extra in process_start_p90_ms process_start_max_ms process_start_host_cpu_ms idle_wakeups \
   notify_start_p90_ms notify_start_max_ms notify_pairs \
   idle_after_load_cpu_ms rss_peak_mb report_rules_max_us calendar_first_scan_ms call_to_caller_message_median_ms \
   program_start_shown_p90_ms program_start_log_armed_median_ms rearm_all_p90_ms rearm_all_host_cpu_ms \
   rearm_scan_median_ms program_rss_start_mb program_rss_anon_day_mb program_rss_file_day_mb week_rate \
-  week_fire_late_max_s install_baseline_emuctl_median_ms install_update_running_median_ms; do
+  week_fire_late_max_s install_baseline_emuctl_median_ms install_update_running_median_ms warp_baseline_round_trip_ms; do
   v=$(value "$extra")
   [ -n "$v" ] && printf '  %-44s %s\n' "($extra)" "$v"
 done

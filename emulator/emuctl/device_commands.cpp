@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <fstream>
@@ -18,6 +19,7 @@
 #include "kernel.h"
 #include "local_time.h"
 #include "socket_io.h"
+#include "status_codes.h"
 #include "time_input.h"
 #include "windows.h"
 
@@ -254,12 +256,74 @@ int Status(const Context& c, const Args& args) {
     return 0;
 }
 
+namespace {
+
+// `time warp`: runs the device's clock ahead, jumping whenever every program is
+// idle, and returns when the warp ends.
+int Warp(const Args& args) {
+    std::int64_t untilMs = 0, forMs = 0;
+    bool stop = false;
+    double busyLimit = 10;
+    std::string error;
+    for (size_t i = 1; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        bool hasValue = i + 1 < args.size();
+        if (a == "--stop") {
+            stop = true;
+        } else if (a == "--until" && hasValue) {
+            auto ms = hw::ParseDeviceTime(args[++i], error);
+            if (!ms) return Fail("time warp --until: " + error);
+            untilMs = *ms;
+        } else if (a == "--for" && hasValue) {
+            auto ms = hw::ParseTimeSpan(args[++i], error);
+            if (!ms) return Fail("time warp --for: " + error);
+            forMs = *ms;
+        } else if (a == "--busy-limit" && hasValue) {
+            char* end = nullptr;
+            busyLimit = std::strtod(args[++i].c_str(), &end);
+            if (*end || !(busyLimit > 0 && busyLimit <= 3600))
+                return Fail("time warp --busy-limit: expected seconds above 0 and at most 3600");
+        } else {
+            return Fail("time warp: unexpected '" + a + "' (see emuctl time --help)");
+        }
+    }
+    if (stop + (untilMs != 0) + (forMs != 0) != 1)
+        return Fail("time warp: expected one of --until TIME, --for SPAN or --stop");
+    if (forMs) {
+        auto s = platform::CallHost(hw::proto::HostStatus{});
+        if (!s) return Fail("time warp: the host did not answer");
+        untilMs = s->deviceTimeMs + forMs;
+    }
+    auto r = platform::CallHost(
+        hw::proto::TimeWarp{untilMs, stop, std::uint32_t(std::lround(busyLimit * 1000))});
+    if (!r) return Fail("time warp: the host did not answer");
+    if (stop) {
+        if (r->status != 0) return Fail("time warp --stop: " + r->reason);
+        return 0;
+    }
+    if (r->status == hw::kTimeout)
+        return Fail("time warp: gave up at " + hw::FormatLocalTime(r->stoppedAtMs) + ": " +
+                    r->reason);
+    if (r->status != 0) return Fail("time warp: " + r->reason);
+    std::printf("warp stopped at %s: %s\n", hw::FormatLocalTime(r->stoppedAtMs).c_str(),
+                r->reason.c_str());
+    return 0;
+}
+
+}  // namespace
+
 int Time(const Context& c, const Args& args) {
     static const char* usage =
         "usage: emuctl time get | set 'YYYY-MM-DD HH:MM[:SS]' | rate R\n"
+        "       emuctl time warp --until 'YYYY-MM-DD HH:MM' | --for SPAN | --stop\n"
         "  get   prints the device's local time and the clock rate\n"
         "  set   sets the device's local time\n"
-        "  rate  sets how fast device time runs (1 = real time, 60 = a minute a second)\n";
+        "  rate  sets how fast device time runs (1 = real time, 60 = a minute a second)\n"
+        "  warp  runs the clock ahead to the time (or by SPAN: 90m, 12h, 7d), jumping\n"
+        "        straight to the next moment anything is due whenever every program is\n"
+        "        idle; returns when the warp ends: at the time, at a key or tap, or by\n"
+        "        --stop. Gives up when a program stays busy for --busy-limit seconds\n"
+        "        (10 unless given) and names it.\n";
     if (WantsHelp(args, usage)) return 0;
     if (args.empty()) return Fail("time: expected get, set or rate (see emuctl time --help)");
     if (!ConnectDevice(c)) return 1;
@@ -280,6 +344,7 @@ int Time(const Context& c, const Args& args) {
         if (r->status != 0) return Fail("time set: the device refused '" + args[1] + "'");
         return 0;
     }
+    if (verb == "warp") return Warp(args);
     if (verb == "rate" && args.size() == 2) {
         auto rate = hw::ParseClockRate(args[1], error);
         if (!rate) return Fail("time rate: " + error);
@@ -288,7 +353,7 @@ int Time(const Context& c, const Args& args) {
         if (r->status != 0) return Fail("time rate: the device refused '" + args[1] + "'");
         return 0;
     }
-    return Fail("time: expected get, set TIME or rate R (see emuctl time --help)");
+    return Fail("time: expected get, set TIME, rate R or warp (see emuctl time --help)");
 }
 
 }  // namespace emuctl

@@ -19,7 +19,7 @@ const char* kUsage =
     "  stop      shut the device down\n"
     "  status    is the device running, and its clock\n"
     "  console   the web console's address: console [--new-token]\n"
-    "  time      get | set TIME | rate R: the device clock\n"
+    "  time      get | set TIME | rate R | warp: the device clock\n"
     "  reg       get | set | del | dump: the device registry\n"
     "  ps        the device's running programs\n"
     "  run       start a device program: run PATH [ARGS]\n"

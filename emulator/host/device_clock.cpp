@@ -20,6 +20,14 @@ DeviceClock::DeviceClock(ClockPage& page, Database& db) : page_(page), db_(db) {
     if (!(rate > 0 && std::isfinite(rate))) rate = 1.0;
     // A new boot: ticks start again at zero.
     WriteClock(page_, MonotonicNs(), RealtimeNs() + offset, 0, rate);
+    // A host killed in the middle of a warp leaves the flag behind.
+    SetWarping(false);
+}
+
+void DeviceClock::Jump(std::int64_t deviceNs) {
+    std::int64_t mono = MonotonicNs();
+    ClockReading now = ReadClock(page_, mono);
+    WriteClock(page_, mono, now.deviceNs + deviceNs, now.tickNs + deviceNs, now.rate);
 }
 
 void DeviceClock::SetTimeNs(std::int64_t deviceNs) {

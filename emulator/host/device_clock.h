@@ -21,6 +21,7 @@ public:
     // Restores the saved clock (or starts at the real time) and publishes it.
     DeviceClock(ClockPage& page, Database& db);
 
+    ClockReading ReadAt(std::int64_t monoNs) const { return ReadClock(page_, monoNs); }
     std::int64_t NowNs() const { return ReadClock(page_).deviceNs; }
     std::int64_t NowMs() const { return NowNs() / 1000000; }
     double Rate() const { return ReadClock(page_).rate; }
@@ -28,6 +29,12 @@ public:
     std::int64_t TickMs() const { return ReadClock(page_).tickNs / 1000000; }
 
     void SetTimeNs(std::int64_t deviceNs);
+    // Moves the clock `deviceNs` ahead at once, the time and the tick count
+    // alike: a warp's jump, which programs see as time that passed.
+    void Jump(std::int64_t deviceNs);
+    // Tells the programs whether the clock warps (they then report when idle).
+    void SetWarping(bool warping) { page_.warping.store(warping ? 1 : 0); }
+    bool Warping() const { return page_.warping.load() != 0; }
     // Fails for a rate that is not positive and finite or above 100000.
     bool SetRate(double rate);
     // Saves the current offset from the real time so that a restart resumes it.

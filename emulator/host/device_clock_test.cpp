@@ -59,5 +59,27 @@ TEST_F(DeviceClockTest, AtAnotherRateTheClockIsSavedEveryFiveSeconds) {
     EXPECT_FALSE(clock_->NextSave()) << "back at real time";
 }
 
+TEST_F(DeviceClockTest, AJumpMovesTheTimeAndTheTickCountAlikeAndKeepsTheRate) {
+    ASSERT_TRUE(clock_->SetRate(2));
+    std::int64_t mono = MonotonicNs();
+    ClockReading before = clock_->ReadAt(mono);
+    clock_->Jump(3 * 3600 * kSecond);
+    ClockReading after = clock_->ReadAt(mono);
+    // Read at the same monotonic moment, only the jump separates the two (the
+    // page's base moved to the jump's own moment, which the rate spreads).
+    std::int64_t ran = (MonotonicNs() - mono) * 2;
+    EXPECT_NEAR(double(after.deviceNs - before.deviceNs), 3.0 * 3600 * kSecond, double(ran + 2));
+    EXPECT_EQ(after.deviceNs - before.deviceNs, after.tickNs - before.tickNs);
+    EXPECT_EQ(after.rate, 2);
+}
+
+TEST_F(DeviceClockTest, TheWarpFlagIsClearedWhenTheHostStartsAgain) {
+    clock_->SetWarping(true);
+    EXPECT_TRUE(clock_->Warping());
+    EXPECT_EQ(page_->warping.load(), 1u);
+    clock_ = std::make_unique<DeviceClock>(*page_, *db_);
+    EXPECT_FALSE(clock_->Warping()) << "a host killed in a warp leaves no program reporting";
+}
+
 }  // namespace
 }  // namespace hw::host

@@ -44,6 +44,8 @@ void Host::DriveInput() {
 std::optional<proto::KeyInput::Reply> Host::Handle(Connection&, std::uint32_t,
                                                    const proto::KeyInput& r) {
     if (r.vk == 0 || r.vk > 0xFE) return proto::KeyInput::Reply{kInvalidParameter};
+    // A key of the user's ends a warp of the clock; the key then goes on.
+    if (r.hardware && warp_.Active()) EndWarp(kOk, "stopped by a key");
     if (r.hardware && !input_.KeyboardEnabled()) {
         Log("key.ignored", "key " + std::to_string(r.vk) + ": the keyboard is switched off");
         return proto::KeyInput::Reply{kOk};
@@ -110,6 +112,7 @@ std::optional<proto::TapInput::Reply> Host::Handle(Connection&, std::uint32_t,
     constexpr std::uint32_t kVkLButton = 0x01;
     if (r.x < 0 || r.y < 0 || r.x >= config_.screenWidth || r.y >= config_.screenHeight)
         return proto::TapInput::Reply{kInvalidParameter};
+    if (warp_.Active()) EndWarp(kOk, "stopped by a tap");
     // The stylus is a key too: GetAsyncKeyState(VK_LBUTTON) sees it down.
     input_.SetKeyDown(kVkLButton, r.down);
     std::uint64_t foreground = windows_.Foreground();

@@ -159,6 +159,7 @@ int Host::Run() {
         ExpireWaits();
         if (trimDue_) TrimLog();
         KeepRinging();
+        StepWarp();
     }
     Shutdown();
     return 0;
@@ -168,7 +169,8 @@ int Host::NextTimeoutMs() const {
     std::optional<std::int64_t> next;
     for (std::optional<std::int64_t> due :
          {mutexes_.NextDeadline(), processes_.NextWaitDeadline(), sends_.NextDeadline(),
-          input_.HookDeadline(), radios_->NextDue(), clock_->NextSave(), nextRingCheck_})
+          input_.HookDeadline(), radios_->NextDue(), clock_->NextSave(), nextRingCheck_,
+          warp_.GiveUpAt()})
         if (due && (!next || *due < *next)) next = due;
     if (trimDue_) return 0;  // the event log is trimmed before the host sleeps
     if (!next) return -1;    // idle: sleep until something happens
@@ -353,6 +355,9 @@ void Host::CloseConnection(std::uint64_t id) {
     ForgetWindowsOf(id);
     watch_.ConnectionGone(id);
     input_.ConnectionGone(id);
+    warp_.Forget(id);
+    // A warp whose requester has gone (emuctl ended) ends with it.
+    if (warp_.Active() && warp_.WaiterConnection() == id) EndWarp(kOk, "its requester went away");
     DriveInput();
     if (c->greeted && processes_.Detach(c->pid)) mutexes_.ProcessGone(c->pid);
     for (const auto& g : grants)

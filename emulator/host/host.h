@@ -44,6 +44,7 @@
 #include "send_router.h"
 #include "socket_io.h"
 #include "speaker.h"
+#include "time_warp.h"
 #include "user_secrets.h"
 #include "wake_timer.h"
 #include "window_table.h"
@@ -101,6 +102,7 @@ public:
                                   std::uint16_t(proto::EventOpOf<Event>::value),
                                   std::uint16_t(proto::FrameKind::Event), 0};
         Send(*it->second, header, payload);
+        warp_.EventSent(connection);
     }
 
     // Posts a message to a window's owning thread; HWND_BROADCAST reaches every
@@ -215,6 +217,14 @@ private:
     // Shows `notice` over the screen for a moment (and logs it).
     void ShowNotice(ScreenNotice notice);
 
+    // The clock's warp (handlers_warp.cpp): jumps when every program is idle.
+    void StepWarp();
+    void EndWarp(std::uint32_t status, const std::string& reason);
+    // A program that keeps the warp from jumping at tick `nowTick`; empty when
+    // every program is idle.
+    std::string BusyProgram(std::int64_t nowTick);
+    bool IsDeviceProgram(const Connection& c);
+
     // The screen (handlers_screen.cpp).
     ScreenInputs ScreenNow();
     RingerMode Ringer();
@@ -243,6 +253,7 @@ private:
     std::unique_ptr<PhoneLine> phone_;         // handlers_phone.cpp
     std::unique_ptr<Radios> radios_;           // handlers_radio.cpp
     std::unique_ptr<Sim> sim_;
+    TimeWarp warp_;
 
     int epoll_ = -1;
     int listen_ = -1;

@@ -1,5 +1,7 @@
 #include "radios.h"
 
+#include <algorithm>
+
 #include "database.h"
 #include "status_codes.h"
 
@@ -80,6 +82,11 @@ void Radios::Rescale(std::int64_t nowMono, double factor) {
     for (Radio& r : radios_)
         if (r.dueMono > nowMono)
             r.dueMono = nowMono + std::int64_t(double(r.dueMono - nowMono) * factor);
+}
+
+void Radios::Shift(std::int64_t monoNs) {
+    for (Radio& r : radios_)
+        if (r.dueMono) r.dueMono = std::max<std::int64_t>(1, r.dueMono - monoNs);
 }
 
 Sim::Sim(const DeviceConfig& config, Database& db)

@@ -38,6 +38,8 @@ public:
     // Carries out the switches that are due; returns the radios that changed.
     std::vector<proto::RadioInfo> ApplyDue(std::int64_t nowMono);
     std::optional<std::int64_t> NextDue() const;
+    // Brings the switches under way `monoNs` closer: the clock warped ahead.
+    void Shift(std::int64_t monoNs);
     // The clock's rate changed by `factor` (old rate / new rate): the switches
     // under way take the rest of their device time at the new rate.
     void Rescale(std::int64_t nowMono, double factor);

@@ -23,6 +23,10 @@ struct ClockPage {
     std::atomic<std::int64_t> deviceBaseNs;  // since the Unix epoch
     std::atomic<std::int64_t> tickBaseNs;
     std::atomic<double> rate;
+    // Non-zero while the host warps the clock: a thread of a device program
+    // then tells the host before it blocks, so that the host knows when every
+    // program is idle and the clock may jump.
+    std::atomic<std::uint32_t> warping;
 };
 
 struct ClockReading {

@@ -84,11 +84,18 @@ struct InputMessageEvent {
     HW_FIELDS(hwnd, msg, wParam, lParam)
 };
 
+// Wakes a thread that waits in the warped clock: its deadline has come, or
+// the warp began and it is to say whether it is idle.
+struct WakeEvent {
+    HW_NO_FIELDS
+};
+
 #define HW_EVENTS(X)      \
     X(PostedMessageEvent) \
     X(SentMessageEvent)   \
     X(KeyHookEvent)       \
-    X(InputMessageEvent)
+    X(InputMessageEvent)  \
+    X(WakeEvent)
 
 enum class EventOp : std::uint16_t {
 #define HW_EVENT_ENUM(name) name,
@@ -205,7 +212,10 @@ HW_EVENTS(HW_EVENT_OP_OF)
     X(CalendarOccurrence)               \
     X(CalendarAdd)                      \
     X(CalendarImport)                   \
-    X(CalendarDay)
+    X(CalendarDay)                      \
+    /* the clock's warp */              \
+    X(TimeWarp)                         \
+    X(ThreadIdle)
 
 enum class Op : std::uint16_t {
 #define HW_OP_ENUM(name) name,

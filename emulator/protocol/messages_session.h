@@ -65,6 +65,41 @@ struct SetRate {
     };
 };
 
+// ---- time warp -----------------------------------------------------------------
+
+// Runs the clock ahead to `untilMs` (device time, UTC), jumping straight to the
+// next moment anything is due whenever every device program is idle. The reply
+// comes when the warp ends: at the target, by a key or tap, by a request with
+// `stop` set (which is answered at once), or because a program stayed busy for
+// `busyLimitMs` of real time.
+struct TimeWarp {
+    std::int64_t untilMs;
+    bool stop;
+    std::uint32_t busyLimitMs;
+    HW_FIELDS(untilMs, stop, busyLimitMs)
+    struct Reply {
+        std::uint32_t status;  // kTimeout when a program stayed busy
+        std::int64_t stoppedAtMs;
+        std::string reason;
+        HW_FIELDS(status, stoppedAtMs, reason)
+    };
+};
+
+// Sent, without a reply, by a thread of a device program that is about to block
+// while the clock warps: it waits for an event on its connection or until its
+// tick count reaches `deadlineTickNs` (-1: no deadline), and has read
+// `eventsSeen` events from its connection so far. Any event the host sends it
+// afterwards, or a jump that reaches its deadline, makes it busy again.
+struct ThreadIdle {
+    std::int64_t deadlineTickNs;
+    std::uint64_t eventsSeen;
+    HW_FIELDS(deadlineTickNs, eventsSeen)
+    struct Reply {
+        std::uint32_t status;
+        HW_FIELDS(status)
+    };
+};
+
 // ---- event log ------------------------------------------------------------------------
 
 // Lets a device program or tool add its own line to the device's event log.

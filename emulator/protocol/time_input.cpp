@@ -106,4 +106,31 @@ std::optional<double> ParseClockRate(const std::string& input, std::string& erro
     return rate;
 }
 
+std::optional<std::int64_t> ParseTimeSpan(const std::string& text, std::string& error) {
+    constexpr std::int64_t kMinuteMs = 60000, kMaxMs = 1000 * 24 * 60 * kMinuteMs;
+    std::int64_t unit = 0;
+    if (!text.empty()) {
+        switch (text.back()) {
+            case 'm':
+                unit = kMinuteMs;
+                break;
+            case 'h':
+                unit = 60 * kMinuteMs;
+                break;
+            case 'd':
+                unit = 24 * 60 * kMinuteMs;
+                break;
+        }
+    }
+    std::string digits = text.substr(0, text.empty() ? 0 : text.size() - 1);
+    bool number = !digits.empty() && digits.size() <= 9 &&
+                  digits.find_first_not_of("0123456789") == std::string::npos;
+    std::int64_t ms = number && unit ? std::stoll(digits) * unit : 0;
+    if (ms <= 0 || ms > kMaxMs) {
+        error = "expected a span such as 90m, 12h or 7d (at most 1000d), got '" + text + "'";
+        return std::nullopt;
+    }
+    return ms;
+}
+
 }  // namespace hw

@@ -29,4 +29,9 @@ std::optional<double> ParseClockRate(const std::string& text, std::string& error
 bool ValidClockRate(double rate);
 std::string ClockRateError(const std::string& text);
 
+// A span of device time as "N" and a unit, m(inutes), h(ours) or d(ays)
+// ("90m", "12h", "7d"): a whole number above 0, at most 1000 days. In
+// milliseconds; nothing, with `error` saying why, when refused.
+std::optional<std::int64_t> ParseTimeSpan(const std::string& text, std::string& error);
+
 }  // namespace hw

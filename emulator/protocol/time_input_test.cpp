@@ -115,5 +115,38 @@ TEST(ClockRateInputTest, OnlyARateAbove0AndAtMost100000IsTaken) {
     }
 }
 
+TEST(TimeSpanInputTest, AWholeNumberOfMinutesHoursOrDaysIsTaken) {
+    constexpr std::int64_t kMinute = 60000, kHour = 60 * kMinute, kDay = 24 * kHour;
+    struct Case {
+        const char* text;
+        std::optional<std::int64_t> ms;
+    } cases[] = {
+        {"7d", 7 * kDay},
+        {"12h", 12 * kHour},
+        {"90m", 90 * kMinute},
+        {"1000d", 1000 * kDay},
+        {"1001d", {}},
+        {"0d", {}},
+        {"d", {}},
+        {"7", {}},
+        {"7s", {}},
+        {"-1d", {}},
+        {"1.5h", {}},
+        {"", {}},
+        {" 7d", {}},
+        {"7D", {}},
+        {"9999999999d", {}},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        auto ms = ParseTimeSpan(c.text, error);
+        EXPECT_EQ(ms, c.ms) << "'" << c.text << "'";
+        if (!c.ms) {
+            EXPECT_EQ(error, "expected a span such as 90m, 12h or 7d (at most 1000d), got '" +
+                                 std::string(c.text) + "'");
+        }
+    }
+}
+
 }  // namespace
 }  // namespace hw

@@ -18,6 +18,8 @@ std::atomic<EventSink> g_sink{nullptr};
 struct ThreadConnection {
     int fd = -1;
     std::uint32_t nextId = 1;
+    // Events read from this connection; the host counts what it sent.
+    std::uint64_t eventsSeen = 0;
     // Replies that arrived while a nested request (made from inside a pump) was
     // waiting for its own.
     std::map<std::uint32_t, hw::Frame> early;
@@ -25,6 +27,7 @@ struct ThreadConnection {
     void Close() {
         if (fd >= 0) ::close(fd);
         fd = -1;
+        eventsSeen = 0;
         early.clear();
     }
 };
@@ -39,7 +42,8 @@ bool StillOpen(int fd) {
     return n > 0 || (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK));
 }
 
-void Deliver(const hw::Frame& frame) {
+void Deliver(ThreadConnection& c, const hw::Frame& frame) {
+    c.eventsSeen++;
     if (EventSink sink = g_sink.load()) sink(frame);
 }
 
@@ -63,7 +67,7 @@ bool AwaitReply(ThreadConnection& c, hw::proto::Op op, std::uint32_t id, hw::Fra
         hw::Frame frame;
         if (!hw::RecvFrame(c.fd, frame)) return false;
         if (frame.header.kind == std::uint16_t(hw::proto::FrameKind::Event)) {
-            Deliver(frame);
+            Deliver(c, frame);
             if (pump) pump();
             continue;
         }
@@ -147,8 +151,16 @@ bool WaitForHostEvent(std::int64_t timeoutNs) {
         c.Close();
         return false;
     }
-    if (frame.header.kind == std::uint16_t(hw::proto::FrameKind::Event)) Deliver(frame);
+    if (frame.header.kind == std::uint16_t(hw::proto::FrameKind::Event)) Deliver(c, frame);
     return true;
+}
+
+bool ConnectHost() {
+    return Ready(t_connection);
+}
+
+std::uint64_t HostEventsSeen() {
+    return t_connection.eventsSeen;
 }
 
 void DisconnectHost() {

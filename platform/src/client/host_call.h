@@ -54,6 +54,11 @@ bool TellHost(const Req& request) {
 // Returns false on timeout or when the host cannot be reached.
 bool WaitForHostEvent(std::int64_t timeoutNs);
 
+// Opens this thread's connection now when it has none; false without a host.
+bool ConnectHost();
+// How many events this thread's connection has delivered since it opened.
+std::uint64_t HostEventsSeen();
+
 // Closes this thread's connection now (the next request opens a new one).
 void DisconnectHost();
 

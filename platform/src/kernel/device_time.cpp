@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "client/host_call.h"
+#include "client/idle_report.h"
 #include "device_env.h"
 
 namespace platform {
@@ -46,6 +47,11 @@ hw::ClockReading ReadDeviceClock() {
     if (const hw::ClockPage* page = ClockPageOfDevice()) return hw::ReadClock(*page);
     std::int64_t mono = hw::MonotonicNs();
     return {hw::RealtimeNs(), mono - g_processStartMono, 1.0};
+}
+
+bool DeviceClockWarps() {
+    const hw::ClockPage* page = ClockPageOfDevice();
+    return page && page->warping.load(std::memory_order_relaxed) != 0;
 }
 
 bool SystemTimeToUnixNs(const SYSTEMTIME& time, bool local, std::int64_t& ns) {
@@ -122,8 +128,18 @@ DWORD GetTickCount() {
 }
 
 // Sleeps in device time: the wait is recomputed from the clock after every
-// wake-up, so a change of rate while sleeping is honoured.
+// wake-up, so a change of rate while sleeping is honoured. While the clock
+// warps the thread waits on its host connection instead, having told the host
+// its deadline, so that the host can jump the clock to it and wake it there.
 void Sleep(DWORD milliseconds) {
+    // A sleeping thread of a device program holds a connection, so that the
+    // host, should it start a warp meanwhile, knows of the thread and waits
+    // for its report instead of jumping past its deadline.
+    if (milliseconds && platform::Device()) {
+        DWORD error = GetLastError();
+        platform::ConnectHost();
+        SetLastError(error);
+    }
     const std::int64_t target = platform::DeviceTicksNs() + std::int64_t(milliseconds) * 1000000;
     for (;;) {
         hw::ClockReading now = platform::ReadDeviceClock();
@@ -132,6 +148,10 @@ void Sleep(DWORD milliseconds) {
         double realNs = double(left) / now.rate;
         // Long sleeps wake once a second to notice a change of rate.
         if (realNs > 1e9) realNs = 1e9;
+        if (platform::ReportIdle(target)) {
+            platform::WaitForHostEvent(std::int64_t(realNs));
+            continue;
+        }
         timespec ts{time_t(realNs / 1e9), long(std::int64_t(realNs) % 1000000000)};
         nanosleep(&ts, nullptr);
     }

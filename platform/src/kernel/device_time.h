@@ -10,6 +10,10 @@
 namespace platform {
 
 hw::ClockReading ReadDeviceClock();
+// Whether the host warps the device's clock now (never for a process that
+// belongs to no device).
+bool DeviceClockWarps();
+
 // Device tick count in nanoseconds since boot.
 inline std::int64_t DeviceTicksNs() {
     return ReadDeviceClock().tickNs;

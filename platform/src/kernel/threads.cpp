@@ -4,8 +4,10 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <memory>
 
+#include "client/host_call.h"
 #include "handles.h"
 #include "kernel.h"
 #include "wait.h"
@@ -29,6 +31,18 @@ public:
         code = done_ ? code_ : STILL_ACTIVE;
         return true;
     }
+    // While the clock warps, a new thread connects to the host before its
+    // creator goes on, so that the host never takes the process for idle while
+    // a thread it has not heard of yet runs.
+    void Started() {
+        std::lock_guard lock(mutex_);
+        started_ = true;
+        cv_.notify_all();
+    }
+    void AwaitStart() {
+        std::unique_lock lock(mutex_);
+        cv_.wait_for(lock, std::chrono::seconds(1), [this] { return started_ || done_; });
+    }
     DWORD Wait(DWORD milliseconds) override {
         std::unique_lock lock(mutex_);
         return platform::WaitDeviceTime(lock, cv_, milliseconds, [this] { return done_; })
@@ -40,6 +54,7 @@ private:
     std::mutex mutex_;
     std::condition_variable cv_;
     bool done_ = false;
+    bool started_ = false;
     DWORD code_ = STILL_ACTIVE;
 };
 
@@ -62,6 +77,8 @@ void* Trampoline(void* arg) {
         static_cast<std::shared_ptr<ThreadObject>*>(arg));
     t_end.self = *holder;
     holder.reset();
+    if (platform::DeviceClockWarps()) platform::ConnectHost();
+    t_end.self->Started();
     t_end.code = t_end.self->start(t_end.self->parameter);
     return nullptr;
 }
@@ -89,6 +106,7 @@ HANDLE CreateThread(LPSECURITY_ATTRIBUTES, DWORD, LPTHREAD_START_ROUTINE start, 
         return nullptr;
     }
     arg.release();  // the new thread owns it now
+    if (platform::DeviceClockWarps()) object->AwaitStart();
     if (threadId) *threadId = DWORD(reinterpret_cast<ULONG_PTR>(object.get()) & 0xFFFFFFFF);
     return platform::AddHandle(object);
 }

@@ -6,6 +6,7 @@
 
 #include "activation.h"
 #include "client/host_call.h"
+#include "client/idle_report.h"
 #include "gdi/paint_state.h"
 #include "kernel/device_time.h"
 #include "local_windows.h"
@@ -83,6 +84,7 @@ void OnHostEvent(const hw::Frame& frame) {
                 q.input.push_back(m);
             }
             break;
+        case proto::EventOp::WakeEvent:  // only ends the wait
         case proto::EventOp::Count:
             break;
     }
@@ -152,6 +154,15 @@ bool Next(MSG& out, HWND hwnd, UINT first, UINT last, bool remove) {
         }
     }
     return false;
+}
+
+// The tick count at which the next timer is due, or -1 when there is none.
+std::int64_t NextTimerTick() {
+    ThreadQueue& q = t_queue;
+    if (q.timers.empty()) return -1;
+    return std::min_element(q.timers.begin(), q.timers.end(),
+                            [](auto& a, auto& b) { return a.dueNs < b.dueNs; })
+        ->dueNs;
 }
 
 // Real nanoseconds until the next timer is due, or -1 when there is none.
@@ -240,6 +251,7 @@ BOOL GetMessageW(LPMSG msg, HWND hwnd, UINT first, UINT last) {
         Drain();
         if (Next(*msg, hwnd, first, last, true)) return msg->message != WM_QUIT;
         std::int64_t wait = UntilNextTimer();
+        platform::ReportIdle(NextTimerTick());
         if (!platform::WaitForHostEvent(wait)) {
             // Without a host there is nothing to wait on but the timers; sleep in
             // short steps rather than spin.
