@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -37,6 +38,46 @@ int ArmedEvents() {
     for (HANDLE h : g_engine.EventNotificationTable)
         if (h) ++armed;
     return armed;
+}
+
+// The baseline: what a call writes, as plain SQL in one transaction of a
+// database set up as the host sets up its own. 66 notification rows are
+// inserted and the 66 of the round before deleted, 132 writes a round.
+std::vector<double> BatchBaseline(const std::filesystem::path& file, int rounds) {
+    std::string error;
+    auto db = hw::host::Database::Open(file, error);
+    if (!db) hw::bench::Fail("cannot open the baseline database: " + error);
+    constexpr int kRows = 66;
+    std::vector<std::int64_t> previous;
+    std::vector<double> ms;
+    for (int round = 0; round < rounds + kWarmUp; ++round) {
+        std::int64_t start = hw::bench::MonotonicNs();
+        std::vector<std::int64_t> rows;
+        {
+            hw::host::Transaction tx(*db);
+            for (int i = 0; i < kRows; ++i) {
+                auto insert = db->Cached(
+                    "INSERT INTO notifications(seq, origin, type, event, application, arguments, "
+                    "start_ms, end_ms, has_user, action_flags, title, text, sound, max_sound) "
+                    "VALUES(?1, 0, 3, 0, ?2, ?3, ?4, ?4, 0, 0, x'', x'', x'', 0)");
+                insert->BindInt(1, round * kRows + i)
+                    .BindUtf16(2, u"\\Windows\\StartUp\\hushwarden.exe")
+                    .BindUtf16(3, u"1057")
+                    .BindInt(4, 1'800'000'000'000 + i * 60000);
+                if (insert->Run() != SQLITE_OK) hw::bench::Fail("the baseline insert failed");
+                rows.push_back(db->LastInsertId());
+            }
+            for (std::int64_t row : previous) {
+                auto remove = db->Cached("DELETE FROM notifications WHERE handle = ?1");
+                remove->BindInt(1, row);
+                if (remove->Run() != SQLITE_OK) hw::bench::Fail("the baseline delete failed");
+            }
+            if (tx.Commit() != SQLITE_OK) hw::bench::Fail("the baseline commit failed");
+        }
+        previous = std::move(rows);
+        if (round >= kWarmUp) ms.push_back(Since(start));
+    }
+    return ms;
 }
 
 }  // namespace
@@ -108,6 +149,7 @@ int main(int argc, char** argv) {
         ReleaseTaskTexts(record);
     }
     ClearEventNotifications();
+    std::vector<double> baseline = BatchBaseline(device.Dir() / "baseline.db", rounds);
 
     std::printf(
         "RearmAll, %d calls (after %d not counted): %d events armed, %d registrations and %d "
@@ -118,9 +160,14 @@ int main(int argc, char** argv) {
     std::printf("  CPU per call: host %.3f ms, this process %.3f ms\n", hostMs, selfMs);
     std::printf("  its calendar scan    median %7.3f ms  p90 %7.3f ms  max %7.3f ms\n",
                 hw::bench::Median(scan), hw::bench::Quantile(scan, 0.9), hw::bench::Max(scan));
+    std::printf("  baseline: 132 writes in one SQLite transaction (66 inserts, 66 deletes)\n");
+    std::printf("                       median %7.3f ms  p90 %7.3f ms  max %7.3f ms\n",
+                hw::bench::Median(baseline), hw::bench::Quantile(baseline, 0.9),
+                hw::bench::Max(baseline));
     hw::bench::Result("rearm_all_median_ms", hw::bench::Median(rearm), "ms");
     hw::bench::Result("rearm_all_p90_ms", hw::bench::Quantile(rearm, 0.9), "ms");
     hw::bench::Result("rearm_all_host_cpu_ms", hostMs, "ms");
     hw::bench::Result("rearm_scan_median_ms", hw::bench::Median(scan), "ms");
+    hw::bench::Result("rearm_baseline_132_writes_median_ms", hw::bench::Median(baseline), "ms");
     return 0;
 }

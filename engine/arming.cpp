@@ -1,6 +1,7 @@
 #include "arming.h"
 
 #include <cstdlib>
+#include <cstring>
 
 #include "calendar_tags.h"
 #include "schedule_rules.h"
@@ -66,6 +67,66 @@ bool OccursLocally(const SYSTEMTIME& local) {
 
 const TaskRecord& SlotRecord(int slot) {
     return g_tasks.slots[slot < kUserTaskSlots ? slot : kCalendarSlot];
+}
+
+// While everything is armed at once, the registrations and removals are
+// gathered here and sent to the device together: one request and one commit
+// instead of one of each for every notification. The table of handles changes
+// only once the device has made the batch, so that a batch it refuses leaves
+// the table and the device's notifications as they were. An event met a second
+// time before the batch went sends what was gathered first, so that every
+// change sees the handle the one before it left.
+struct PendingChange {
+    int event;     // the table entry the change fills or empties, -1 for none
+    HANDLE clear;  // not null: the notification to remove
+    WCHAR application[MAX_PATH];
+    WCHAR arguments[16];
+    CE_NOTIFICATION_TRIGGER trigger;
+};
+
+struct ChangeBatch {
+    bool open = false;
+    int count = 0;
+    bool touched[kEventCount] = {};
+    PendingChange changes[2 * kEventCount];  // a set and a removal for each event
+};
+ChangeBatch g_batch;
+
+void SendBatch() {
+    USER_NOTIFICATION_CHANGE changes[2 * kEventCount] = {};
+    for (int i = 0; i < g_batch.count; ++i) {
+        PendingChange& pending = g_batch.changes[i];
+        changes[i].hClear = pending.clear;
+        if (pending.clear) continue;
+        pending.trigger.lpszApplication = pending.application;
+        pending.trigger.lpszArguments = pending.arguments;
+        changes[i].pTrigger = &pending.trigger;
+    }
+    if (ApplyUserNotificationChanges(changes, DWORD(g_batch.count))) {
+        for (int i = 0; i < g_batch.count; ++i) {
+            const PendingChange& pending = g_batch.changes[i];
+            if (pending.event >= 0)
+                g_engine.EventNotificationTable[pending.event] = changes[i].hNotification;
+        }
+    }
+    g_batch.count = 0;
+    std::memset(g_batch.touched, 0, sizeof g_batch.touched);
+}
+
+// Makes room in the batch for `needed` changes of `event`: sends what was
+// gathered when the event is in it already or the room is short.
+void PrepareBatch(int event, int needed) {
+    if (g_batch.touched[event] || g_batch.count + needed > 2 * kEventCount) SendBatch();
+    g_batch.touched[event] = true;
+}
+
+void OpenBatch() {
+    g_batch.open = true;
+}
+
+void CloseBatch() {
+    SendBatch();
+    g_batch.open = false;
 }
 
 }  // namespace
@@ -182,6 +243,15 @@ bool NextEventMoment(const TaskRecord& task, int event, int counter, const SYSTE
 }
 
 void RemoveEventNotification(int event) {
+    if (g_batch.open) {
+        PrepareBatch(event, 1);
+        if (HANDLE entry = g_engine.EventNotificationTable[event]) {
+            PendingChange& pending = g_batch.changes[g_batch.count++];
+            pending.event = event;
+            pending.clear = entry;
+        }
+        return;
+    }
     HANDLE& entry = g_engine.EventNotificationTable[event];
     if (entry) CeClearUserNotification(entry);
     entry = nullptr;
@@ -234,6 +304,21 @@ void RegisterEventNotification(int event, const SYSTEMTIME& moment, int counter)
         trigger.stStartTime = moment;
         trigger.stEndTime = FromDate(ToDate(moment) + kNotificationSpan, moment.wMilliseconds);
     }
+    if (g_batch.open) {
+        PrepareBatch(event, 2);
+        PendingChange& set = g_batch.changes[g_batch.count++];
+        set.event = event;
+        set.clear = nullptr;
+        wcscpy(set.application, launcher);
+        wcscpy(set.arguments, arguments);
+        set.trigger = trigger;
+        if (HANDLE previous = g_engine.EventNotificationTable[event]) {
+            PendingChange& removal = g_batch.changes[g_batch.count++];
+            removal.event = -1;
+            removal.clear = previous;
+        }
+        return;
+    }
     HANDLE previous = g_engine.EventNotificationTable[event];
     g_engine.EventNotificationTable[event] = CeSetUserNotificationEx(nullptr, &trigger, nullptr);
     if (previous) CeClearUserNotification(previous);
@@ -267,19 +352,23 @@ void ArmHourlyTriggers() {
 }
 
 void ArmAtStartup() {
+    OpenBatch();
     ArmHourlyTriggers();
     for (int event = 0; event < kTaskEvents; ++event) ArmEvent(event, 0);
     RefreshCalendarTask(g_tasks, ArmEvent);
     RegisterEventNotification(kEventTimeChanged, SYSTEMTIME{}, 0);
+    CloseBatch();
     WCHAR launcher[MAX_PATH];
     if (LauncherPath(launcher)) CeRunAppAtEvent(launcher, NOTIFICATION_EVENT_WAKEUP);
 }
 
 void RearmAll() {
     g_tasks.slots[kCalendarSlot].kind = TaskKindEmpty;  // the refresh then sees a change
+    OpenBatch();
     ArmHourlyTriggers();
     for (int event = 0; event < kTaskEvents; ++event) ArmEvent(event, 0);
     RefreshCalendarTask(g_tasks, ArmEvent);
+    CloseBatch();
 }
 
 void ClearEventNotifications() {

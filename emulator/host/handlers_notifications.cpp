@@ -153,6 +153,26 @@ std::optional<proto::NotifyClear::Reply> Host::Handle(Connection& c, std::uint32
     return proto::NotifyClear::Reply{status};
 }
 
+// One request and one commit for many changes: a program that re-registers all
+// of its notifications at once (after the clock was set) needs no round trip
+// and no commit for each. The log says what each change did, as for its own call.
+std::optional<proto::NotifyBatch::Reply> Host::Handle(Connection& c, std::uint32_t,
+                                                      const proto::NotifyBatch& r) {
+    proto::NotifyBatch::Reply reply{};
+    std::string by = " by " + Describe(c);
+    reply.status = notifications_->Apply(r.changes, reply.statuses, reply.handles, [&](size_t i) {
+        const proto::NotificationChange& change = r.changes[i];
+        if (change.clear != 0)
+            Log("notification.clear", "handle " + std::to_string(change.clear) + by);
+        else
+            Log("notification.set",
+                NotificationSummary(notifications_->Find(reply.handles[i])->record) +
+                    (change.replace ? " (replaced)" : "") + by);
+    });
+    if (reply.status == kOk) ArmWakeTimer();
+    return reply;
+}
+
 std::optional<proto::NotifyList::Reply> Host::Handle(Connection&, std::uint32_t,
                                                      const proto::NotifyList&) {
     proto::NotifyList::Reply reply;

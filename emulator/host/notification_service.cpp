@@ -192,6 +192,44 @@ std::uint32_t NotificationService::Clear(std::uint64_t handle) {
     return kOk;
 }
 
+std::uint32_t NotificationService::Apply(std::span<const proto::NotificationChange> changes,
+                                         std::vector<std::uint32_t>& statuses,
+                                         std::vector<std::uint64_t>& handles,
+                                         const std::function<void(std::size_t)>& made) {
+    statuses.assign(changes.size(), kOk);
+    handles.assign(changes.size(), 0);
+    // The set is small (a program keeps a few dozen): a copy is the simplest
+    // way back when the database refuses half-way.
+    std::map<std::uint64_t, Notification> savedItems = items_;
+    std::int64_t savedSeq = nextSeq_;
+    auto refuse = [&] {
+        items_ = std::move(savedItems);
+        nextSeq_ = savedSeq;
+        statuses.assign(changes.size(), kGenFailure);
+        handles.assign(changes.size(), 0);
+        return kGenFailure;
+    };
+    Transaction tx(db_);
+    if (!tx.Ok()) return refuse();
+    for (std::size_t i = 0; i < changes.size(); ++i) {
+        const proto::NotificationChange& c = changes[i];
+        std::uint32_t status = 0;
+        if (c.clear != 0) {
+            status = Clear(c.clear);
+        } else {
+            auto origin = c.record.type == kCntClassicTime
+                              ? NotificationOrigin::SetUserNotification
+                              : NotificationOrigin::SetUserNotificationEx;
+            status = Set(c.replace, origin, c.record, handles[i]);
+        }
+        if (status == kGenFailure) return refuse();
+        statuses[i] = status;
+        if (status == kOk) made(i);
+    }
+    if (tx.Commit() != SQLITE_OK) return refuse();
+    return kOk;
+}
+
 std::uint32_t NotificationService::RunAppAtTime(std::u16string_view application,
                                                 std::optional<std::int64_t> timeMs) {
     if (application.empty() || application.size() > kMaxApplication) return kInvalidParameter;

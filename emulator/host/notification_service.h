@@ -6,8 +6,10 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -79,6 +81,17 @@ public:
                       proto::NotificationRecord record, std::uint64_t& handle);
     // 0, or ERROR_INVALID_HANDLE for an unknown handle.
     std::uint32_t Clear(std::uint64_t handle);
+    // Makes `changes` in their order, in one transaction: a batch of Set and
+    // Clear calls, each change with the outcome its own call would have (its
+    // status in `statuses`, the handle it set in `handles`, 0 for a clear or a
+    // failed change). `made` runs after each change made, inside the
+    // transaction, so that what it writes to the database commits or rolls back
+    // with the batch. Returns 0, or ERROR_GEN_FAILURE when the database refused
+    // a change or the commit: then none of the changes was made, neither here
+    // nor in the database.
+    std::uint32_t Apply(std::span<const proto::NotificationChange> changes,
+                        std::vector<std::uint32_t>& statuses, std::vector<std::uint64_t>& handles,
+                        const std::function<void(std::size_t)>& made);
     // Runs `application` with "AppRunAtTime" at `timeMs`, replacing the earlier
     // request of the same application (names compare without case); without a
     // time, removes that request (no error when there is none).

@@ -176,6 +176,76 @@ TEST_F(NotificationServiceTest, SurvivesReopenWithHandlesNeverReused) {
     EXPECT_GT(service_->Find(next)->seq, service_->Find(event)->seq);
 }
 
+proto::NotificationChange SetChange(proto::NotificationRecord r, std::uint64_t replace = 0) {
+    return proto::NotificationChange{0, replace, std::move(r)};
+}
+
+proto::NotificationChange ClearChange(std::uint64_t handle) {
+    return proto::NotificationChange{handle, 0, {}};
+}
+
+TEST_F(NotificationServiceTest, ABatchGivesEachChangeTheOutcomeAndHandleOfItsOwnCall) {
+    std::uint64_t old = Add(Timed(kCntTime, kBase, u"a.exe", u"old"));
+    std::uint64_t kept = Add(Timed(kCntTime, kBase, u"a.exe", u"kept"));
+    proto::NotificationRecord noProgram = Timed(kCntTime, kBase, u"");
+    std::vector<proto::NotificationChange> changes = {
+        SetChange(Timed(kCntPeriod, kBase + 5, u"a.exe", u"new")),
+        ClearChange(old),
+        ClearChange(old),  // gone already
+        SetChange(noProgram),
+        SetChange(Timed(kCntTime, kBase + 1, u"a.exe", u"kept replaced"), kept),
+        SetChange(Timed(kCntTime, kBase + 2, u"a.exe", u"no such"), 999),
+        SetChange(Event(kEventWakeup, u"a.exe")),
+    };
+    std::vector<std::uint32_t> statuses;
+    std::vector<std::uint64_t> handles;
+    std::vector<std::size_t> made;
+    ASSERT_EQ(
+        service_->Apply(changes, statuses, handles, [&](std::size_t i) { made.push_back(i); }), 0u);
+    EXPECT_EQ(statuses, (std::vector<std::uint32_t>{0, 0, kInvalidHandle, kInvalidParameter, 0,
+                                                    kInvalidHandle, 0}));
+    // New handles follow on as single calls would give them; a replace keeps its own.
+    EXPECT_EQ(handles, (std::vector<std::uint64_t>{kept + 1, 0, 0, 0, kept, 0, kept + 2}));
+    EXPECT_EQ(made, (std::vector<std::size_t>{0, 1, 4, 6}));
+
+    Reopen();
+    EXPECT_EQ(service_->All().size(), 3u) << "the batch is committed";
+    EXPECT_EQ(service_->Find(old), nullptr);
+    EXPECT_EQ(TakeAll(kBase + 10), (std::vector<std::u16string>{u"kept replaced", u"new"}));
+}
+
+TEST_F(NotificationServiceTest, ABatchTheDatabaseRefusesHalfWayLeavesNothingMade) {
+    std::uint64_t old = Add(Timed(kCntTime, kBase, u"a.exe", u"old"));
+    // The third insert of the batch is refused.
+    ASSERT_EQ(db_->Exec("CREATE TRIGGER refuse BEFORE INSERT ON notifications "
+                        "WHEN NEW.start_ms = 1800000000777 BEGIN SELECT RAISE(ABORT, 'full'); END"),
+              SQLITE_OK);
+    std::vector<proto::NotificationChange> changes = {
+        SetChange(Timed(kCntTime, kBase + 1, u"a.exe", u"first")),
+        ClearChange(old),
+        SetChange(Timed(kCntTime, kBase + 777, u"a.exe", u"refused")),
+        SetChange(Timed(kCntTime, kBase + 2, u"a.exe", u"never")),
+    };
+    std::vector<std::uint32_t> statuses;
+    std::vector<std::uint64_t> handles;
+    int made = 0;
+    EXPECT_EQ(service_->Apply(changes, statuses, handles, [&](std::size_t) { ++made; }),
+              kGenFailure);
+    EXPECT_EQ(statuses, std::vector<std::uint32_t>(4, kGenFailure));
+    EXPECT_EQ(handles, std::vector<std::uint64_t>(4, 0));
+    EXPECT_EQ(made, 2) << "the two changes made before the refusal were reported, then undone";
+    ASSERT_EQ(service_->All().size(), 1u);
+    EXPECT_NE(service_->Find(old), nullptr);
+
+    ASSERT_EQ(db_->Exec("DROP TRIGGER refuse"), SQLITE_OK);
+    Reopen();
+    ASSERT_EQ(service_->All().size(), 1u) << "nothing of the batch reached the database";
+    EXPECT_NE(service_->Find(old), nullptr);
+    std::uint64_t next = Add(Timed(kCntTime, kBase, u"a.exe", u"next"));
+    EXPECT_EQ(next, old + 1) << "the handles of the undone batch were never given out";
+    EXPECT_EQ(TakeAll(kBase + 10), (std::vector<std::u16string>{u"old", u"next"}));
+}
+
 TEST_F(NotificationServiceTest, RunAppAtTimeKeepsOneRequestPerProgram) {
     ASSERT_EQ(service_->RunAppAtTime(u"\\Windows\\a.exe", kBase + 100), 0u);
     ASSERT_EQ(service_->RunAppAtTime(u"\\windows\\A.EXE", kBase + 50), 0u);

@@ -178,6 +178,7 @@ HW_EVENTS(HW_EVENT_OP_OF)
     X(NotifyClear)                      \
     X(NotifyList)                       \
     X(NotifyGet)                        \
+    X(NotifyBatch)                      \
     X(RunAppAtTime)                     \
     X(RunAppAtEvent)                    \
     X(SetPowerState)                    \

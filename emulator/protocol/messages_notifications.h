@@ -56,6 +56,30 @@ struct NotifyClear {
     };
 };
 
+// One change of a NotifyBatch: `clear` != 0 removes that notification;
+// otherwise `record` is added, or replaces `replace` as NotifySet does.
+struct NotificationChange {
+    std::uint64_t clear;
+    std::uint64_t replace;
+    NotificationRecord record;
+    HW_FIELDS(clear, replace, record)
+};
+
+// Several changes made in their order, in one transaction. Each change has the
+// outcome its own NotifySet or NotifyClear would have (`statuses`, and the
+// handle set in `handles`, 0 for a clear or a failed change). `status` is not 0
+// when the host could not commit: then none of the changes was made.
+struct NotifyBatch {
+    std::vector<NotificationChange> changes;
+    HW_FIELDS(changes)
+    struct Reply {
+        std::uint32_t status;
+        std::vector<std::uint32_t> statuses;
+        std::vector<std::uint64_t> handles;
+        HW_FIELDS(status, statuses, handles)
+    };
+};
+
 // Every pending notification and event registration, in handle order.
 struct NotifyList {
     HW_NO_FIELDS

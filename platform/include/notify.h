@@ -68,6 +68,27 @@ using PCE_NOTIFICATION_INFO_HEADER = CE_NOTIFICATION_INFO_HEADER*;
 // ERROR_INVALID_HANDLE (no such `replace`).
 HANDLE CeSetUserNotificationEx(HANDLE replace, CE_NOTIFICATION_TRIGGER* trigger,
                                CE_USER_NOTIFICATION* notification);
+// One change of ApplyUserNotificationChanges: hClear not null removes that
+// notification; otherwise the trigger (with its user notification, if any) is
+// set as by CeSetUserNotificationEx, replacing hReplace when that is not null.
+struct USER_NOTIFICATION_CHANGE {
+    HANDLE hClear;
+    HANDLE hReplace;
+    CE_NOTIFICATION_TRIGGER* pTrigger;
+    CE_USER_NOTIFICATION* pUserNotification;
+    HANDLE hNotification;  // out: the handle set; null for a clear or a failed change
+    DWORD dwError;         // out: 0, or the error the change's own call would give
+};
+// Makes `count` changes in their order, sent to the host as one request and
+// committed there in one transaction. This one is our platform's own, beside
+// the single calls: a program that registers many notifications at once (after
+// the clock was set) saves a round trip and a commit for each. TRUE when the
+// batch was made: each change then has the outcome and the handle its own call
+// would have given, in hNotification and dwError. FALSE, with the last error,
+// when none of the changes was made (the host cannot be reached, or its
+// database refused one of them or the commit); the pending notifications are
+// then as they were before the call.
+BOOL ApplyUserNotificationChanges(USER_NOTIFICATION_CHANGE* changes, DWORD count);
 // Sets a user notification (an alarm) of `application` for `time`. The
 // application owns it and is not started; when it fires, the device raises the
 // alarm (for now the event log records its title, text and sound).

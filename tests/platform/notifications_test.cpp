@@ -274,6 +274,56 @@ TEST_F(NotificationsTest, EnumerationReturnsTheRecordsAndClearRemovesThem) {
     EXPECT_TRUE(device.WaitForLog("notification.clear", HandleText(alarm)));
 }
 
+TEST_F(NotificationsTest, ABatchOfChangesActsAsItsSingleCallsInOneRequest) {
+    std::u16string app = kProbe, args = u"exit 0";
+    HANDLE old = SetPeriod(kProbe, u"old", DeviceLocalIn(3600 * 1000));
+    HANDLE kept = SetPeriod(kProbe, u"kept", DeviceLocalIn(3600 * 1000));
+    ASSERT_TRUE(old && kept);
+    CE_NOTIFICATION_TRIGGER later{sizeof later,
+                                  CNT_PERIOD,
+                                  0,
+                                  app.data(),
+                                  args.data(),
+                                  DeviceLocalIn(7200 * 1000),
+                                  DeviceLocalIn(7300 * 1000)};
+    CE_NOTIFICATION_TRIGGER wrongSize = later;
+    wrongSize.dwSize = 3;
+    CE_NOTIFICATION_TRIGGER noProgram = later;
+    noProgram.lpszApplication = nullptr;
+    USER_NOTIFICATION_CHANGE changes[] = {
+        {nullptr, nullptr, &later, nullptr, nullptr, 99},
+        {old, nullptr, nullptr, nullptr, nullptr, 99},
+        {old, nullptr, nullptr, nullptr, nullptr, 99},         // gone already
+        {nullptr, nullptr, &wrongSize, nullptr, nullptr, 99},  // refused by the platform
+        {nullptr, nullptr, &noProgram, nullptr, nullptr, 99},  // refused by the host
+        {nullptr, kept, &later, nullptr, nullptr, 99},
+    };
+    ASSERT_TRUE(ApplyUserNotificationChanges(changes, 6)) << GetLastError();
+    std::vector<DWORD> errors;
+    for (const auto& c : changes) errors.push_back(c.dwError);
+    EXPECT_EQ(errors, (std::vector<DWORD>{0, 0, ERROR_INVALID_HANDLE, ERROR_INVALID_PARAMETER,
+                                          ERROR_INVALID_PARAMETER, 0}));
+    HANDLE added = changes[0].hNotification;
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(added), reinterpret_cast<std::uintptr_t>(kept) + 1)
+        << "the handle a single call would have given";
+    EXPECT_EQ(changes[1].hNotification, nullptr);
+    EXPECT_EQ(changes[4].hNotification, nullptr);
+    EXPECT_EQ(changes[5].hNotification, kept) << "a replaced notification keeps its handle";
+    EXPECT_EQ(NotificationHandles(), (std::vector<HANDLE>{kept, added}));
+    std::vector<BYTE> buffer;
+    const CE_NOTIFICATION_INFO_HEADER* info = Record(kept, buffer);
+    ASSERT_NE(info, nullptr);
+    EXPECT_TRUE(SameTime(info->pcent->stStartTime, later.stStartTime));
+    EXPECT_EQ(std::u16string(info->pcent->lpszArguments), u"exit 0");
+    // The log tells each change made, as for its own call.
+    EXPECT_TRUE(device.WaitForLog("notification.clear", HandleText(old)));
+    EXPECT_TRUE(device.WaitForLog("notification.set", HandleText(kept) + "at"));
+
+    EXPECT_TRUE(ApplyUserNotificationChanges(nullptr, 0)) << "no changes is nothing to do";
+    EXPECT_FALSE(ApplyUserNotificationChanges(nullptr, 2));
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_PARAMETER));
+}
+
 TEST_F(NotificationsTest, MalformedRequestsFailWithTheirError) {
     std::u16string app = kProbe, none;
     SYSTEMTIME later = DeviceLocalIn(3600 * 1000), earlier = DeviceLocalIn(1800 * 1000);

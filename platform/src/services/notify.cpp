@@ -3,6 +3,7 @@
 #include "notify.h"
 
 #include <cstring>
+#include <vector>
 
 #include "client/host_call.h"
 #include "kernel.h"
@@ -60,6 +61,24 @@ HANDLE SetNotification(HANDLE replace, const hw::proto::NotificationRecord& reco
     return Succeeded(reply) ? ToHandle(reply->handle) : nullptr;
 }
 
+// The host's record of a trigger and its user notification; false for a
+// trigger of the wrong size or a time the platform cannot convert.
+bool RecordOf(const CE_NOTIFICATION_TRIGGER* trigger, const CE_USER_NOTIFICATION* notification,
+              hw::proto::NotificationRecord& r) {
+    if (!trigger || trigger->dwSize != sizeof(CE_NOTIFICATION_TRIGGER)) return false;
+    r.type = trigger->dwType;
+    r.event = trigger->dwEvent;
+    r.application = platform::View(trigger->lpszApplication);
+    r.arguments = platform::View(trigger->lpszArguments);
+    if (r.type != CNT_EVENT) {
+        bool valid = LocalToDeviceMs(trigger->stStartTime, r.startMs);
+        if (valid && r.type == CNT_PERIOD) valid = LocalToDeviceMs(trigger->stEndTime, r.endMs);
+        if (!valid) return false;
+    }
+    if (notification) CopyUser(*notification, r);
+    return true;
+}
+
 // The layout CeGetUserNotification writes: the header, the trigger, the user
 // notification when there is one, then the strings. Every piece keeps the
 // alignment of what it holds.
@@ -88,25 +107,50 @@ WCHAR* Put(BYTE*& at, const std::u16string& s) {
 
 HANDLE CeSetUserNotificationEx(HANDLE replace, CE_NOTIFICATION_TRIGGER* trigger,
                                CE_USER_NOTIFICATION* notification) {
-    if (!trigger || trigger->dwSize != sizeof(CE_NOTIFICATION_TRIGGER)) {
+    hw::proto::NotificationRecord r{};
+    if (!RecordOf(trigger, notification, r)) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
     }
-    hw::proto::NotificationRecord r{};
-    r.type = trigger->dwType;
-    r.event = trigger->dwEvent;
-    r.application = platform::View(trigger->lpszApplication);
-    r.arguments = platform::View(trigger->lpszArguments);
-    if (r.type != CNT_EVENT) {
-        bool valid = LocalToDeviceMs(trigger->stStartTime, r.startMs);
-        if (valid && r.type == CNT_PERIOD) valid = LocalToDeviceMs(trigger->stEndTime, r.endMs);
-        if (!valid) {
-            SetLastError(ERROR_INVALID_PARAMETER);
-            return nullptr;
-        }
-    }
-    if (notification) CopyUser(*notification, r);
     return SetNotification(replace, r);
+}
+
+BOOL ApplyUserNotificationChanges(USER_NOTIFICATION_CHANGE* changes, DWORD count) {
+    if (count > 0 && !changes) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    hw::proto::NotifyBatch request;
+    std::vector<DWORD> sent;  // the change each request entry stands for
+    for (DWORD i = 0; i < count; ++i) {
+        USER_NOTIFICATION_CHANGE& c = changes[i];
+        c.hNotification = nullptr;
+        c.dwError = ERROR_SUCCESS;
+        hw::proto::NotificationChange change{};
+        change.clear = HandleValue(c.hClear);
+        change.replace = HandleValue(c.hReplace);
+        // A trigger the platform cannot read fails here, as its own call would,
+        // and goes no further.
+        if (!c.hClear && !RecordOf(c.pTrigger, c.pUserNotification, change.record)) {
+            c.dwError = ERROR_INVALID_PARAMETER;
+            continue;
+        }
+        request.changes.push_back(std::move(change));
+        sent.push_back(i);
+    }
+    if (request.changes.empty()) return TRUE;
+    auto reply = platform::CallHost(request);
+    if (!Succeeded(reply)) return FALSE;
+    if (reply->statuses.size() != sent.size() || reply->handles.size() != sent.size()) {
+        SetLastError(ERROR_SERVICE_NOT_ACTIVE);
+        return FALSE;
+    }
+    for (size_t k = 0; k < sent.size(); ++k) {
+        USER_NOTIFICATION_CHANGE& c = changes[sent[k]];
+        c.dwError = reply->statuses[k];
+        c.hNotification = ToHandle(reply->handles[k]);
+    }
+    return TRUE;
 }
 
 HANDLE CeSetUserNotification(HANDLE replace, const WCHAR* application, SYSTEMTIME* time,
