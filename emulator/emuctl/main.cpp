@@ -42,6 +42,7 @@ const char* kUsage =
     "  sim       the SIM card: sim [unlock PIN]\n"
     "  install   install a package: install [--build DIR] PACKAGE.pkg\n"
     "  uninstall remove an installed package: uninstall NAME\n"
+    "  snapshot  save | restore | list | delete: whole copies of the device\n"
     "Every command has --help.\n";
 
 }  // namespace
@@ -100,7 +101,8 @@ int main(int argc, char** argv) {
                     {"radio", emuctl::Radio},
                     {"sim", emuctl::Sim},
                     {"install", emuctl::Install},
-                    {"uninstall", emuctl::Uninstall}};
+                    {"uninstall", emuctl::Uninstall},
+                    {"snapshot", emuctl::Snapshot}};
     auto it = commands.find(command);
     if (it == commands.end())
         return emuctl::Fail("unknown command '" + command + "' (see emuctl --help)");
