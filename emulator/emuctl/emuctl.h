@@ -45,6 +45,7 @@ int Sim(const Context& c, const Args& args);
 int Install(const Context& c, const Args& args);
 int Uninstall(const Context& c, const Args& args);
 int Snapshot(const Context& c, const Args& args);
+int Preview(const Context& c, const Args& args);
 // init --from-snapshot: makes the device from a snapshot, by name (one of this
 // device's) or by the path of its folder.
 int InitFromSnapshot(const Context& c, const std::string& snapshot);
