@@ -134,6 +134,7 @@ void ConsoleServer::Routes() {
     DeviceStateRoutes(base);
     PhoneRoutes(base);
     RadioRoutes(base);
+    TimelineRoutes(base);
     server_->Get(base + "/api/status", [this](const httplib::Request&, httplib::Response& res) {
         auto s = host_->Call(proto::HostStatus{});
         if (!s) return Refuse(res, 503, "the device host does not answer");

@@ -52,6 +52,8 @@ private:
     void PhoneRoutes(const std::string& base);
     // The radios' switches and the SIM (console_radios.cpp).
     void RadioRoutes(const std::string& base);
+    // The schedule preview of the Timeline page (console_timeline.cpp).
+    void TimelineRoutes(const std::string& base);
 
     DeviceLayout layout_;
     std::unique_ptr<httplib::Server> server_;

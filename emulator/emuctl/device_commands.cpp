@@ -126,11 +126,19 @@ int Init(const Context& c, const Args& args) {
         "usage: emuctl init [--screen WxH] [--language LANGID] [--version MAJOR.MINOR.BUILD]\n"
         "                   [--bluetooth yes|no] [--wifi yes|no] [--sim-pin DIGITS]\n"
         "                   [--storage-card yes|no] [--timezone ZONE] [--system-ui yes|no]\n"
+        "       emuctl init --from-snapshot NAME|PATH\n"
         "  Creates a device: its folders, an empty registry and its hardware profile.\n"
         "  Defaults: 240x320, language 0x0409, version 5.2.1235, Bluetooth and Wi-Fi present,\n"
         "  SIM PIN 1234 (empty for none), no storage card, time zone Europe/Berlin, and the\n"
-        "  system windows (home screen, phone window) started at every boot.\n";
+        "  system windows (home screen, phone window) started at every boot.\n"
+        "  --from-snapshot makes the device a copy of a snapshot: one of this device's\n"
+        "  (see emuctl snapshot) by NAME, or another device's by the PATH of its folder.\n";
     if (WantsHelp(args, usage)) return 0;
+    if (!args.empty() && args[0] == "--from-snapshot") {
+        if (args.size() != 2)
+            return Fail("init: --from-snapshot takes one NAME or PATH and no other option");
+        return InitFromSnapshot(c, args[1]);
+    }
     hw::DeviceConfig config;
     for (size_t i = 0; i < args.size(); ++i) {
         if (args[i].rfind("--", 0) != 0 || i + 1 >= args.size())
@@ -155,11 +163,15 @@ int Start(const Context& c, const Args& args) {
     bool trace = !args.empty() && args[0] == "--trace";
     if (args.size() > (trace ? 1u : 0u))
         return Fail("start: unexpected argument '" + args[trace ? 1 : 0] + "'");
+    return StartDevice(c, trace, false);
+}
+
+int StartDevice(const Context& c, bool trace, bool quiet) {
     hw::DeviceLayout layout{c.device};
     if (!std::filesystem::exists(layout.Config()))
         return Fail("no device in " + c.device.string() + " (create one with: emuctl init)");
     if (HostAnswers(layout)) {
-        std::printf("device %s is already running\n", c.device.c_str());
+        if (!quiet) std::printf("device %s is already running\n", c.device.c_str());
         return 0;
     }
     std::string error;
@@ -187,7 +199,7 @@ int Start(const Context& c, const Args& args) {
     for (int i = 0; i < 1000; ++i) {
         if (HostAnswers(layout)) {
             if (!WaitForSystemWindows(c, 0)) return 1;
-            std::printf("device %s started (host pid %d)\n", c.device.c_str(), child);
+            if (!quiet) std::printf("device %s started (host pid %d)\n", c.device.c_str(), child);
             return 0;
         }
         int status = 0;
@@ -209,15 +221,21 @@ int Stop(const Context& c, const Args& args) {
         "usage: emuctl stop\n"
         "  Shuts the device down: its programs end, then the host.\n";
     if (WantsHelp(args, usage)) return 0;
+    return StopDevice(c, false);
+}
+
+int StopDevice(const Context& c, bool quiet) {
     if (!ConnectDevice(c)) return 1;
-    hw::DeviceLayout layout{c.device};
     auto status = platform::CallHost(hw::proto::HostStatus{});
     if (!status || !platform::CallHost(hw::proto::Shutdown{}))
         return Fail("stop: the host did not answer");
     platform::DisconnectHost();
     for (int i = 0; i < 1000; ++i) {
+        // A host this emuctl started itself (a preview's) is its child: it is
+        // gone once reaped.
+        ::waitpid(pid_t(status->hostPid), nullptr, WNOHANG);
         if (::kill(pid_t(status->hostPid), 0) != 0) {
-            std::printf("device %s stopped\n", c.device.c_str());
+            if (!quiet) std::printf("device %s stopped\n", c.device.c_str());
             return 0;
         }
         ::usleep(10000);

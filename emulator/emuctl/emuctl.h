@@ -44,6 +44,16 @@ int Radio(const Context& c, const Args& args);
 int Sim(const Context& c, const Args& args);
 int Install(const Context& c, const Args& args);
 int Uninstall(const Context& c, const Args& args);
+int Snapshot(const Context& c, const Args& args);
+int Preview(const Context& c, const Args& args);
+// init --from-snapshot: makes the device from a snapshot, by name (one of this
+// device's) or by the path of its folder.
+int InitFromSnapshot(const Context& c, const std::string& snapshot);
+
+// start and stop as steps of other commands: `quiet` leaves out the line that
+// says it is done (errors are still printed).
+int StartDevice(const Context& c, bool trace, bool quiet);
+int StopDevice(const Context& c, bool quiet);
 
 // Prints "emuctl: MESSAGE" to stderr and returns 1.
 int Fail(const std::string& message);

@@ -42,6 +42,8 @@ const char* kUsage =
     "  sim       the SIM card: sim [unlock PIN]\n"
     "  install   install a package: install [--build DIR] PACKAGE.pkg\n"
     "  uninstall remove an installed package: uninstall NAME\n"
+    "  snapshot  save | restore | list | delete: whole copies of the device\n"
+    "  preview   what the schedule will do over the next days: preview [--days N]\n"
     "Every command has --help.\n";
 
 }  // namespace
@@ -100,7 +102,9 @@ int main(int argc, char** argv) {
                     {"radio", emuctl::Radio},
                     {"sim", emuctl::Sim},
                     {"install", emuctl::Install},
-                    {"uninstall", emuctl::Uninstall}};
+                    {"uninstall", emuctl::Uninstall},
+                    {"snapshot", emuctl::Snapshot},
+                    {"preview", emuctl::Preview}};
     auto it = commands.find(command);
     if (it == commands.end())
         return emuctl::Fail("unknown command '" + command + "' (see emuctl --help)");

@@ -69,6 +69,8 @@ TestDevice::~TestDevice() {
         ADD_FAILURE() << "the device's host or one of its programs reported:\n" << report;
     std::error_code ec;
     std::filesystem::remove_all(dir_, ec);
+    // `emuctl snapshot save` keeps the device's snapshots beside it.
+    std::filesystem::remove_all(dir_.string() + ".snapshots", ec);
 }
 
 void TestDevice::StartHost() {
