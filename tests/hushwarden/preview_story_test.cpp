@@ -47,6 +47,12 @@ std::string LineWith(const std::string& text, const std::vector<std::string>& pa
 class PreviewStory : public ProgramTest {};
 
 TEST_F(PreviewStory, ADayOfTheScheduleWithItsTasksAndTheDeviceUntouched) {
+#if defined(__SANITIZE_ADDRESS__)
+    // The comparison runs the device's clock at a high rate; a sanitized build
+    // runs its programs several times slower, so the fast run falls behind its
+    // own clock and the comparison says nothing. The release build runs it.
+    GTEST_SKIP() << "needs a release build to keep up with an accelerated clock";
+#endif
     auto screening = Task(2, 14, 18, 0, 20, 0);
     screening.extra = 3;  // every call
     WriteSchedule({Task(0, 4, 8, 0, 9, 0), Task(1, 12, 10, 0, 11, 0), screening});

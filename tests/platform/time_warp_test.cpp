@@ -83,6 +83,12 @@ std::vector<StoryLine> RunStory(bool warp, double rate = 1) {
 }
 
 TEST(TimeWarpTest, AProgramSeesTheSameTimesAndOrderWarpedAsAtAFastRate) {
+#if defined(__SANITIZE_ADDRESS__)
+    // The comparison runs the device's clock at a high rate; a sanitized build
+    // runs its programs several times slower, so the fast run falls behind its
+    // own clock and the comparison says nothing. The release build runs it.
+    GTEST_SKIP() << "needs a release build to keep up with an accelerated clock";
+#endif
     std::vector<StoryLine> warped = RunStory(true);
     std::vector<StoryLine> fast = RunStory(false, 500);
 
