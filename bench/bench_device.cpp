@@ -1,9 +1,8 @@
 #include "bench_device.h"
 
-#include "host_process.h"
-
 #include <fcntl.h>
 #include <signal.h>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -16,6 +15,7 @@
 #include <thread>
 
 #include "device_env.h"
+#include "host_process.h"
 #include "socket_io.h"
 
 namespace hw::bench {
@@ -127,6 +127,31 @@ std::int64_t MonotonicNs() {
     timespec t;
     ::clock_gettime(CLOCK_MONOTONIC, &t);
     return std::int64_t(t.tv_sec) * 1000000000LL + t.tv_nsec;
+}
+
+double BareSpawnToMainMs(const std::string& file) {
+    int pipe[2];
+    if (::pipe(pipe) != 0) Fail("cannot make a pipe");
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipe[1], 2);
+    posix_spawn_file_actions_addclose(&actions, pipe[0]);
+    std::string arg0 = file, arg1 = "baseline";
+    char* argv[] = {arg0.data(), arg1.data(), nullptr};
+    char* envp[] = {nullptr};
+    std::int64_t before = MonotonicNs();
+    pid_t pid = 0;
+    if (posix_spawn(&pid, file.c_str(), &actions, nullptr, argv, envp) != 0)
+        Fail("posix_spawn of " + file + " failed");
+    ::close(pipe[1]);
+    char byte = 0;
+    if (::read(pipe[0], &byte, 1) != 1) Fail("the bare start of " + file + " said nothing");
+    double ms = double(MonotonicNs() - before) / 1e6;
+    ::close(pipe[0]);
+    posix_spawn_file_actions_destroy(&actions);
+    int status = 0;
+    if (::waitpid(pid, &status, 0) != pid) Fail("cannot wait for the bare start of " + file);
+    return ms;
 }
 
 }  // namespace hw::bench

@@ -59,4 +59,12 @@ long TicksPerSecond();
 // Monotonic clock in nanoseconds, the clock the probe stamps with.
 std::int64_t MonotonicNs();
 
+// The baseline of a device program's start: a bare posix_spawn of its file,
+// from the call until its main runs, in milliseconds. Without a device in its
+// environment a device program says so on standard error at the top of main
+// and ends; the first byte of that message arriving on a pipe marks main. So
+// this is the start of the binary itself (exec, the dynamic loader, its
+// libraries and their initialisers) with nothing of the platform's own start.
+double BareSpawnToMainMs(const std::string& file);
+
 }  // namespace hw::bench

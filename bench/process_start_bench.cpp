@@ -4,10 +4,6 @@
 // probe has ended and takes the difference. Starts run one after another.
 //
 //   process_start_bench [STARTS]      (200 when not given)
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -57,37 +53,6 @@ Start StartProbe(HKEY probeKey) {
                  double(ended - before) / 1e6};
 }
 
-// The baseline: a bare posix_spawn of the same file, from the call until its
-// main runs. Without a device in its environment the program says so on
-// standard error at the top of main and ends; the first byte of that message
-// arriving on a pipe marks main. So this is the start of the binary itself
-// (exec, the dynamic loader, its libraries and their initialisers) with
-// nothing of the platform's own start-up.
-double BareSpawnMs(const std::string& file) {
-    int pipe[2];
-    if (::pipe(pipe) != 0) hw::bench::Fail("cannot make a pipe");
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, pipe[1], 2);
-    posix_spawn_file_actions_addclose(&actions, pipe[0]);
-    std::string arg0 = file, arg1 = "stamp";
-    char* argv[] = {arg0.data(), arg1.data(), nullptr};
-    char* envp[] = {nullptr};
-    std::int64_t before = hw::bench::MonotonicNs();
-    pid_t pid = 0;
-    if (posix_spawn(&pid, file.c_str(), &actions, nullptr, argv, envp) != 0)
-        hw::bench::Fail("posix_spawn of the probe failed");
-    ::close(pipe[1]);
-    char byte = 0;
-    if (::read(pipe[0], &byte, 1) != 1) hw::bench::Fail("the bare probe said nothing");
-    double ms = double(hw::bench::MonotonicNs() - before) / 1e6;
-    ::close(pipe[0]);
-    posix_spawn_file_actions_destroy(&actions);
-    int status = 0;
-    if (::waitpid(pid, &status, 0) != pid) hw::bench::Fail("cannot wait for the bare probe");
-    return ms;
-}
-
 void Print(const char* what, const std::vector<double>& ms) {
     std::printf("  %-28s median %7.3f ms  p90 %7.3f ms  max %7.3f ms\n", what,
                 hw::bench::Median(ms), hw::bench::Quantile(ms, 0.9), hw::bench::Max(ms));
@@ -114,7 +79,7 @@ int main(int argc, char** argv) {
     for (int i = 0; i < kWarmUp; ++i) StartProbe(probeKey);
 
     std::string probeFile = (device.Layout().Root() / "Windows" / "probe.exe").string();
-    for (int i = 0; i < kWarmUp; ++i) BareSpawnMs(probeFile);
+    for (int i = 0; i < kWarmUp; ++i) hw::bench::BareSpawnToMainMs(probeFile);
 
     std::vector<double> toWinMain, call, toEnd, bare;
     hw::bench::ProcStat hostBefore = hw::bench::ReadProcStat(device.HostPid());
@@ -123,7 +88,7 @@ int main(int argc, char** argv) {
         toWinMain.push_back(s.toWinMainMs);
         call.push_back(s.callMs);
         toEnd.push_back(s.toEndMs);
-        bare.push_back(BareSpawnMs(probeFile));
+        bare.push_back(hw::bench::BareSpawnToMainMs(probeFile));
     }
     hw::bench::ProcStat hostAfter = hw::bench::ReadProcStat(device.HostPid());
     RegCloseKey(probeKey);

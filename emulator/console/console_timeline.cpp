@@ -16,6 +16,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "child_spawn.h"
 #include "console_server.h"
 
 extern char** environ;
@@ -69,19 +70,10 @@ bool StartPreview(const DeviceLayout& layout, int days, std::string& error) {
     posix_spawn_file_actions_addopen(&files, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     posix_spawn_file_actions_adddup2(&files, 1, 2);
     // The host keeps its signals for its own loop; the preview gets the usual ones.
-    posix_spawnattr_t attr;
-    posix_spawnattr_init(&attr);
-    sigset_t none, defaults;
-    sigemptyset(&none);
-    sigemptyset(&defaults);
-    for (int s : {SIGCHLD, SIGINT, SIGTERM, SIGHUP, SIGPIPE}) sigaddset(&defaults, s);
-    posix_spawnattr_setsigmask(&attr, &none);
-    posix_spawnattr_setsigdefault(&attr, &defaults);
-    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    host::ChildSpawnAttributes attributes;
     pid_t child = 0;
-    int rc = posix_spawn(&child, emuctl.c_str(), &files, &attr, argv.data(), environ);
+    int rc = posix_spawn(&child, emuctl.c_str(), &files, attributes.Get(), argv.data(), environ);
     posix_spawn_file_actions_destroy(&files);
-    posix_spawnattr_destroy(&attr);
     if (rc != 0) {
         error = "cannot start " + emuctl + ": " + std::strerror(rc);
         return false;

@@ -1,6 +1,5 @@
 #include "process_table.h"
 
-#include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -11,6 +10,7 @@
 #include <cstring>
 #include <system_error>
 
+#include "child_spawn.h"
 #include "status_codes.h"
 
 extern char** environ;
@@ -71,22 +71,11 @@ std::uint32_t ProcessTable::Spawn(const DeviceLayout& layout, const std::string&
     std::string arg1 = commandLine;
     char* argv[] = {arg0.data(), arg1.data(), nullptr};
 
-    posix_spawnattr_t attr;
-    posix_spawnattr_init(&attr);
-    sigset_t none, defaults;
-    sigemptyset(&none);
-    sigemptyset(&defaults);
-    for (int s : {SIGCHLD, SIGINT, SIGTERM, SIGHUP, SIGPIPE}) sigaddset(&defaults, s);
-    posix_spawnattr_setsigmask(&attr, &none);
-    posix_spawnattr_setsigdefault(&attr, &defaults);
     // Its own process group, so that a Ctrl-C at the host's terminal reaches the
     // host alone and the host ends its programs in order.
-    posix_spawnattr_setpgroup(&attr, 0);
-    posix_spawnattr_setflags(
-        &attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETPGROUP);
+    ChildSpawnAttributes attributes(ChildSpawnAttributes::Group::Own);
     pid_t child = 0;
-    int rc = posix_spawn(&child, hostPath.c_str(), nullptr, &attr, argv, envp.data());
-    posix_spawnattr_destroy(&attr);
+    int rc = posix_spawn(&child, hostPath.c_str(), nullptr, attributes.Get(), argv, envp.data());
     if (rc != 0)
         return rc == ENOMEM ? kNotEnoughMemory : rc == EACCES ? kAccessDenied : kBadExeFormat;
 

@@ -1,7 +1,10 @@
 #include "device_config.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
-#include <fstream>
+#include <cerrno>
 #include <sstream>
 #include <system_error>
 
@@ -25,6 +28,20 @@ bool ParseInt(const std::string& text, long min, long max, long& out) {
         return false;
     }
     return used == text.size() && out >= min && out <= max;
+}
+
+// The whole of `file` into `text`. Every device program reads its config as it
+// starts: plain reads keep the C++ streams out of that start, whose first use
+// (setting up their locale) costs a launcher more than its work before it posts.
+bool ReadWhole(const std::filesystem::path& file, std::string& text) {
+    int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    char chunk[4096];
+    ssize_t n = 0;
+    while ((n = ::read(fd, chunk, sizeof chunk)) > 0 || (n < 0 && errno == EINTR))
+        if (n > 0) text.append(chunk, size_t(n));
+    ::close(fd);
+    return n == 0;
 }
 
 bool ParseBool(const std::string& text, bool& out) {
@@ -157,10 +174,11 @@ bool DeviceConfig::Set(const std::string& key, const std::string& value, std::st
 
 std::optional<DeviceConfig> DeviceConfig::Parse(const std::string& text, std::string& error) {
     DeviceConfig config;
-    std::istringstream in(text);
-    std::string line;
     int number = 0;
-    while (std::getline(in, line)) {
+    for (size_t start = 0; start < text.size();) {
+        size_t end = std::min(text.find('\n', start), text.size());
+        std::string line = text.substr(start, end - start);
+        start = end + 1;
         ++number;
         line = Trim(line.substr(0, line.find('#')));
         if (line.empty()) continue;
@@ -182,14 +200,12 @@ std::optional<DeviceConfig> DeviceConfig::Parse(const std::string& text, std::st
 
 std::optional<DeviceConfig> DeviceConfig::Load(const std::filesystem::path& file,
                                                std::string& error) {
-    std::ifstream in(file);
-    if (!in) {
+    std::string text;
+    if (!ReadWhole(file, text)) {
         error = "cannot read " + file.string();
         return std::nullopt;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return Parse(text.str(), error);
+    return Parse(text, error);
 }
 
 bool DeviceConfig::Save(const std::filesystem::path& file, std::string& error) const {

@@ -1,12 +1,11 @@
 #include "font_engine.h"
 
-#include <ft2build.h>
-#include FT_FREETYPE_H
-
 #include <algorithm>
 #include <cmath>
 #include <map>
 #include <tuple>
+
+#include "freetype_library.h"
 
 namespace platform::gdi {
 namespace {
@@ -23,20 +22,26 @@ constexpr FT_Int32 kLoadFlags = FT_LOAD_TARGET_LIGHT | FT_LOAD_FORCE_AUTOHINT;
 std::mutex g_libraryMutex;
 FT_Library Library() {
     static FT_Library library = [] {
+        const FreeTypeCalls* ft = FreeType();
         FT_Library l = nullptr;
-        if (FT_Init_FreeType(&l) != 0) l = nullptr;
+        if (!ft || ft->initFreeType(&l) != 0) l = nullptr;
         return l;
     }();
     return library;
+}
+
+// FreeType's calls once a face is open (which needed the library loaded).
+const FreeTypeCalls& Ft() {
+    return *FreeType();
 }
 
 FT_Face OpenFace(const char* file, int emPixels, int widthPixels) {
     std::lock_guard lock(g_libraryMutex);
     FT_Library library = Library();
     FT_Face face = nullptr;
-    if (!library || FT_New_Face(library, file, 0, &face) != 0) return nullptr;
-    if (FT_Set_Pixel_Sizes(face, FT_UInt(widthPixels), FT_UInt(emPixels)) != 0) {
-        FT_Done_Face(face);
+    if (!library || Ft().newFace(library, file, 0, &face) != 0) return nullptr;
+    if (Ft().setPixelSizes(face, FT_UInt(widthPixels), FT_UInt(emPixels)) != 0) {
+        Ft().doneFace(face);
         return nullptr;
     }
     return face;
@@ -45,7 +50,7 @@ FT_Face OpenFace(const char* file, int emPixels, int widthPixels) {
 void CloseFace(FT_Face face) {
     if (!face) return;
     std::lock_guard lock(g_libraryMutex);
-    FT_Done_Face(face);
+    Ft().doneFace(face);
 }
 
 struct KeyLess {
@@ -135,14 +140,14 @@ bool FontInstance::Covers(char32_t code) {
 
 FT_UInt FontInstance::FaceFor(char32_t code, FT_FaceRec_** found) {
     *found = faces_->main;
-    FT_UInt index = FT_Get_Char_Index(faces_->main, FT_ULong(code));
+    FT_UInt index = Ft().getCharIndex(faces_->main, FT_ULong(code));
     if (index != 0) return index;
     if (!faces_->fallbackTried) {
         faces_->fallbackTried = true;
         faces_->fallback = OpenFace(kFallbackFile, key_.emPixels, key_.widthPixels);
     }
     if (!faces_->fallback) return 0;
-    FT_UInt other = FT_Get_Char_Index(faces_->fallback, FT_ULong(code));
+    FT_UInt other = Ft().getCharIndex(faces_->fallback, FT_ULong(code));
     if (other != 0) *found = faces_->fallback;
     return other;
 }
@@ -153,10 +158,10 @@ Glyph FontInstance::Render(char32_t code) {
     FT_Face face = nullptr;
     FT_UInt index = FaceFor(code, &face);
     Glyph glyph;
-    if (FT_Load_Glyph(face, index, kLoadFlags) != 0) return glyph;
+    if (Ft().loadGlyph(face, index, kLoadFlags) != 0) return glyph;
     FT_GlyphSlot slot = face->glyph;
     glyph.advance = int((slot->advance.x + 32) >> 6);
-    if (FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0) return glyph;
+    if (Ft().renderGlyph(slot, FT_RENDER_MODE_NORMAL) != 0) return glyph;
     const FT_Bitmap& bitmap = slot->bitmap;
     glyph.left = slot->bitmap_left;
     glyph.top = slot->bitmap_top;

@@ -68,9 +68,11 @@ BrushObject SelectedBrush(const DeviceContext& dc) {
 
 std::shared_ptr<FontInstance> SelectedFont(const DeviceContext& dc) {
     auto o = FindObject(dc.font);
-    if (o && std::holds_alternative<FontObject>(*o)) return std::get<FontObject>(*o).instance;
-    auto stock = FindObject(StockObjectHandle(SYSTEM_FONT));
-    return stock ? std::get<FontObject>(*stock).instance : nullptr;
+    if (!o || !std::holds_alternative<FontObject>(*o))
+        o = FindObject(StockObjectHandle(SYSTEM_FONT));
+    if (!o) return nullptr;
+    const FontObject& font = std::get<FontObject>(*o);
+    return font.instance ? font.instance : FontInstance::Get(font.key);
 }
 
 std::vector<Rect> DrawableParts(const DeviceContext& dc, Rect clip) {

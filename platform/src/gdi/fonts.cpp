@@ -35,7 +35,8 @@ HFONT CreateFontIndirectW(const LOGFONTW* lf) {
         SetLastError(ERROR_FILE_NOT_FOUND);
         return nullptr;
     }
-    return static_cast<HFONT>(AddObject(FontObject{*lf, std::move(instance)}));
+    FontKey key = instance->Key();
+    return static_cast<HFONT>(AddObject(FontObject{*lf, std::move(instance), key}));
 }
 
 BOOL GetTextMetricsW(HDC hdc, TEXTMETRICW* tm) {

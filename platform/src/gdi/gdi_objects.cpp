@@ -29,8 +29,7 @@ FontObject StockFont(LONG height, LONG weight) {
     lf.lfWeight = weight;
     const char16_t name[] = u"DejaVu Sans";
     std::copy(std::begin(name), std::end(name), lf.lfFaceName);
-    int em = int(-height);
-    return FontObject{lf, FontInstance::Get(FontKey{weight >= FW_SEMIBOLD, em, 0})};
+    return FontObject{lf, nullptr, FontKey{weight >= FW_SEMIBOLD, int(-height), 0}};
 }
 
 // Made on first use, with the stock objects first.

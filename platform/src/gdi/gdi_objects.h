@@ -25,6 +25,10 @@ struct BrushObject {
 struct FontObject {
     LOGFONTW logFont{};
     std::shared_ptr<FontInstance> instance;
+    // A stock font has no instance until something draws or measures with it
+    // (SelectedFont looks it up by this key then): making it would load the
+    // font library into every program that uses the GDI, text or not.
+    FontKey key;
 };
 // Monochrome bitmaps keep one surface type too: their pixels are only black
 // (0) and white (kPixelMask).
