@@ -75,6 +75,8 @@ constexpr std::int64_t kDayMs = 86'400'000;
 // a date in 2400, say) stops here rather than walking for ever.
 constexpr std::size_t kMaxSteps = 200'000;
 constexpr std::int64_t kFromFirst = INT64_MIN;
+// How far a kept walk is carried on to a later question rather than begun afresh.
+constexpr std::int64_t kCarryMs = 7 * kDayMs;
 // A calendar file larger than this is refused rather than parsed.
 constexpr std::uintmax_t kMaxFileBytes = 16u << 20;
 // An imported property longer than this (a subject, a description ...) is
@@ -639,6 +641,15 @@ std::vector<CalendarStore::Instance> CalendarStore::Instances(size_t index, std:
         // span; a counted rule must be walked from its first occurrence.
         bool jump = rule.count == 0 && from - item.startMs > 2 * kDayMs;
         std::int64_t beginMs = jump ? from - kDayMs : kFromFirst;
+        // The next day's question goes on with the walk of the day before: a
+        // walk kept from an earlier point holds every occurrence a walk from
+        // `beginMs` would give, and those before it are dropped, so that it is
+        // that walk. Starting afresh costs more than a few days of steps.
+        if (jump && walk.iterator && walk.beginMs != kFromFirst && walk.beginMs < beginMs &&
+            beginMs - walk.beginMs <= kCarryMs) {
+            std::erase_if(walk.seen, [&](std::int64_t at) { return at < beginMs; });
+            walk.beginMs = beginMs;
+        }
         if (!walk.iterator || walk.beginMs != beginMs) {
             walk = Series::Walk{};
             walk.iterator.reset(icalrecur_iterator_new(rule, series.start));

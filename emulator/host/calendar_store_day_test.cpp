@@ -7,10 +7,13 @@
 #include <fstream>
 #include <map>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "calendar_pick.h"
 #include "calendar_store.h"
 #include "temp_dir_test.h"
+#include "utf16.h"
 
 namespace hw::host {
 namespace {
@@ -133,6 +136,35 @@ TEST_F(CalendarDayTest, TheDayHoldsEachSeriesOccurrencesByTheirOriginalStart) {
     auto saturday = WholeDay(store, Wall(2026, 10, 24), 1u << 20);
     EXPECT_EQ(saturday["six-hourly@day-scan"].size(), 4u) << "01:00, 07:00, 13:00, 19:00";
     EXPECT_EQ(saturday["night-flight@day-scan"][0].startMs, Wall(2026, 10, 24, 21, 0));
+}
+
+std::string Shown(const std::map<std::string, std::vector<proto::CalendarInstance>>& day) {
+    std::string text;
+    for (const auto& [uid, instances] : day) {
+        text += uid + ":";
+        for (const proto::CalendarInstance& i : instances)
+            text += " " + std::to_string(i.originalMs) + (i.deleted ? " deleted" : "") + " " +
+                    std::to_string(i.startMs) + "-" + std::to_string(i.endMs) + " " +
+                    Utf16ToUtf8(i.subject);
+        text += "\n";
+    }
+    return text;
+}
+
+// Day after day the walks are carried on from the day before, then far ahead
+// and back: every day reads as a store that walks afresh reads it.
+TEST_F(CalendarDayTest, KeptWalksGiveEachDayAsAFreshWalkDoes) {
+    CalendarStore kept(File());
+    std::vector<std::int64_t> days;
+    for (int d = 0; d < 40; ++d) days.push_back(Wall(2026, 10, 10) + d * kDayMs);
+    for (std::int64_t d : {Wall(2027, 3, 27), Wall(2027, 3, 29), Wall(2026, 10, 26),
+                           Wall(2026, 11, 9), Wall(2026, 11, 20)})
+        days.push_back(d);
+    for (std::int64_t day : days) {
+        CalendarStore fresh(File());
+        EXPECT_EQ(Shown(WholeDay(kept, day, 1u << 20)), Shown(WholeDay(fresh, day, 1u << 20)))
+            << "the day " << day;
+    }
 }
 
 TEST_F(CalendarDayTest, PagesCoverEverySeriesOnceAndAnEmptyCalendarHasNone) {
