@@ -5,7 +5,9 @@
 //   the host reads whole and then refuses, i.e. what sending and parsing cost;
 // - the program's question for one day (ScanCalendar) over 1,300 series in
 //   UTC and three zones, goal <= 60 ms; baseline in the same run: the same scan
-//   over 1,300 single appointments, which asks no series for its occurrence.
+//   over 1,300 single appointments, which asks no series for its occurrence;
+// - the first scan of each new day after it, when every series meets a day it
+//   was not asked about before; baseline: the same over the single appointments.
 // Each figure is the median of its rounds; the first round of each is not counted.
 #include <chrono>
 #include <cstdio>
@@ -119,6 +121,32 @@ std::vector<double> Scans(int rounds, pid_t host, std::vector<double>& hostCpu, 
     return samples;
 }
 
+// The first scan of each of `days` new days after `from` (at 09:30), when
+// every series meets a day it was not asked about before.
+std::vector<double> NewDayScans(int days, const SYSTEMTIME& from) {
+    std::vector<double> samples;
+    FILETIME start{};
+    SystemTimeToFileTime(&from, &start);
+    for (int i = 1; i <= days; ++i) {
+        ULARGE_INTEGER t{};
+        t.u.LowPart = start.dwLowDateTime;
+        t.u.HighPart = start.dwHighDateTime;
+        t.QuadPart += ULONGLONG(i) * 24 * 3600 * 10'000'000ULL;
+        FILETIME at{t.u.LowPart, t.u.HighPart};
+        SYSTEMTIME day{};
+        FileTimeToSystemTime(&at, &day);
+        if (!SetLocalTime(&day)) hw::bench::Fail("cannot set the device clock");
+        TaskRecord record{};
+        record.kind = TaskKindEmpty;
+        auto begin = Clock::now();
+        ScanCalendar(record);
+        samples.push_back(Millis(Clock::now() - begin));
+        ReleaseTaskTexts(record);
+    }
+    if (!SetLocalTime(&from)) hw::bench::Fail("cannot set the device clock");
+    return samples;
+}
+
 void Report(const char* what, const char* name, const std::vector<double>& samples) {
     std::printf("  %-44s median %8.2f ms  p90 %8.2f ms  max %8.2f ms\n", what,
                 hw::bench::Median(samples), hw::bench::Quantile(samples, 0.9),
@@ -142,8 +170,10 @@ int main(int argc, char** argv) {
     std::vector<double> singlesCpu, seriesCpu;
     double singlesFirst = 0, seriesFirst = 0;
     std::vector<double> singles = Scans(rounds, device.HostPid(), singlesCpu, singlesFirst);
+    std::vector<double> singlesNewDay = NewDayScans(rounds, wednesday);
     std::ofstream(file, std::ios::binary | std::ios::trunc) << Busy(true);
     std::vector<double> series = Scans(rounds, device.HostPid(), seriesCpu, seriesFirst);
+    std::vector<double> seriesNewDay = NewDayScans(rounds, wednesday);
 
     std::filesystem::remove(file);
     const std::string text = Export("VCALENDAR"), wrapped = Export("X-BENCH-WRAPPER");
@@ -181,6 +211,10 @@ int main(int argc, char** argv) {
     Report("host CPU, scan over series", "calendar_day_1300_series_host_cpu_ms", seriesCpu);
     std::printf("  first scans (not counted above): singles %.2f ms, series %.2f ms\n",
                 singlesFirst, seriesFirst);
+    Report("baseline: first scan of a new day, singles", "calendar_new_day_baseline_median_ms",
+           singlesNewDay);
+    Report("first scan of a new day, 1,300 series", "calendar_new_day_1300_series_median_ms",
+           seriesNewDay);
     std::printf("  (export of %.2f MB)\n", double(text.size()) / 1e6);
     Report("baseline: the export read and refused", "calendar_import_baseline_median_ms", refused);
     Report("import of 4,800 appointments", "calendar_import_4800_median_ms", imports);

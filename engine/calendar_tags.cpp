@@ -172,8 +172,10 @@ bool ScanCalendar(TaskRecord& out) {
                                    IID_ICalendarApp, reinterpret_cast<void**>(&app))) &&
         SUCCEEDED(app->Logon(0))) {
         loggedOn = true;
+        // The items come with today's occurrences of every series, so that the
+        // occurrence questions below cost no request each.
         if (SUCCEEDED(app->GetDefaultFolder(olFolderCalendar, &folder)) && folder)
-            folder->get_Items(&items);
+            folder->GetItemsOfDay(now, &items);
     }
 
     bool found = false;

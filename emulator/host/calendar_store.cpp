@@ -18,6 +18,7 @@
 #include <set>
 
 #include "calendar_lines.h"
+#include "calendar_pick.h"
 #include "utf16.h"
 
 namespace hw::host {
@@ -74,6 +75,8 @@ constexpr std::int64_t kDayMs = 86'400'000;
 // a date in 2400, say) stops here rather than walking for ever.
 constexpr std::size_t kMaxSteps = 200'000;
 constexpr std::int64_t kFromFirst = INT64_MIN;
+// How far a kept walk is carried on to a later question rather than begun afresh.
+constexpr std::int64_t kCarryMs = 7 * kDayMs;
 // A calendar file larger than this is refused rather than parsed.
 constexpr std::uintmax_t kMaxFileBytes = 16u << 20;
 // An imported property longer than this (a subject, a description ...) is
@@ -638,6 +641,15 @@ std::vector<CalendarStore::Instance> CalendarStore::Instances(size_t index, std:
         // span; a counted rule must be walked from its first occurrence.
         bool jump = rule.count == 0 && from - item.startMs > 2 * kDayMs;
         std::int64_t beginMs = jump ? from - kDayMs : kFromFirst;
+        // The next day's question goes on with the walk of the day before: a
+        // walk kept from an earlier point holds every occurrence a walk from
+        // `beginMs` would give, and those before it are dropped, so that it is
+        // that walk. Starting afresh costs more than a few days of steps.
+        if (jump && walk.iterator && walk.beginMs != kFromFirst && walk.beginMs < beginMs &&
+            beginMs - walk.beginMs <= kCarryMs) {
+            std::erase_if(walk.seen, [&](std::int64_t at) { return at < beginMs; });
+            walk.beginMs = beginMs;
+        }
         if (!walk.iterator || walk.beginMs != beginMs) {
             walk = Series::Walk{};
             walk.iterator.reset(icalrecur_iterator_new(rule, series.start));
@@ -703,6 +715,23 @@ const std::vector<proto::CalendarItem>* CalendarStore::Items(std::string& error)
     return &items_;
 }
 
+std::vector<proto::CalendarInstance> CalendarStore::InstancesOfDay(size_t index, std::int64_t day) {
+    std::vector<proto::CalendarInstance> found;
+    const std::set<std::int64_t>& deleted = series_[index].deleted;
+    auto gone = deleted.lower_bound(day);
+    auto goneEnd = deleted.lower_bound(day + kDayMs);
+    for (Instance& instance : Instances(index, day, day + kDayMs)) {
+        for (; gone != goneEnd && *gone < instance.originalMs; ++gone)
+            found.push_back(proto::CalendarInstance{*gone, true, u"", 0, 0});
+        found.push_back(proto::CalendarInstance{instance.originalMs, false,
+                                                std::move(instance.subject), instance.startMs,
+                                                instance.endMs});
+    }
+    for (; gone != goneEnd; ++gone)
+        found.push_back(proto::CalendarInstance{*gone, true, u"", 0, 0});
+    return found;
+}
+
 std::optional<CalendarStore::Occurrence> CalendarStore::FindOccurrence(const std::string& uid,
                                                                        std::int64_t startMs) {
     std::string error;
@@ -710,15 +739,37 @@ std::optional<CalendarStore::Occurrence> CalendarStore::FindOccurrence(const std
     auto at = byUid_.find(uid);
     if (at == byUid_.end() || !items_[at->second].recurring) return std::nullopt;
     std::int64_t wanted = FloorMinute(startMs);
-    if (series_[at->second].deleted.count(wanted)) return std::nullopt;
-    std::int64_t day = FloorDay(wanted);
-    std::vector<Instance> today = Instances(at->second, day, day + kDayMs);
-    const Instance* best = nullptr;
-    for (const Instance& instance : today)
-        if (!best || std::abs(instance.originalMs - wanted) < std::abs(best->originalMs - wanted))
-            best = &instance;
+    std::vector<proto::CalendarInstance> day = InstancesOfDay(at->second, FloorDay(wanted));
+    const proto::CalendarInstance* best = proto::PickInstance(day, wanted);
     if (!best) return std::nullopt;
     return Occurrence{best->subject, best->startMs, best->endMs};
+}
+
+std::optional<std::vector<proto::CalendarSeriesDay>> CalendarStore::SeriesDays(std::int64_t dayMs,
+                                                                               std::size_t from,
+                                                                               std::size_t maxBytes,
+                                                                               std::size_t& next,
+                                                                               std::string& error) {
+    next = from;
+    if (!Indexed(error)) return std::nullopt;
+    std::int64_t day = FloorDay(dayMs);
+    std::vector<proto::CalendarSeriesDay> days;
+    // What the series take on the wire, near enough to keep a reply in bounds.
+    std::size_t bytes = 0;
+    for (next = from; next < items_.size() && (days.empty() || bytes < maxBytes) &&
+                      days.size() < wire::kMaxItems;
+         ++next) {
+        const proto::CalendarItem& item = items_[next];
+        // A UID that stands twice is answered for by its first appointment,
+        // as FindOccurrence does; the other is left to ask on its own.
+        if (!item.recurring || byUid_.at(item.uid) != next) continue;
+        proto::CalendarSeriesDay series{item.uid, InstancesOfDay(next, day)};
+        bytes += 8 + series.uid.size();
+        for (const proto::CalendarInstance& instance : series.instances)
+            bytes += 32 + 2 * instance.subject.size();
+        days.push_back(std::move(series));
+    }
+    return days;
 }
 
 std::optional<std::vector<CalendarStore::DayEntry>> CalendarStore::Day(std::int64_t dayMs,

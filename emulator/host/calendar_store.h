@@ -63,6 +63,19 @@ public:
     };
     std::optional<std::vector<DayEntry>> Day(std::int64_t dayMs, std::string& error);
 
+    // For every recurring appointment from the calendar's `from`th on, its
+    // occurrences whose original starts lie on the local day beginning at
+    // `dayMs` (deleted ones among them), as FindOccurrence chooses from them;
+    // series are added until about `maxBytes` of them are gathered (at least
+    // one). `next` receives the index of the first appointment left out (the
+    // number of appointments when none is). Nothing, with a reason, when the
+    // file cannot be read.
+    std::optional<std::vector<proto::CalendarSeriesDay>> SeriesDays(std::int64_t dayMs,
+                                                                    std::size_t from,
+                                                                    std::size_t maxBytes,
+                                                                    std::size_t& next,
+                                                                    std::string& error);
+
     // Adds an appointment; returns its UID, or nothing with a reason.
     std::optional<std::string> Add(const std::u16string& subject, std::int64_t startMs,
                                    std::int64_t endMs, const std::string& rule, std::string& error);
@@ -94,6 +107,9 @@ private:
     // deleted ones left out, by original start. The walks of the series' rules
     // are kept for the next question.
     std::vector<Instance> Instances(size_t index, std::int64_t from, std::int64_t to);
+    // The occurrences of series `index` whose original starts lie on the day
+    // beginning at `day`, deleted ones marked, by original start.
+    std::vector<proto::CalendarInstance> InstancesOfDay(size_t index, std::int64_t day);
     // Writes `calendar` to the file through a temporary file and a rename.
     bool Write(icalcomponent_impl* calendar, std::string& error);
     // The calendar as it is on disk (a new empty one when there is none), to be

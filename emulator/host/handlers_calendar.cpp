@@ -55,6 +55,29 @@ std::optional<proto::CalendarDay::Reply> Host::Handle(Connection&, std::uint32_t
     return reply;
 }
 
+std::optional<proto::CalendarDayInstances::Reply> Host::Handle(
+    Connection&, std::uint32_t, const proto::CalendarDayInstances& r) {
+    // A page stays well inside one message; a scan of a usual calendar takes one.
+    constexpr std::size_t kPageBytes = 1u << 20;
+    constexpr std::int64_t kDayMs = 86'400'000;
+    // 1601-01-01 and 10000-01-01, the dates the platform's times can hold.
+    constexpr std::int64_t kFirstDayMs = -11'644'473'600'000;
+    constexpr std::int64_t kEndDayMs = 253'402'300'800'000;
+    if (r.dayMs % kDayMs != 0 || r.dayMs < kFirstDayMs || r.dayMs >= kEndDayMs)
+        return proto::CalendarDayInstances::Reply{kInvalidParameter, {}, r.from, false};
+    CalendarStore& calendar = Open(calendar_, layout_);
+    std::string error;
+    std::size_t next = r.from;
+    auto series = calendar.SeriesDays(r.dayMs, r.from, kPageBytes, next, error);
+    if (!series) {
+        Log("calendar.fail", error);
+        return proto::CalendarDayInstances::Reply{kInvalidData, {}, r.from, false};
+    }
+    const std::vector<proto::CalendarItem>* items = calendar.Items(error);
+    bool more = items && next < items->size();
+    return proto::CalendarDayInstances::Reply{kOk, std::move(*series), std::uint32_t(next), more};
+}
+
 std::optional<proto::CalendarAdd::Reply> Host::Handle(Connection& c, std::uint32_t,
                                                       const proto::CalendarAdd& r) {
     CalendarStore& calendar = Open(calendar_, layout_);

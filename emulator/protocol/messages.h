@@ -214,6 +214,7 @@ HW_EVENTS(HW_EVENT_OP_OF)
     X(CalendarAdd)                      \
     X(CalendarImport)                   \
     X(CalendarDay)                      \
+    X(CalendarDayInstances)             \
     /* the clock's warp */              \
     X(TimeWarp)                         \
     X(ThreadIdle)

@@ -113,4 +113,43 @@ struct CalendarImport {
     };
 };
 
+// One occurrence a recurring appointment gives, known by its original start:
+// as its exception leaves it, or deleted (no times, no subject).
+struct CalendarInstance {
+    std::int64_t originalMs = 0;
+    bool deleted = false;
+    std::u16string subject;
+    std::int64_t startMs = 0;
+    std::int64_t endMs = 0;
+    HW_FIELDS(originalMs, deleted, subject, startMs, endMs)
+};
+
+// The occurrences of one recurring appointment whose original starts lie on a
+// day, deleted ones among them, by original start. Empty when the day has none.
+struct CalendarSeriesDay {
+    std::string uid;
+    std::vector<CalendarInstance> instances;
+    HW_FIELDS(uid, instances)
+};
+
+// What a scan of the day needs to answer every series' occurrence question at
+// once: for every recurring appointment, its occurrences whose original starts
+// lie on the local day beginning at `dayMs` (a local midnight). The series are
+// answered in the order of the calendar from its `from`th appointment (0 the
+// first) until the reply is full; `next` is where the next page begins and
+// `more` says whether there is one. ERROR_INVALID_PARAMETER for a `dayMs` that
+// is no midnight or lies outside the years 1601 to 9999.
+struct CalendarDayInstances {
+    std::int64_t dayMs;
+    std::uint32_t from;
+    HW_FIELDS(dayMs, from)
+    struct Reply {
+        std::uint32_t status;
+        std::vector<CalendarSeriesDay> series;
+        std::uint32_t next;
+        bool more;
+        HW_FIELDS(status, series, next, more)
+    };
+};
+
 }  // namespace hw::proto

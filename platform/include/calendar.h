@@ -141,6 +141,13 @@ protected:
 
 struct ICalendarFolder : IDispatch {
     virtual HRESULT get_Items(ICalendarItems** items) = 0;
+    // This device's own addition: the appointments as get_Items hands them
+    // out, together with every recurring one's occurrences of the local day of
+    // `day`, fetched at once. A pattern's GetOccurrence for a time on that day
+    // then answers without asking the calendar again, as it would have
+    // answered then; for a time on another day it asks as always. A scan of a
+    // day over many series costs a request or two instead of one a series.
+    virtual HRESULT GetItemsOfDay(DATE day, ICalendarItems** items) = 0;
 
 protected:
     ~ICalendarFolder() = default;
