@@ -129,22 +129,13 @@ protected:
         PumpUntil([] { return false; }, 1.2);
         return Announced(before);
     }
-    // The keypad locks by itself within `seconds` of real time; returns the
-    // device tick it locked at, or 0.
-    DWORD LocksWithin(double seconds, std::int64_t after) {
-        DWORD at = 0;
-        PumpUntil(
-            [&] {
-                auto log = device.Log();
-                for (const auto& e : log)
-                    if (e.id > after && e.kind == "keypad.lock" && e.text == "keypad locked") {
-                        at = GetTickCount();
-                        return true;
-                    }
-                return false;
-            },
-            seconds);
-        return at;
+    // The device time (ms) the keypad locked at by itself, after the log entry
+    // `after`; 0 when it did not.
+    std::int64_t LockedAt(std::int64_t after) {
+        for (const auto& e : device.Log())
+            if (e.id > after && e.kind == "keypad.lock" && e.text == "keypad locked")
+                return e.deviceTimeMs;
+        return 0;
     }
 };
 
@@ -184,18 +175,17 @@ TEST_F(OptionsStory, ChangesTakeEffectAtOnceAndSurviveARestart) {
         EXPECT_EQ(DoublePress("star"), kTwentyPastThree) << "the new action key announces";
         EXPECT_TRUE(DoublePress("end").empty()) << "the old one no longer does";
         std::int64_t before = LastLogId();
-        Emuctl({"time", "rate", "10"});
-        DWORD lastKey = GetTickCount();
+        std::int64_t lastKey = platform::ReadDeviceClock().deviceNs / 1000000;
         Key("up");
-        DWORD lockedAt = LocksWithin(5, before);
-        ASSERT_NE(lockedAt, 0u) << "no lock within 50 device seconds";
+        ASSERT_TRUE(WarpFor(50));
+        std::int64_t lockedAt = LockedAt(before);
+        ASSERT_NE(lockedAt, 0) << "no lock within 50 device seconds";
         // 12 s of idle time; the check runs every second and the lock itself
         // takes a second more.
-        EXPECT_GE(lockedAt - lastKey, 12000u);
-        EXPECT_LE(lockedAt - lastKey, 20000u);
+        EXPECT_GE(lockedAt - lastKey, 12000);
+        EXPECT_LE(lockedAt - lastKey, 20000);
         Key("0x85");  // opens the keypad again
         Emuctl({"time", "set", "2026-12-16 15:20:00"});
-        Emuctl({"time", "rate", "1"});
     };
     checkAtWork("right after Done");
 

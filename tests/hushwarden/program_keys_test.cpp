@@ -285,38 +285,39 @@ INSTANTIATE_TEST_SUITE_P(Table, ProgramCountdown, ::testing::ValuesIn(kCountdown
 
 class ProgramKeypadLock : public ProgramKeysTest {
 protected:
-    // The program with auto-lock after 30 s, at `rate` device seconds a second;
-    // returns the device tick just before its last key.
-    DWORD StartWithAutoLock(const std::string& rate) {
+    // The program with auto-lock after 30 s, given a key; `lastKey` gets the
+    // device times (ms) just before and just after that key.
+    void StartWithAutoLock(std::int64_t lastKey[2]) {
         EmptyScheduleAt("2026-12-16 10:20:00");
         SetDword("EnableAutoLock", 1);
         SetDword("LockTime", 1);
-        SetRate(rate);
         StartProgram();
         Settle();
-        DWORD before = GetTickCount();
+        lastKey[0] = DeviceMs();
         Emuctl({"key", "up"});
-        return before;
+        lastKey[1] = DeviceMs();
     }
+    static std::int64_t DeviceMs() { return platform::ReadDeviceClock().deviceNs / 1000000; }
     bool Locked() { return FindLog(device.Log(), "keypad.lock", "keypad locked") >= 0; }
 };
 
 TEST_F(ProgramKeypadLock, LocksThirtySecondsAfterTheLastKey) {
-    DWORD before = StartWithAutoLock("10");
-    DWORD after = GetTickCount();
+    std::int64_t lastKey[2];
+    StartWithAutoLock(lastKey);
     ASSERT_FALSE(Locked());
-    ASSERT_TRUE(PumpUntil([&] { return Locked(); }, 5)) << "no lock within 50 device seconds";
-    DWORD lockedAt = GetTickCount();
+    ASSERT_TRUE(WarpFor(40));
+    ASSERT_TRUE(device.WaitForLog("keypad.lock", "keypad locked", 2))
+        << "no lock within 40 device seconds";
     ASSERT_TRUE(device.WaitForLog("key.board", "keyboard on", 2));
-    // The idle check runs every second and the lock sequence takes 1.1 s more;
-    // the upper bound leaves a device second for a busy machine.
-    EXPECT_GE(lockedAt - before, 30000u);
-    EXPECT_LE(lockedAt - after, 33500u);
-    EXPECT_EQ(PhoneLockWord(), 3u);
     auto log = device.Log();
     int off = FindLog(log, "key.board", "keyboard off");
     int locked = FindLog(log, "keypad.lock", "keypad locked");
     ASSERT_GE(off, 0);
+    // The idle check runs every second and the lock sequence takes 1.1 s more.
+    std::int64_t lockedAt = log[size_t(locked)].deviceTimeMs;
+    EXPECT_GE(lockedAt - lastKey[0], 30000);
+    EXPECT_LE(lockedAt - lastKey[1], 33500);
+    EXPECT_EQ(PhoneLockWord(), 3u);
     EXPECT_NE(log[size_t(off)].text.find("Hushwarden.exe"), std::string::npos)
         << "the program switches the keys off";
     EXPECT_GT(locked, off);
@@ -324,14 +325,17 @@ TEST_F(ProgramKeypadLock, LocksThirtySecondsAfterTheLastKey) {
 }
 
 TEST_F(ProgramKeypadLock, StaysOpenDuringACall) {
-    DWORD start = StartWithAutoLock("20");
+    std::int64_t lastKey[2];
+    StartWithAutoLock(lastKey);
     Emuctl({"call", "incoming", "5551234"});
-    EXPECT_FALSE(PumpUntil([&] { return Locked(); }, 2.5)) << "locked during the call";
-    ASSERT_GE(GetTickCount() - start, 45000u);
+    ASSERT_TRUE(WarpFor(50));
+    EXPECT_FALSE(Locked()) << "locked during the call";
     EXPECT_EQ(PhoneLockWord(), 0u);
     // After the call the idle time runs out again and the keypad locks.
     Emuctl({"call", "end"});
-    EXPECT_TRUE(PumpUntil([&] { return Locked(); }, 3)) << "no lock within 60 s after the call";
+    ASSERT_TRUE(WarpFor(60));
+    EXPECT_TRUE(device.WaitForLog("keypad.lock", "keypad locked", 2))
+        << "no lock within 60 s after the call";
 }
 
 // ---- the action key ------------------------------------------------------------------

@@ -1,6 +1,7 @@
 // Whole-device stories of the schedule: Hushwarden installed from its package,
 // a schedule file written for the story, the device clock set close to the
-// task's time and sped up, and the outcome read from the device's event log.
+// task's time and warped past it, and the outcome read from the device's event
+// log.
 #include <algorithm>
 
 #include "program_fixture.h"
@@ -22,15 +23,14 @@ TEST_F(ScheduleStory, FlightModeGoesOnAtNightAndOffInTheMorning) {
     StartProgram();
     EXPECT_TRUE(Notified("1", "2026-12-16 23:00:00.020"));
     EXPECT_TRUE(Notified("17", "2026-12-17 07:00:00.020"));
-    SetRate("20");
     // The countdown's five seconds, then the radio goes off and the event is re-armed.
+    ASSERT_TRUE(WarpUntil("2026-12-16 23:01"));
     ASSERT_TRUE(Logged("radio.state", "Phone off"));
     EXPECT_TRUE(Notified("1", "2026-12-17 23:00:00.020"));
     // The morning: a jump of the clock (which re-arms everything once it has
     // settled), then the end event switches the radio on again.
-    SetRate("1");
     SetTime("2026-12-17 06:59:30");  // clear of the settle period that follows the jump
-    SetRate("20");
+    ASSERT_TRUE(WarpUntil("2026-12-17 07:01"));
     ASSERT_TRUE(Logged("radio.state", "Phone on"));
     EXPECT_TRUE(Notified("17", "2026-12-18 07:00:00.020"));
 }
@@ -39,7 +39,7 @@ TEST_F(ScheduleStory, TwoTasksInOneMinuteRunOneAfterTheOther) {
     WriteSchedule({Task(0, 3, 23, 0, 23, 30), Task(1, 3, 23, 0, 23, 30)});
     SetTime("2026-12-16 22:59:55");
     StartProgram();
-    SetRate("10");
+    ASSERT_TRUE(WarpUntil("2026-12-16 23:01"));
     // The second to arrive finds the first counting down: it is tried again
     // 21.6 s later (slot 1 normally, being 20 ms later; on a busy machine the
     // launchers may hand them over the other way round), and then runs and
@@ -57,9 +57,9 @@ TEST_F(ScheduleStory, AnEventDuringTheSettlePeriodIsDroppedAndReArmed) {
     ASSERT_TRUE(WaitFor([&] { return Switched("Bluetooth off"); }));
     // The clock is set 3 s before the task: the settle period covers 23:00.
     SetTime("2026-12-16 22:59:57");
-    SetRate("5");
-    EXPECT_TRUE(Notified("12", "2026-12-17 23:00:00.020", 20));
-    std::this_thread::sleep_for(std::chrono::seconds(2));  // 10 s of device time
+    // Half a minute on: the countdown and the radio's switch would be over.
+    ASSERT_TRUE(WarpUntil("2026-12-16 23:00:30"));
+    EXPECT_TRUE(Notified("12", "2026-12-17 23:00:00.020"));
     EXPECT_FALSE(Switched("Bluetooth on"));
 }
 
@@ -69,12 +69,14 @@ TEST_F(ScheduleStory, ATimeChangeDuringACountdownLetsItFinishAndReArmsAfterwards
     SetTime("2026-12-16 22:59:58");
     StartProgram();
     ASSERT_TRUE(WaitFor([&] { return Switched("Bluetooth off"); }));
-    SetRate("2");
-    // The countdown is on the screen: the clock is set while it runs.
+    // Two seconds into the countdown (or, on a slow machine, once it shows at
+    // real time after the warp): the clock is set while it runs.
+    ASSERT_TRUE(WarpUntil("2026-12-16 23:00:02"));
     ASSERT_TRUE(WaitFor([] { return FindWindowW(nullptr, u"Task starting") != nullptr; }));
     SetTime("2026-12-16 23:10:00");
     // The event under way still acts, and the settle period's re-arming arms
     // tomorrow's begin and tonight's end.
+    ASSERT_TRUE(WarpUntil("2026-12-16 23:10:30"));
     EXPECT_TRUE(WaitFor([&] { return Switched("Bluetooth on"); }, 15));
     EXPECT_TRUE(Notified("12", "2026-12-17 23:00:00.020", 15));
     EXPECT_TRUE(Notified("28", "2026-12-16 23:30:00.020", 15));
@@ -91,7 +93,7 @@ TEST_F(ScheduleStory, AMonthlyTaskOnThe31stRunsOnTheLastDayOfShorterMonths) {
     // Past this month's: February has 28 days in 2027.
     EXPECT_TRUE(Notified("3", "2027-02-28 07:00:00.020"));
     EXPECT_TRUE(Notified("19", "2027-01-31 08:00:00.020"));
-    SetRate("20");
+    ASSERT_TRUE(WarpUntil("2027-01-31 08:00:30"));
     // After the end has run, it too moves to February's last day.
     EXPECT_TRUE(Notified("19", "2027-02-28 08:00:00.020", 15));
 }
@@ -104,7 +106,8 @@ TEST_F(ScheduleStory, AWeeklyTaskDoesNothingOnADayNotChosen) {
     WriteSchedule({monday});
     SetTime("2026-12-16 22:59:50");  // a Wednesday
     StartProgram();
-    SetRate("10");
+    // Half a minute on: a countdown and the radio's switch would be over.
+    ASSERT_TRUE(WarpUntil("2026-12-16 23:00:30"));
     // Armed every day; on a Wednesday the event only arms the next one.
     EXPECT_TRUE(Notified("12", "2026-12-17 23:00:00.020"));
     EXPECT_FALSE(Switched("Bluetooth on"));
@@ -122,7 +125,8 @@ TEST_F(ScheduleStory, ARepetitionRunsItsThreeOccurrencesAndStartsAgainTomorrow) 
     SetTime("2026-12-16 07:59:50");
     StartProgram();
     EXPECT_TRUE(Notified("65547", "2026-12-16 08:00:00.020"));  // counter 1
-    SetRate("100");
+    // Past the third occurrence at 08:10, and past where a fourth would be.
+    ASSERT_TRUE(WarpUntil("2026-12-16 08:20"));
     EXPECT_TRUE(WaitFor([&] { return Entries("shell.open", "notes.txt").size() >= 3; }, 20));
     EXPECT_TRUE(Notified("65547", "2026-12-17 08:00:00.020", 20));
     EXPECT_EQ(Entries("shell.open", "notes.txt").size(), 3u);
@@ -135,7 +139,7 @@ TEST_F(ScheduleStory, ATaskThatSwitchesTheScheduleRestartsTheProgramWithIt) {
     WriteSchedule({change});
     SetTime("2026-12-16 22:59:55");
     StartProgram();
-    SetRate("5");
+    ASSERT_TRUE(WarpUntil("2026-12-16 23:00:30"));
     ASSERT_TRUE(Logged("process.end", "Hushwarden.exe", 20));
     // The launcher brings it back about 2.6 s later, with the other schedule.
     ASSERT_TRUE(Logged("process.start", "Hushwarden.exe \"AutoStart\"", 20));
@@ -154,7 +158,8 @@ TEST_F(ScheduleStory, AnAlarmIsArmedElevenSecondsEarlyAndRingsOnTheMinute) {
     SetTime("2026-12-16 06:58:40");
     StartProgram();
     EXPECT_TRUE(Notified("10", "2026-12-16 06:59:49.000"));
-    SetRate("10");
+    // Three seconds past the event: a countdown would still be on the screen.
+    ASSERT_TRUE(WarpUntil("2026-12-16 06:59:52"));
     ASSERT_TRUE(Logged("alarm.box", "Wake up", 20));
     EXPECT_TRUE(Notified("10", "2026-12-17 06:59:49.000"));
     // No countdown for alarms.
@@ -192,8 +197,9 @@ TEST_F(ScheduleStory, DatedAlarmsRingOnceAndAreArmedForTheirNextDate) {
         std::string code = std::to_string(c.slot * 32 + 10);
         EXPECT_TRUE(Notified(code, "2026-12-16 07:59:49.000")) << code;
     }
-    // At rate 1: past the alarms' minute, with room for a re-armed event to fire.
-    ASSERT_TRUE(device.WaitForLog("notification.fire", "at 2026-12-16 08:00:10", 45));
+    // Past the alarms' minute, with room for a re-armed event to fire.
+    ASSERT_TRUE(WarpUntil("2026-12-16 08:00:15"));
+    ASSERT_TRUE(device.WaitForLog("notification.fire", "at 2026-12-16 08:00:10", 5));
     for (const Case& c : cases) {
         std::string code = std::to_string(c.slot * 32 + 10);
         SCOPED_TRACE(code);
@@ -220,9 +226,9 @@ TEST_F(ScheduleStory, AnUnknownKindIsNeverArmedOrRun) {
     // begin as kind 8 (a reset) and slot 1's as kind 0 (power off).
     for (const char* code : {"8", "32"})
         Emuctl({"run", "--wait", "\\Windows\\StartUp\\hushwarden.exe", code});
-    SetRate("10");
     // The hourly trigger comes well after both events would have run.
-    ASSERT_TRUE(device.WaitForLog("notification.fire", "at 2026-12-16 12:00:10", 30));
+    ASSERT_TRUE(WarpUntil("2026-12-16 12:00:15"));
+    ASSERT_TRUE(device.WaitForLog("notification.fire", "at 2026-12-16 12:00:10", 5));
     EXPECT_TRUE(Entries("power.off").empty());
     EXPECT_TRUE(Entries("power.reboot").empty());
     EXPECT_EQ(FindWindowW(nullptr, u"Task starting"), nullptr);
@@ -290,16 +296,8 @@ TEST_F(ScheduleStory, ACalendarScreeningWindowKeepsRejectingAfterTheHourlyRefres
     };
     rejects("before the full hour");
     // The announcement ten seconds past 11:00 refreshes the calendar task.
-    SetRate("30");
-    ASSERT_TRUE(Logged("notification.fire", "at 2026-12-16 11:00:10", 20));
-    ASSERT_TRUE(WaitFor(
-        [] {
-            SYSTEMTIME now{};
-            GetLocalTime(&now);
-            return now.wHour == 11 && now.wMinute >= 1;
-        },
-        10));
-    SetRate("1");
+    ASSERT_TRUE(WarpUntil("2026-12-16 11:01"));
+    ASSERT_TRUE(Logged("notification.fire", "at 2026-12-16 11:00:10", 5));
     rejects("after the refresh");
 }
 
@@ -316,7 +314,7 @@ TEST_F(ScheduleStory, EmptyTextsTakeTheirDefaults) {
     StartProgram();
     Emuctl({"call", "incoming", "0301234"});
     ASSERT_TRUE(Logged("call.rejected", "\"0301234\"", 3));
-    SetRate("10");
+    ASSERT_TRUE(WarpUntil("2026-12-16 06:59:52"));
     EXPECT_TRUE(Logged("alarm.box", "shown: Aram Box: Alarm", 20));
     // The reply would have gone out right after the End key, long before the alarm.
     EXPECT_EQ(Entries("sms.sent").size(), 0u);
@@ -328,7 +326,7 @@ TEST_F(ScheduleStory, AnHourlyAnnouncementSetsItsVolumeAndRestoresIt) {
     WriteSchedule({hourly});
     SetTime("2026-12-16 22:59:58");
     StartProgram();
-    SetRate("4");
+    ASSERT_TRUE(WarpUntil("2026-12-16 23:01"));
     ASSERT_TRUE(Logged("sound.volume", "wave volume 0xFFFFFFFF", 20));
     EXPECT_TRUE(Logged("sound.play", "\\Program Files\\Hushwarden\\Sound\\", 20));
     // After the announcement the earlier volume comes back.
@@ -350,15 +348,14 @@ TEST_P(SummerTimeStory, TheTaskRunsOnceAtItsWallClockTime) {
     SetTime(day + " 01:50:00");
     StartProgram();
     ASSERT_TRUE(WaitFor([&] { return Switched("Wi-Fi off"); }));
-    SetRate("600");
+    // Past the repeated (or skipped) hour: the next hour's announcement trigger.
+    std::string after = day + (day == "2026-10-25" ? " 03:00:10" : " 04:00:10");
+    ASSERT_TRUE(WarpUntil(day + (day == "2026-10-25" ? " 03:01" : " 04:01")));
     // Through both runs of the repeated hour, or past the skipped one.
     std::string next = day == "2026-10-25" ? "2026-10-26" : "2027-03-29";
     EXPECT_TRUE(Notified("13", next + " 02:30:00.020", 30));
     EXPECT_TRUE(Notified("29", next + " 02:45:00.020", 30));
-    // Past the repeated (or skipped) hour: the next hour's announcement trigger.
-    std::string after = day + (day == "2026-10-25" ? " 03:00:10" : " 04:00:10");
     EXPECT_TRUE(device.WaitForLog("notification.fire", "at " + after, 30));
-    SetRate("1");
     int on = 0, off = 0;
     for (const auto& e : device.Log()) {
         on += e.kind == "radio.state" && e.text == "Wi-Fi on";
@@ -412,13 +409,12 @@ TEST_P(ClockChangeStory, EachShownHourIsAnnouncedOnceAndTheVolumeComesBack) {
     waveOutSetVolume(nullptr, kUserVolume);
     SetTime(day + " 00:30:00");
     StartProgram();
-    SetRate("900");
     const std::string expected = c.announced;
     const size_t count = std::count(expected.begin(), expected.end(), ' ') + 1;
-    ASSERT_TRUE(device.WaitForLog("notification.fire", "at " + day + " 04:00:10", 60));
-    // Slowly now, so that the next hour's trigger stays away; the last
-    // announcement has ended once the user's volume is back.
-    SetRate("1");
+    // Past the last announcement, well before the next hour's trigger.
+    ASSERT_TRUE(WarpUntil(day + " 04:01"));
+    ASSERT_TRUE(device.WaitForLog("notification.fire", "at " + day + " 04:00:10", 5));
+    // The last announcement has ended once the user's volume is back.
     ASSERT_TRUE(WaitFor(
         [&] {
             DWORD volume = 0;

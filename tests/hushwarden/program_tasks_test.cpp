@@ -64,7 +64,7 @@ TEST_P(PreCheckStory, EndsBeforeTheCountdown) {
     if (!c.before.empty()) Emuctl(c.before);
     SetTime("2026-12-16 22:59:55");
     StartProgram();
-    SetRate("5");
+    ASSERT_TRUE(WarpUntil("2026-12-16 23:00:30"));
     ASSERT_TRUE(Notified(c.code, c.next, 15));
     // A countdown would take six seconds before the next one is armed.
     std::int64_t took = FiredToRearmed(c.code, c.next);
@@ -137,7 +137,7 @@ TEST_F(TaskStory, AProgramThatIsNotThereOpensNothing) {
     WriteSchedule({open});
     SetTime("2026-12-16 22:59:55");
     StartProgram();
-    SetRate("5");
+    ASSERT_TRUE(WarpUntil("2026-12-16 23:00:30"));
     ASSERT_TRUE(Notified("11", "2026-12-17 23:00:00", 20));
     // After its countdown, which the event went through.
     EXPECT_GE(FiredToRearmed("11", "2026-12-17 23:00:00"), 5000);
@@ -150,7 +150,7 @@ TEST_F(TaskStory, WithPromptOffTheTaskStillRunsAfterItsCountdown) {
     WriteSchedule({Window(12, 23, 7)});
     SetTime("2026-12-16 22:59:55");
     StartProgram();
-    SetRate("5");
+    ASSERT_TRUE(WarpUntil("2026-12-16 23:00:30"));
     ASSERT_TRUE(Logged("radio.state", "Bluetooth on", 20));
     ASSERT_TRUE(Notified("12", "2026-12-17 23:00:00"));
     EXPECT_GE(FiredToRearmed("12", "2026-12-17 23:00:00"), 5000);
@@ -163,10 +163,9 @@ TEST_F(TaskStory, AfterTheCountdownTheDayViewAndItsKeysAreBack) {
     WriteSchedule({Window(12, 23, 7)});
     SetTime("2026-12-16 22:59:55");
     StartProgram();
-    SetRate("5");
+    ASSERT_TRUE(WarpUntil("2026-12-16 23:00:30"));
     ASSERT_TRUE(Logged("radio.state", "Bluetooth on", 20));
     ASSERT_TRUE(Notified("12", "2026-12-17 23:00:00"));
-    SetRate("1");
     EXPECT_TRUE(hw::test::ScreenSettlesTo(device, "dayview_after_countdown_240x320",
                                           hw::BarHeight(240, 320)));
 }
@@ -194,11 +193,12 @@ TEST_F(TaskStory, AWokenDeviceIsHeldAwakeForOneEvent) {
     SetTime("2026-12-16 22:59:50");
     StartProgram();
     Emuctl({"run", "--wait", "\\Windows\\StartUp\\hushwarden.exe", "AppRunAfterWakeup"});
-    SetRate("5");
+    ASSERT_TRUE(WarpUntil("2026-12-16 23:00:30"));
     ASSERT_TRUE(Logged("radio.state", "Bluetooth on", 20));
     ASSERT_TRUE(Logged("power.unattended", "hold given back", 10));
     // Slot 1's begin, delivered now: it runs (and arms its next) without a hold.
     Emuctl({"run", "--wait", "\\Windows\\StartUp\\hushwarden.exe", "35"});
+    ASSERT_TRUE(WarpFor(30));
     ASSERT_TRUE(WaitFor([&] { return Entries("notification.set", "\"35\"").size() >= 2; }, 20));
     auto holds = Entries("power.unattended");
     ASSERT_EQ(holds.size(), 2u);
@@ -219,14 +219,7 @@ TEST_F(TaskStory, TheCalendarTasksBeginArmsNothing) {
     size_t before = Entries("notification.set").size();
     // The begin delivered early, as a launcher run with its code.
     Emuctl({"run", "--wait", "\\Windows\\StartUp\\hushwarden.exe", code});
-    SetRate("5");
-    ASSERT_TRUE(WaitFor(
-        [] {
-            SYSTEMTIME now{};
-            GetLocalTime(&now);
-            return now.wMinute >= 21;  // past its countdown
-        },
-        20));
+    ASSERT_TRUE(WarpUntil("2026-12-16 10:21:00"));  // past its countdown
     EXPECT_EQ(Entries("notification.set").size(), before);
 }
 

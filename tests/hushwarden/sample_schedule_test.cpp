@@ -1,5 +1,5 @@
 // The sample schedule that the package installs, lived through on a throwaway
-// device with the clock mostly at an hour a second: every task does what its
+// device whose clock warps from one task to the next: every task does what its
 // row of the day view shows, as the device's event log tells. Two days:
 // Thursday the 24th of December from morning to the next morning (the
 // weekdays' silent hours, the yearly task that opens its file, the night's
@@ -9,27 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "client/host_call.h"
 #include "local_time.h"
-#include "messages.h"
 #include "program_fixture.h"
 
 namespace {
 
 using hw::test::ProgramTest;
 using Entry = hw::host::EventLog::Entry;
-
-// An hour of device time a real second: a day in 24 s. The week benchmark
-// still found every event right at more than twice this rate.
-constexpr double kFast = 3600;
-// Two minutes a second, for the moments where what a task does depends on the
-// device seconds that pass while its programs start and run: the alarm, set
-// 11 s ahead, would ring before its sound is copied into place at an hour a
-// second, and an hourly announcement made in the hour's second minute has no
-// prelude.
-constexpr double kGentle = 120;
-// Ten minutes a second, to come close to a gentle stretch.
-constexpr double kApproach = 600;
 
 // Callers: one whose number starts with 1555, on the screening task's list
 // of allowed callers, and one who is not.
@@ -47,11 +33,10 @@ struct Mark {
 };
 
 // A mark of a task due at the full hour `hour` ("YYYY-MM-DD HH"), within that
-// hour: the launcher's start, the countdown and a radio's delay pass in device
-// time, which at an hour a second on a loaded machine adds up to a quarter of
-// an hour at times.
+// hour's first two minutes: the launcher's start, the countdown and a radio's
+// delay take seconds of device time, as many as they would at real time.
 Mark InHour(const std::string& text, const std::string& hour) {
-    return Mark{text, hour + ":00", hour + ":55"};
+    return Mark{text, hour + ":00", hour + ":02"};
 }
 
 class SampleScheduleDay : public ProgramTest {
@@ -77,29 +62,10 @@ protected:
         start_ = device.Log().back().id;
     }
 
-    static bool SetDeviceRate(double rate) {
-        auto reply = platform::CallHost(hw::proto::SetRate{rate});
-        return reply && reply->status == 0;
-    }
-
-    static std::string Now() {
-        SYSTEMTIME t{};
-        GetLocalTime(&t);
-        char text[48];
-        std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", t.wYear, t.wMonth, t.wDay,
-                      t.wHour, t.wMinute, t.wSecond);
-        return text;
-    }
-
-    // Lets the device clock run at `rate` until local time `until`, then at
-    // real time, so that a call is placed at a known moment. The clock stops
-    // a little late (the rate is set a moment after `until`): up to a few
-    // device minutes at an hour a second, which the stops leave room for.
-    void RunUntil(const std::string& until, double rate = kFast) {
-        ASSERT_TRUE(SetDeviceRate(rate));
-        bool reached = WaitFor([&] { return Now() >= until; }, 60);
-        ASSERT_TRUE(SetDeviceRate(1));
-        ASSERT_TRUE(reached) << "the device clock did not reach " << until;
+    // Warps the device clock to local time `until`; it runs at real time
+    // afterwards, so that a call is placed at a known moment.
+    void RunUntil(const std::string& until) {
+        ASSERT_TRUE(WarpUntil(until));
         ReadLog();
     }
 
@@ -194,9 +160,9 @@ protected:
 
 TEST_F(SampleScheduleDay, AThursdayBeforeChristmasFromMorningToMorning) {
     StartAt("2026-12-24 07:58:00");
-    // The first hourly announcement, gently: the prelude (the bell of the
-    // program's Alarms folder), then the time spoken.
-    RunUntil("2026-12-24 08:01", kGentle);
+    // The first hourly announcement: the prelude (the bell of the program's
+    // Alarms folder), then the time spoken.
+    RunUntil("2026-12-24 08:01");
     std::vector<Entry> prelude = Since("sound.play", kPrelude);
     std::vector<Entry> voice = Since("sound.play", kVoice, "2026-12-24 08:00", "2026-12-24 08:01");
     ASSERT_EQ(prelude.size(), 1u);
@@ -215,10 +181,7 @@ TEST_F(SampleScheduleDay, AThursdayBeforeChristmasFromMorningToMorning) {
     EXPECT_FALSE(Rejected(kAllowedCaller, 2)) << "at 22:15";
     EXPECT_TRUE(Rejected(kOtherCaller, 10)) << "at 22:15";
 
-    // The alarm at 06:45 (armed for 06:44:49), gently.
-    RunUntil("2026-12-25 06:30");
-    RunUntil("2026-12-25 06:41", kApproach);
-    RunUntil("2026-12-25 06:47", kGentle);
+    // The alarm at 06:45 (armed for 06:44:49).
     RunUntil("2026-12-25 07:55");
 
     // Bluetooth 08:00-09:00, Wi-Fi 18:00-23:00, flight mode 23:00-07:00.

@@ -13,6 +13,8 @@
 #include <thread>
 #include <vector>
 
+#include "kernel/device_time.h"
+#include "local_time.h"
 #include "schedule_file_text.h"
 #include "test_device.h"
 #include "windows.h"
@@ -125,6 +127,29 @@ protected:
     }
 
     TestDevice device;
+
+    // Runs the device clock on to local time `until` ("YYYY-MM-DD HH:MM[:SS]")
+    // with the clock's warp: the host jumps it to the next moment anything is
+    // due whenever every program is idle, and lets it run at its rate while
+    // they work, so the programs see the times they would see at that rate.
+    // Fails the test, with the host's reason (which program stayed busy),
+    // unless the warp reached `until`.
+    bool WarpUntil(const std::string& until) {
+        std::string out;
+        int code = device.Emuctl({"time", "warp", "--until", until, "--busy-limit", "20"}, &out,
+                                 kWarpLimitSeconds);
+        bool reached = code == 0 && out.find("reached the target") != std::string::npos;
+        EXPECT_TRUE(reached) << "warp to " << until << ": " << out;
+        return reached;
+    }
+    // The same `seconds` of device time on from now, to the whole second.
+    bool WarpFor(int seconds) {
+        std::int64_t ms = platform::ReadDeviceClock().deviceNs / 1000000 + seconds * 1000LL;
+        return WarpUntil(hw::FormatLocalTime(ms + 999).substr(0, 19));
+    }
+    // A warp through a day takes a few real seconds; one that has not ended
+    // in this time hangs.
+    static constexpr int kWarpLimitSeconds = 120;
 };
 
 }  // namespace hw::test
