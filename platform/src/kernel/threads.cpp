@@ -4,6 +4,7 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <memory>
 
@@ -43,9 +44,13 @@ public:
         std::unique_lock lock(mutex_);
         cv_.wait_for(lock, std::chrono::seconds(1), [this] { return started_ || done_; });
     }
+    // The host connection the thread opened as it started (while the clock
+    // warped): a waiter names it, so that its wait counts as idle.
+    void Connected(std::uint64_t connection) { connection_ = connection; }
     DWORD Wait(DWORD milliseconds) override {
         std::unique_lock lock(mutex_);
-        return platform::WaitDeviceTime(lock, cv_, milliseconds, [this] { return done_; })
+        return platform::WaitDeviceTime(
+                   lock, cv_, milliseconds, [this] { return done_; }, connection_.load())
                    ? WAIT_OBJECT_0
                    : WAIT_TIMEOUT;
     }
@@ -56,6 +61,7 @@ private:
     bool done_ = false;
     bool started_ = false;
     DWORD code_ = STILL_ACTIVE;
+    std::atomic<std::uint64_t> connection_{0};
 };
 
 // The calling thread's object, which the thread signals as it goes. The
@@ -77,7 +83,8 @@ void* Trampoline(void* arg) {
         static_cast<std::shared_ptr<ThreadObject>*>(arg));
     t_end.self = *holder;
     holder.reset();
-    if (platform::DeviceClockWarps()) platform::ConnectHost();
+    if (platform::DeviceClockWarps() && platform::ConnectHost())
+        t_end.self->Connected(platform::HostConnectionId());
     t_end.self->Started();
     t_end.code = t_end.self->start(t_end.self->parameter);
     return nullptr;
