@@ -8,8 +8,10 @@
 //   preview_bench [DAYS]      (7 when not given; the goal is for 7)
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -36,16 +38,27 @@ Run Preview(hw::bench::ProgramDevice& device, const std::vector<std::string>& ar
     return run;
 }
 
-// The timeline's changes on its first day, to the minute (the seconds of a
-// change that follows a task's start depend on how fast the device ran):
-// what two previews of the same schedule share.
-std::vector<std::string> FirstDay(const std::string& timeline) {
-    std::vector<std::string> lines;
+// One change of a timeline's first day: its second of the day and its text.
+struct Change {
+    int second = 0;
+    std::string text;
+};
+
+// The timeline's changes on its first day: what two previews of the same
+// schedule share, each at about the same time.
+std::vector<Change> FirstDay(const std::string& timeline) {
+    std::vector<Change> changes;
     std::istringstream in(timeline);
-    for (std::string line; std::getline(in, line);)
-        if (line.rfind("2026-12-14 ", 0) == 0 && line.size() > 19)
-            lines.push_back(line.substr(0, 16) + line.substr(19));
-    return lines;
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind("2026-12-14 ", 0) != 0 || line.size() < 20) continue;
+        int h = std::atoi(line.c_str() + 11), m = std::atoi(line.c_str() + 14),
+            sec = std::atoi(line.c_str() + 17);
+        // Process ids differ between the scratch devices.
+        static const std::regex pid("pid [0-9]+");
+        changes.push_back(
+            {h * 3600 + m * 60 + sec, std::regex_replace(line.substr(19), pid, "pid")});
+    }
+    return changes;
 }
 
 }  // namespace
@@ -64,17 +77,22 @@ int main(int argc, char** argv) {
 
     Run warped = Preview(device, {"--days", std::to_string(days)});
     Run baseline = Preview(device, {"--days", "1", "--rate", kBaselineRate});
-    std::vector<std::string> warpedDay = FirstDay(warped.timeline),
-                             baselineDay = FirstDay(baseline.timeline);
+    std::vector<Change> warpedDay = FirstDay(warped.timeline),
+                        baselineDay = FirstDay(baseline.timeline);
     if (warpedDay.empty()) hw::bench::Fail("the warped preview showed nothing on its first day");
+    // At rate 2000 a real millisecond of work is two device seconds: the
+    // accelerated run's changes come later than the warped ones, and a
+    // repetition, timed from the run before it, later still.
+    constexpr int kToleranceSeconds = 600;
     for (size_t i = 0; i < std::max(warpedDay.size(), baselineDay.size()); ++i) {
-        std::string a = i < warpedDay.size() ? warpedDay[i] : "(none)";
-        std::string b = i < baselineDay.size() ? baselineDay[i] : "(none)";
-        if (a != b)
-            hw::bench::Fail("the previews differ on their first day:\n  warped:  " + a +
-                            "\n  at rate " + kBaselineRate + ": " + b);
+        Change w = i < warpedDay.size() ? warpedDay[i] : Change{-1, "(none)"};
+        Change r = i < baselineDay.size() ? baselineDay[i] : Change{-1, "(none)"};
+        if (w.text != r.text || std::abs(w.second - r.second) > kToleranceSeconds)
+            hw::bench::Fail("the previews differ on their first day at change " +
+                            std::to_string(i) + ":\n  warped:  " + std::to_string(w.second) +
+                            " s " + w.text + "\n  at rate " + kBaselineRate + ": " +
+                            std::to_string(r.second) + " s " + r.text);
     }
-
     std::printf(
         "\nA preview of %d days of the 23-task schedule, warped: %.2f s real (goal <= 10 s "
         "for 7 days)\n",

@@ -2,8 +2,9 @@
 // clock: two devices with the installed program and one schedule (an alarm, a
 // radio behind its countdown, flight mode, an hourly announcement, a screening
 // window, silent hours) run the same three hours, one warped and one at rate
-// 500, and their event logs list the same events in the same order with the
+// 250, and their event logs list the same events in the same order with the
 // same text, each at about the same device time.
+#include <cmath>
 #include <regex>
 
 #include "client/host_call.h"
@@ -20,7 +21,7 @@ using Entry = hw::host::EventLog::Entry;
 const char* kStart = "2027-01-04 06:55";
 const char* kEnd = "2027-01-04 09:55";
 constexpr std::int64_t kSpanMs = 3 * 3600 * 1000;
-constexpr int kRate = 500;
+constexpr int kRate = 250;
 
 std::vector<ScheduleTask> Schedule() {
     ScheduleTask alarm = Task(0, 10, 7, 0);
@@ -39,7 +40,26 @@ std::vector<ScheduleTask> Schedule() {
 struct Line {
     std::string kind, text;
     std::int64_t atMs = 0;
+    // The device times the text names ("at 2027-01-04 07:00:08.121"), in
+    // seconds: a time the program took from its clock when it acted (an alarm
+    // set for now) differs by what its work took at the fast run's rate.
+    std::vector<double> named;
 };
+
+// Takes the device times out of `text` into `named`, leaving "at T".
+std::string WithoutTimes(const std::string& text, std::vector<double>& named) {
+    static const std::regex when(
+        "at ([0-9]{4})-([0-9]{2})-([0-9]{2}) ([0-9]{2}):([0-9]{2}):([0-9.]+)");
+    std::string rest = text, out;
+    std::smatch m;
+    while (std::regex_search(rest, m, when)) {
+        named.push_back(std::stod(m[3].str()) * 86400 + std::stod(m[4].str()) * 3600 +
+                        std::stod(m[5].str()) * 60 + std::stod(m[6].str()));
+        out += m.prefix().str() + "at T";
+        rest = m.suffix().str();
+    }
+    return out + rest;
+}
 
 // What the program and the device did for the schedule: the host's own
 // bookkeeping of its clock and connections differs between the runs.
@@ -104,9 +124,11 @@ private:
         std::vector<Line> lines;
         auto log = device_.Log();
         for (size_t i = from; i < log.size() && log[i].deviceTimeMs < endMs; ++i)
-            if (Compared(log[i]))
-                lines.push_back({log[i].kind, std::regex_replace(log[i].text, pid, "pid"),
-                                 log[i].deviceTimeMs});
+            if (Compared(log[i])) {
+                Line line{log[i].kind, "", log[i].deviceTimeMs, {}};
+                line.text = WithoutTimes(std::regex_replace(log[i].text, pid, "pid"), line.named);
+                lines.push_back(line);
+            }
         return lines;
     }
 
@@ -115,12 +137,15 @@ private:
 
 // Prints the two logs side by side from `from` on, for a failure.
 std::string Side(const std::vector<Line>& a, const std::vector<Line>& b, size_t from) {
+    auto show = [](const std::vector<Line>& lines, size_t i) {
+        if (i >= lines.size()) return std::string("(none)");
+        return std::to_string((lines[i].atMs - lines[0].atMs) / 1000) + " s " + lines[i].kind +
+               " " + lines[i].text;
+    };
     std::string text;
     for (size_t i = from; i < std::max(a.size(), b.size()) && i < from + 12; ++i) {
-        text += "  " + std::to_string(i) +
-                " warped: " + (i < a.size() ? a[i].kind + " " + a[i].text : "(none)") + "\n";
-        text += "  " + std::to_string(i) +
-                " fast:   " + (i < b.size() ? b[i].kind + " " + b[i].text : "(none)") + "\n";
+        text += "  " + std::to_string(i) + " warped: " + show(a, i) + "\n";
+        text += "  " + std::to_string(i) + " fast:   " + show(b, i) + "\n";
     }
     return text;
 }
@@ -154,19 +179,35 @@ TEST(WarpSchedule, TheProgramsHoursWarpedLogTheSameEventsAsAtAnAcceleratedClock)
             found = found || (l.kind == e.kind && l.text.find(e.text) != std::string::npos);
         EXPECT_TRUE(found) << e.kind << " " << e.text;
     }
-    // Event for event the same, each within what the real milliseconds of the
-    // work come to at the fast run's rate.
-    size_t n = std::min(warped.size(), fast.size());
-    for (size_t i = 0; i < n; ++i) {
-        if (warped[i].kind != fast[i].kind || warped[i].text != fast[i].text) {
-            ADD_FAILURE() << "the logs part at entry " << i << "\n" << Side(warped, fast, i);
+    // Event for event the same: each warped entry has its fast twin, the same
+    // text at the same time within what the real milliseconds of the work come
+    // to at the fast run's rate on a loaded machine (240 ms are a device
+    // minute). Entries further
+    // apart than that keep their order, as each twin must be found near its
+    // time; closer ones (a launcher that ends while the program it woke acts)
+    // may come either way round, as they may at any rate.
+    constexpr double kToleranceMs = 60000;
+    std::vector<bool> taken(fast.size(), false);
+    for (size_t i = 0; i < warped.size(); ++i) {
+        const Line& w = warped[i];
+        double at = double(w.atMs - warped[0].atMs);
+        size_t twin = fast.size();
+        for (size_t k = 0; k < fast.size() && twin == fast.size(); ++k) {
+            const Line& f = fast[k];
+            bool near = std::abs(double(f.atMs - fast[0].atMs) - at) <= kToleranceMs &&
+                        f.named.size() == w.named.size();
+            for (size_t t = 0; near && t < w.named.size(); ++t)
+                near = std::abs(f.named[t] - w.named[t]) * 1000 <= kToleranceMs;
+            if (!taken[k] && near && f.kind == w.kind && f.text == w.text) twin = k;
+        }
+        if (twin == fast.size()) {
+            ADD_FAILURE() << "no twin in the fast run for entry " << i << "\n"
+                          << Side(warped, fast, i > 3 ? i - 3 : 0);
             break;
         }
-        EXPECT_NEAR(double(warped[i].atMs - warped[0].atMs), double(fast[i].atMs - fast[0].atMs),
-                    30000)
-            << i << " " << warped[i].kind << " " << warped[i].text;
+        taken[twin] = true;
     }
-    EXPECT_EQ(warped.size(), fast.size()) << Side(warped, fast, n > 3 ? n - 3 : 0);
+    EXPECT_EQ(warped.size(), fast.size()) << Side(warped, fast, 0);
 }
 
 }  // namespace

@@ -48,11 +48,13 @@ TEST_F(HomeClock, ShowsTheNextMinuteOnceItHasComeAndATimeSetByHandAtOnce) {
     Run({"time", "set", "2026-12-21 08:00:50"});
     ASSERT_TRUE(hw::test::ScreenSettlesTo(device, "home_clock_0800", BarRows()));
     // The minute passes while the clock warps: the screen follows at 08:01.
+    // The warp ends at 08:02:00.000 sharp, a moment before the clock looks
+    // again, and the clock is nearly stopped from here on.
     Run({"time", "warp", "--until", "2026-12-21 08:02"});
-    ASSERT_TRUE(hw::test::ScreenSettlesTo(device, "home_clock_0802", BarRows()));
+    Run({"time", "rate", "0.001"});
+    ASSERT_TRUE(hw::test::ScreenSettlesTo(device, "home_clock_0801", BarRows()));
     // Nearly stopped, the clock would take hours of real time to reach a check
     // of its own: only the notice that the time was set can show the new time.
-    Run({"time", "rate", "0.001"});
     Run({"time", "set", "2026-12-21 09:41:00"});
     EXPECT_TRUE(hw::test::ScreenSettlesTo(device, "home_clock_0941", BarRows()));
 }

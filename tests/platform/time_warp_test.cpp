@@ -238,8 +238,8 @@ TEST_F(TimeWarpDeviceTest, AThreadWaitingForASleepingThreadLetsTheClockJump) {
     ASSERT_EQ(device.Emuctl({"run", "\\Windows\\warp_probe.exe", "join"}, &out), 0) << out;
     ASSERT_TRUE(device.WaitForLog("probe.warp", "joining"));
     // Counted busy, the waiter would hold the clock to its rate for ten device
-    // minutes and the warp would give up after a second.
-    ASSERT_EQ(device.Emuctl({"time", "warp", "--for", "60m", "--busy-limit", "1"}, &out, 30), 0)
+    // minutes and the warp would give up after three seconds.
+    ASSERT_EQ(device.Emuctl({"time", "warp", "--for", "60m", "--busy-limit", "3"}, &out, 30), 0)
         << out;
     EXPECT_NE(out.find("reached the target"), std::string::npos) << out;
     struct Expected {

@@ -41,11 +41,11 @@ bool WaitDeviceTime(std::unique_lock<std::mutex>& lock, std::condition_variable&
         std::int64_t left = forever ? std::int64_t(1) << 62 : target - now.tickNs;
         if (left <= 0) return false;
         // Bounded slices notice a change of the clock's rate, and a warp that
-        // began meanwhile. While the clock warps they are short: a jump to the
-        // deadline is seen at once, and the report is renewed with every event
-        // taken in.
-        std::int64_t slice =
-            std::min<std::int64_t>(std::int64_t(double(left) / now.rate), 1000000000);
+        // began meanwhile (soon, for a wait that could count as idle). While
+        // the clock warps they are short: a jump to the deadline is seen at
+        // once, and the report is renewed with every event taken in.
+        std::int64_t slice = std::min<std::int64_t>(std::int64_t(double(left) / now.rate),
+                                                    waitsFor ? 100000000 : 1000000000);
         if (ReportWaitingFor(waitsFor, target)) slice = std::min<std::int64_t>(slice, 2000000);
         cv.wait_for(lock, std::chrono::nanoseconds(slice));
     }
