@@ -3,21 +3,24 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace emuctl {
 
-// The clock rate the scratch device runs at while it is advanced.
-inline constexpr double kDefaultPreviewRate = 2000;
+// How a scratch device's clock moves: 0 warps it (the default), any other
+// rate runs it accelerated, for comparison.
+inline constexpr double kWarpRate = 0;
 
-// Lets the device this process is attached to run until its clock has passed
-// `untilMs` (device milliseconds since the epoch), its programs acting as
-// they come due. Returns false when the device stops answering or its clock
-// does not get there within the real time that `rate` allows (with margin).
+// Lets the device this process is attached to run until its clock has reached
+// `untilMs` (device milliseconds since the epoch), its programs acting as they
+// come due. Returns false, with `error` saying why, when the device stops
+// answering or its clock does not get there.
 //
-// It runs the device's clock at `rate` and waits, polling the clock; a
-// device's time warp, which jumps the clock while every program is idle,
-// would make this exact and fast and is meant to take its place here.
-bool AdvanceDevice(std::int64_t untilMs, double rate);
+// With kWarpRate the clock runs at rate 1 and warps: the host jumps it straight
+// to the next moment anything is due while every program is idle, so the
+// programs see the times and the order of a real-time day, and it costs only
+// the work they do. With a rate it runs at that rate while this polls it.
+bool AdvanceDevice(std::int64_t untilMs, double rate, std::string& error);
 
 // The device's clock now, or 0 when the device does not answer.
 std::int64_t DeviceNowMs();

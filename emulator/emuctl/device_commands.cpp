@@ -323,8 +323,8 @@ int Warp(const Args& args) {
         return Fail("time warp: gave up at " + hw::FormatLocalTime(r->stoppedAtMs) + ": " +
                     r->reason);
     if (r->status != 0) return Fail("time warp: " + r->reason);
-    std::printf("warp stopped at %s: %s\n", hw::FormatLocalTime(r->stoppedAtMs).c_str(),
-                r->reason.c_str());
+    std::printf("warp stopped at %s: %s (%u jumps)\n", hw::FormatLocalTime(r->stoppedAtMs).c_str(),
+                r->reason.c_str(), r->jumps);
     return 0;
 }
 

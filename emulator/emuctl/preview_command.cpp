@@ -230,10 +230,7 @@ bool PlaceCalls(const std::vector<TestCall>& calls, std::int64_t fromMs, std::in
                 double rate, std::string& error) {
     for (const TestCall& call : calls) {
         if (call.atMs < fromMs || call.atMs >= toMs) continue;
-        if (!AdvanceDevice(call.atMs, rate)) {
-            error = "the scratch device did not reach " + hw::FormatLocalTime(call.atMs);
-            return false;
-        }
+        if (!AdvanceDevice(call.atMs, rate, error)) return false;
         auto ring = platform::CallHost(
             hw::proto::CallIncoming{hw::Utf8ToUtf16(call.number), hw::Utf8ToUtf16(call.name)});
         if (!ring) {
@@ -241,8 +238,8 @@ bool PlaceCalls(const std::vector<TestCall>& calls, std::int64_t fromMs, std::in
             return false;
         }
         // A call the schedule lets through rings until the caller gives up.
-        if (!AdvanceDevice(DeviceNowMs() + kCallRingMs, rate)) {
-            error = "the scratch device stopped during a call";
+        if (!AdvanceDevice(DeviceNowMs() + kCallRingMs, rate, error)) {
+            error = "during a test call: " + error;
             return false;
         }
         auto state = platform::CallHost(hw::proto::CallState{});
@@ -269,10 +266,11 @@ int Preview(const Context& c, const Args& args) {
         "                     (NUMBER 'withheld' for a withheld number)\n"
         "  --json             the timeline as JSON\n"
         "  --output FILE      the timeline into FILE (whole, once it is done) instead\n"
-        "  --rate R           the scratch device's clock rate (default 2000)\n";
+        "  --rate R           runs the scratch device's clock at rate R instead of\n"
+        "                     warping it (slower; for comparison)\n";
     if (WantsHelp(args, usage)) return 0;
     int days = 7;
-    double rate = kDefaultPreviewRate;
+    double rate = kWarpRate;
     std::string schedule, callsFile, output;
     bool json = false;
     for (size_t i = 0; i < args.size(); ++i) {
@@ -359,8 +357,7 @@ int Preview(const Context& c, const Args& args) {
     if (!PlaceCalls(calls, fromMs, toMs, rate, error)) return Fail("preview: " + error);
     for (int day = 1; day <= days; ++day) {
         std::int64_t until = std::min(toMs, fromMs + day * kDayMs);
-        if (!AdvanceDevice(until, rate))
-            return Fail("preview: the scratch device did not reach " + hw::FormatLocalTime(until));
+        if (!AdvanceDevice(until, rate, error)) return Fail("preview: " + error);
         std::fprintf(stderr, "preview: day %d of %d done\n", day, days);
     }
     platform::CallHost(hw::proto::SetRate{1});

@@ -28,6 +28,9 @@
 namespace hw::host {
 namespace {
 
+// The platform's notice to windows that the device time was set (WM_TIMECHANGE).
+constexpr std::uint32_t kWmTimeChange = 0x001E;
+
 std::string Quoted(std::u16string_view text) {
     return "\"" + Utf16ToUtf8(text) + "\"";
 }
@@ -69,6 +72,9 @@ void Host::OnWakeTimer() {
 
 void Host::OnDeviceTimeSet() {
     RaiseEvent(kEventTimeChange);
+    // The home screen's clock waits for the next minute; a time set by hand
+    // shows at once.
+    PostToHome(kWmTimeChange);
     ArmWakeTimer();
 }
 

@@ -40,6 +40,7 @@ void Host::ApplyRadioSwitches() {
             if (sim_->PinRequired()) Log("sim.pin", "the SIM asks for its PIN");
             PublishSimState();
         }
+        PostToHome(proto::kWmRadioChanged);
     }
 }
 

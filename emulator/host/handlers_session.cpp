@@ -29,7 +29,7 @@ std::optional<proto::Hello::Reply> Host::Handle(Connection& c, std::uint32_t,
     } else {
         processes_.Attach(c.pid, c.program, clock_->NowMs());
     }
-    return proto::Hello::Reply{kOk};
+    return proto::Hello::Reply{kOk, c.id};
 }
 
 std::optional<proto::HostStatus::Reply> Host::Handle(Connection&, std::uint32_t,

@@ -26,13 +26,15 @@ std::optional<proto::TimeWarp::Reply> Host::Handle(Connection& c, std::uint32_t 
                                                    const proto::TimeWarp& r) {
     std::int64_t nowMs = clock_->NowMs();
     if (r.stop) {
-        if (!warp_.Active()) return proto::TimeWarp::Reply{kNotFound, nowMs, "no warp under way"};
+        if (!warp_.Active())
+            return proto::TimeWarp::Reply{kNotFound, nowMs, "no warp under way", 0};
+        std::uint32_t jumps = warp_.Jumps();
         EndWarp(kOk, "stopped by " + Describe(c));
-        return proto::TimeWarp::Reply{kOk, clock_->NowMs(), "stopped"};
+        return proto::TimeWarp::Reply{kOk, clock_->NowMs(), "stopped", jumps};
     }
-    if (warp_.Active()) return proto::TimeWarp::Reply{kBusy, nowMs, "a warp is under way"};
+    if (warp_.Active()) return proto::TimeWarp::Reply{kBusy, nowMs, "a warp is under way", 0};
     if (r.untilMs <= nowMs || r.untilMs > kMaxDeviceTimeMs || r.busyLimitMs == 0)
-        return proto::TimeWarp::Reply{kInvalidParameter, nowMs, "the target is not ahead"};
+        return proto::TimeWarp::Reply{kInvalidParameter, nowMs, "the target is not ahead", 0};
     warp_.Begin(r.untilMs * 1000000, TimeWarp::Waiter{c.id, id},
                 std::int64_t(r.busyLimitMs) * 1000000, MonotonicNs());
     clock_->SetWarping(true);
@@ -47,7 +49,7 @@ std::optional<proto::TimeWarp::Reply> Host::Handle(Connection& c, std::uint32_t 
 
 std::optional<proto::ThreadIdle::Reply> Host::Handle(Connection& c, std::uint32_t,
                                                      const proto::ThreadIdle& r) {
-    warp_.Idle(c.id, r.deadlineTickNs, r.eventsSeen);
+    warp_.Idle(c.id, r.deadlineTickNs, r.eventsSeen, r.waitsFor);
     return proto::ThreadIdle::Reply{kOk};
 }
 
@@ -57,8 +59,15 @@ std::string Host::BusyProgram(std::int64_t nowTick) {
     if (input_.HookDeadline()) return "a keyboard hook";
     for (const ProcessRecord& p : processes_.Running())
         if (p.startedByHost && p.connections == 0) return p.program + " (starting)";
-    for (const auto& [id, c] : connections_)
-        if (IsDeviceProgram(*c) && !warp_.IsIdle(id, nowTick)) return Describe(*c);
+    for (const auto& [id, c] : connections_) {
+        if (!IsDeviceProgram(*c)) continue;
+        // A thread waiting for another to end is idle while that one has its
+        // connection: the other is then idle too, or busy itself, and ends only
+        // by running. Once that connection has closed the waiter is waking.
+        std::uint64_t waitsFor = warp_.WaitsFor(id);
+        if (!warp_.IsIdle(id, nowTick) || (waitsFor && !connections_.count(waitsFor)))
+            return Describe(*c);
+    }
     return "";
 }
 
@@ -67,9 +76,10 @@ void Host::EndWarp(std::uint32_t status, const std::string& reason) {
     clock_->SetWarping(false);
     clock_->Save();
     std::int64_t nowMs = clock_->NowMs();
-    Log("time.warp", "ended at " + FormatLocalTime(nowMs) + ": " + reason);
+    Log("time.warp", "ended at " + FormatLocalTime(nowMs) + ": " + reason + ", after " +
+                         std::to_string(warp_.Jumps()) + " jumps");
     SendReply(waiter.connection, proto::Op::TimeWarp, waiter.request,
-              proto::TimeWarp::Reply{status, nowMs, reason});
+              proto::TimeWarp::Reply{status, nowMs, reason, warp_.Jumps()});
 }
 
 void Host::StepWarp() {
@@ -109,6 +119,7 @@ void Host::StepWarp() {
     if (!target) return;
     std::int64_t jump = *target - now.deviceNs;
     clock_->Jump(jump);
+    warp_.Jumped();
     radios_->Shift(std::int64_t(std::ceil(double(jump) / now.rate)));
     ArmWakeTimer();
     // The threads whose deadline has come wake; the event makes them busy

@@ -12,6 +12,7 @@ void TimeWarp::Begin(std::int64_t untilNs, Waiter waiter, std::int64_t busyLimit
     waiter_ = waiter;
     busyLimitNs_ = busyLimitNs;
     lastIdleMono_ = nowMono;
+    jumps_ = 0;
     // Reports from an earlier warp are old news: a thread may have woken since
     // without a word, as threads do while the clock does not warp.
     for (auto& [id, t] : threads_) t.idle = false;
@@ -22,12 +23,18 @@ TimeWarp::Waiter TimeWarp::End() {
     return std::exchange(waiter_, Waiter{});
 }
 
-void TimeWarp::Idle(std::uint64_t connection, std::int64_t deadlineTickNs,
-                    std::uint64_t eventsSeen) {
+void TimeWarp::Idle(std::uint64_t connection, std::int64_t deadlineTickNs, std::uint64_t eventsSeen,
+                    std::uint64_t waitsFor) {
     Thread& t = threads_[connection];
     t.idle = true;
     t.deadlineTickNs = deadlineTickNs;
     t.eventsSeen = eventsSeen;
+    t.waitsFor = waitsFor;
+}
+
+std::uint64_t TimeWarp::WaitsFor(std::uint64_t connection) const {
+    auto it = threads_.find(connection);
+    return it == threads_.end() || !it->second.idle ? 0 : it->second.waitsFor;
 }
 
 bool TimeWarp::IsIdle(std::uint64_t connection, std::int64_t nowTick) const {

@@ -32,17 +32,23 @@ public:
     std::uint64_t WaiterConnection() const { return waiter_.connection; }
     // Ends the warp; returns the request to answer.
     Waiter End();
+    // The clock jumped once more; how often it did since the warp began.
+    void Jumped() { ++jumps_; }
+    std::uint32_t Jumps() const { return jumps_; }
 
     // The events sent to each connection are counted whether or not the clock
     // warps: the threads count what they read all the time.
     void EventSent(std::uint64_t connection) { threads_[connection].eventsSent++; }
-    void Idle(std::uint64_t connection, std::int64_t deadlineTickNs, std::uint64_t eventsSeen);
+    void Idle(std::uint64_t connection, std::int64_t deadlineTickNs, std::uint64_t eventsSeen,
+              std::uint64_t waitsFor = 0);
     void Forget(std::uint64_t connection) { threads_.erase(connection); }
 
     // Whether the thread on `connection` is blocked at tick `nowTick`.
     bool IsIdle(std::uint64_t connection, std::int64_t nowTick) const;
     // The deadline (tick ns) of an idle thread; nothing for none.
     std::optional<std::int64_t> Deadline(std::uint64_t connection) const;
+    // The connection of the thread whose end an idle thread waits for; 0 for none.
+    std::uint64_t WaitsFor(std::uint64_t connection) const;
 
     // Every program was idle at `nowMono`; the busy limit counts from there.
     void AllIdle(std::int64_t nowMono) { lastIdleMono_ = nowMono; }
@@ -56,6 +62,7 @@ private:
         std::uint64_t eventsSeen = 0;
         bool idle = false;
         std::int64_t deadlineTickNs = -1;
+        std::uint64_t waitsFor = 0;
     };
     std::unordered_map<std::uint64_t, Thread> threads_;
     bool active_ = false;
@@ -63,6 +70,7 @@ private:
     Waiter waiter_;
     std::int64_t busyLimitNs_ = 0;
     std::int64_t lastIdleMono_ = 0;
+    std::uint32_t jumps_ = 0;
 };
 
 // The device time a warp may jump to from `nowNs`: the earliest of `untilNs`

@@ -48,6 +48,20 @@ TEST(TimeWarpTest, AThreadNeverHeardOfOrForgottenIsBusyAndABeginForgetsOldReport
     EXPECT_FALSE(warp.Deadline(8));
 }
 
+TEST(TimeWarpTest, AThreadWaitingForAnotherNamesItsConnectionWhileItsReportStands) {
+    TimeWarp warp;
+    EXPECT_EQ(warp.WaitsFor(7), 0u) << "a thread that has not reported";
+    warp.Idle(7, 30 * kSecond, 0, 12);
+    EXPECT_TRUE(warp.IsIdle(7, 10 * kSecond));
+    EXPECT_EQ(warp.WaitsFor(7), 12u);
+    EXPECT_EQ(warp.Deadline(7), 30 * kSecond) << "its timeout is due like any deadline";
+    warp.Idle(7, -1, 0);
+    EXPECT_EQ(warp.WaitsFor(7), 0u) << "a later report in its message loop";
+    warp.Idle(7, -1, 0, 12);
+    warp.Begin(100 * kSecond, {9, 1}, kSecond, 0);
+    EXPECT_EQ(warp.WaitsFor(7), 0u) << "a report from before the warp";
+}
+
 TEST(TimeWarpTest, TheWarpGivesUpABusyLimitAfterEveryProgramWasLastIdle) {
     TimeWarp warp;
     EXPECT_FALSE(warp.GiveUpAt()) << "no warp, no limit";

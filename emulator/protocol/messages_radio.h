@@ -74,4 +74,8 @@ struct SimUnlock {
     };
 };
 
+// Posted by the host to the home screen when a radio has switched, so that its
+// status line follows without looking again and again.
+inline constexpr std::uint32_t kWmRadioChanged = 0x8000 + 46;  // WM_APP + 46
+
 }  // namespace hw::proto

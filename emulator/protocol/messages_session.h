@@ -20,7 +20,8 @@ struct Hello {
     HW_FIELDS(version, pid, program)
     struct Reply {
         std::uint32_t status;
-        HW_FIELDS(status)
+        std::uint64_t connection;  // the host's id of this connection
+        HW_FIELDS(status, connection)
     };
 };
 
@@ -81,7 +82,8 @@ struct TimeWarp {
         std::uint32_t status;  // kTimeout when a program stayed busy
         std::int64_t stoppedAtMs;
         std::string reason;
-        HW_FIELDS(status, stoppedAtMs, reason)
+        std::uint32_t jumps;  // how often the clock jumped
+        HW_FIELDS(status, stoppedAtMs, reason, jumps)
     };
 };
 
@@ -89,11 +91,15 @@ struct TimeWarp {
 // while the clock warps: it waits for an event on its connection or until its
 // tick count reaches `deadlineTickNs` (-1: no deadline), and has read
 // `eventsSeen` events from its connection so far. Any event the host sends it
-// afterwards, or a jump that reaches its deadline, makes it busy again.
+// afterwards, or a jump that reaches its deadline, makes it busy again. A
+// thread that waits for another thread of its program to end names that
+// thread's connection in `waitsFor` (0: none): it is busy again once that
+// connection has closed, the end it waits for being near.
 struct ThreadIdle {
     std::int64_t deadlineTickNs;
     std::uint64_t eventsSeen;
-    HW_FIELDS(deadlineTickNs, eventsSeen)
+    std::uint64_t waitsFor;
+    HW_FIELDS(deadlineTickNs, eventsSeen, waitsFor)
     struct Reply {
         std::uint32_t status;
         HW_FIELDS(status)

@@ -17,6 +17,8 @@ namespace sysui {
 namespace {
 
 constexpr UINT_PTR kClockTimer = 1;
+// The registry's watch of the ring mode posts this.
+constexpr UINT kWmRingerChanged = WM_APP + 47;
 // A program started from the list is looked for this often, this many times.
 constexpr UINT_PTR kStartedTimer = 2;
 constexpr UINT kStartedCheckMs = 100;
@@ -40,6 +42,10 @@ struct Home {
     std::u16string shown;  // the panel's text last painted
     DWORD started = 0;     // the program last started, until its window is in front
     int startedChecks = 0;
+    // The status line's texts, read again when the host or the registry's watch
+    // says they changed: the clock's tick each minute asks nobody.
+    const char16_t* phone = nullptr;
+    const char16_t* ringer = nullptr;
 };
 
 Home& State() {
@@ -89,6 +95,11 @@ const char16_t* PhoneText() {
     return text;
 }
 
+void ReadStatus() {
+    State().phone = PhoneText();
+    State().ringer = RingerText();
+}
+
 // Whether the home screen may draw now: not while the phone window or one of
 // our message boxes is in front of it in the shared framebuffer.
 bool MayPaint() {
@@ -98,7 +109,9 @@ bool MayPaint() {
 // Everything the panel shows that changes by itself; the clock's check
 // repaints when it differs from what was painted.
 std::u16string PanelContent(const SYSTEMTIME& now) {
-    return ClockText(now) + u"\n" + DateText(now) + u"\n" + PhoneText() + RingerText();
+    Home& home = State();
+    if (!home.phone) ReadStatus();
+    return ClockText(now) + u"\n" + DateText(now) + u"\n" + home.phone + home.ringer;
 }
 
 std::u16string PanelContentNow() {
@@ -135,11 +148,16 @@ void Paint(HWND hwnd) {
     }
     {
         ScopedFont font(dc, Scaled(11), false);
-        std::u16string status = std::u16string(PhoneText()) + u" \u00b7 " + RingerText();
+        std::u16string status = std::u16string(home.phone) + u" \u00b7 " + home.ringer;
         DrawLine(dc, status, RECT{0, l.bar + Scaled(78), l.width, l.bar + Scaled(94)}, kPanelDim,
                  DT_CENTER | DT_VCENTER);
     }
 
+    // The clock's tick each minute repaints the panel only.
+    if (ps.rcPaint.bottom <= l.listTop) {
+        EndPaint(hwnd, &ps);
+        return;
+    }
     Fill(dc, RECT{0, l.listTop, l.width, l.height}, kListBack);
     ScopedFont font(dc, Scaled(13), false);
     if (home.programs.empty()) {
@@ -230,12 +248,36 @@ void BringStartedToFront(HWND hwnd) {
     }
 }
 
-// Looks at the clock again after at most kClockCheckMs, or when the next
-// minute starts if that is sooner, so that a time set by hand shows soon.
+// Looks at the clock again when the minute it shows has passed, and not
+// before: a home screen that woke more often would only cost the clock's warp
+// its jumps. A time set by hand comes as kWmTimeChange, a switched radio as
+// kWmRadioChanged and a new ring mode from the registry's watch.
 void ArmClock(HWND hwnd) {
     SYSTEMTIME now;
     GetLocalTime(&now);
-    SetTimer(hwnd, kClockTimer, std::min(MsToNextMinute(now) + 5, kClockCheckMs), nullptr);
+    SetTimer(hwnd, kClockTimer, MsToNextMinute(now) + 5, nullptr);
+}
+
+bool AnotherProgramInFront() {
+    DWORD pid = 0;
+    HWND front = GetForegroundWindow();
+    if (front) GetWindowThreadProcessId(front, &pid);
+    return front && pid != GetCurrentProcessId();
+}
+
+// Repaints the panel when what it shows has changed.
+void CheckPanel(HWND hwnd) {
+    if (PanelContentNow() == State().shown) return;
+    RECT panel{0, 0, GetSystemMetrics(SM_CXSCREEN), LayoutNow().listTop};
+    InvalidateRect(hwnd, &panel, FALSE);
+}
+
+// The ring mode the status line shows changes in the shell's registry value.
+void WatchRinger(HWND hwnd) {
+    static HREGNOTIFY watch = nullptr;
+    NOTIFICATIONCONDITION any{REG_CT_ANYCHANGE, 0, {nullptr}};
+    RegistryNotifyWindow(HKEY_CURRENT_USER, u"ControlPanel\\Notifications\\ShellOverrides", u"Mode",
+                         hwnd, kWmRingerChanged, 0, &any, &watch);
 }
 
 bool IsDialKey(WPARAM vk) {
@@ -256,6 +298,7 @@ LRESULT HomeProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         case WM_CREATE:
             home.programs = ReadStartMenu();
             ArmClock(hwnd);
+            WatchRinger(hwnd);
             return 0;
         case WM_PAINT:
             Paint(hwnd);
@@ -264,10 +307,21 @@ LRESULT HomeProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             return 1;
         case WM_TIMER:
             if (wParam == kClockTimer) {
-                if (PanelContentNow() != home.shown) InvalidateRect(hwnd, nullptr, FALSE);
-                ArmClock(hwnd);
+                CheckPanel(hwnd);
+                // Behind another program's window, or under a box or the phone
+                // window of our own, nobody sees the clock: it rests until the
+                // home screen is activated or shown again.
+                if (AnotherProgramInFront() || !MayPaint())
+                    KillTimer(hwnd, kClockTimer);
+                else
+                    ArmClock(hwnd);
             }
             if (wParam == kStartedTimer) BringStartedToFront(hwnd);
+            return 0;
+        case kWmRingerChanged:
+        case hw::proto::kWmRadioChanged:
+            ReadStatus();
+            CheckPanel(hwnd);
             return 0;
         case kWmSimState:
             OnSimState();
@@ -294,7 +348,9 @@ LRESULT HomeProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         case WM_ACTIVATE:
             if (LOWORD(wParam) != WA_INACTIVE) {
                 SetFocus(hwnd);
+                ReadStatus();
                 Refresh(hwnd);
+                ArmClock(hwnd);
             } else if (home.started) {
                 // Something came to the front (the started program itself, or
                 // another): the home screen no longer brings it, else a later
@@ -349,6 +405,7 @@ void ShowHome() {
     SetForegroundWindow(home);
     SetFocus(home);
     InvalidateRect(home, nullptr, FALSE);
+    ArmClock(home);
 }
 
 }  // namespace sysui

@@ -21,12 +21,9 @@ inline constexpr const WCHAR* kPhoneTitle = u"Phone";
 inline constexpr const WCHAR* kCallClass = u"CallScreen";
 inline constexpr const WCHAR* kCallTitle = u"Call";
 
-// The system's notice that the device time was set. A program that sets the
-// clock sends it to the home screen, which redraws its clock before it answers
-// (the clock otherwise catches up within kClockCheckMs).
+// The system's notice that the device time was set: the host posts it to the
+// home screen, which redraws its clock. Otherwise the clock looks at the time
+// only when the minute it shows has passed.
 inline constexpr UINT kWmTimeChange = 0x001E;
-
-// How often, in device milliseconds at most, the home screen looks at the clock.
-inline constexpr UINT kClockCheckMs = 10000;
 
 }  // namespace sysui

@@ -69,8 +69,7 @@ TEST_F(PreviewStory, ADayOfTheScheduleWithItsTasksAndTheDeviceUntouched) {
     std::ofstream(calls) << "# two callers\n2027-01-04 18:30 +491715551234\n"
                             "2027-01-04 21:00 +491715550000 Someone\n";
     std::string out;
-    int code = device.Emuctl(
-        {"preview", "--days", "1", "--rate", "2000", "--calls", calls.string()}, &out, 240);
+    int code = device.Emuctl({"preview", "--days", "1", "--calls", calls.string()}, &out, 120);
     ASSERT_EQ(code, 0) << out;
 
     const std::string silent = "[slot 0, Silent, 08:00-09:00 daily]";
@@ -108,8 +107,7 @@ TEST_F(PreviewStory, JsonHasTheTasksTheirBarsAndTheChanges) {
     StartProgram();
     ASSERT_TRUE(Notified("13", "2027-01-04 09:00"));
     std::string out;
-    ASSERT_EQ(device.Emuctl({"preview", "--days", "1", "--rate", "2000", "--json"}, &out, 240), 0)
-        << out;
+    ASSERT_EQ(device.Emuctl({"preview", "--days", "1", "--json"}, &out, 120), 0) << out;
     // The progress lines went to stderr, which the test reads too: the JSON
     // starts at its brace.
     auto timeline = nlohmann::json::parse(out.substr(out.find("\n{") + 1), nullptr, false);

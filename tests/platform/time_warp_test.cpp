@@ -230,4 +230,37 @@ TEST_F(TimeWarpDeviceTest, WarpRefusesATargetThatIsNotAheadAndNeedsOneWay) {
     }
 }
 
+// A thread waiting for another thread of its program, with or without a
+// timeout, is idle while that one sleeps: the clock jumps to the sleeper's
+// wake-up or to the waiter's timeout, whichever comes first.
+TEST_F(TimeWarpDeviceTest, AThreadWaitingForASleepingThreadLetsTheClockJump) {
+    std::string out;
+    ASSERT_EQ(device.Emuctl({"run", "\\Windows\\warp_probe.exe", "join"}, &out), 0) << out;
+    ASSERT_TRUE(device.WaitForLog("probe.warp", "joining"));
+    // Counted busy, the waiter would hold the clock to its rate for ten device
+    // minutes and the warp would give up after three seconds.
+    ASSERT_EQ(device.Emuctl({"time", "warp", "--for", "60m", "--busy-limit", "3"}, &out, 30), 0)
+        << out;
+    EXPECT_NE(out.find("reached the target"), std::string::npos) << out;
+    struct Expected {
+        const char* text;
+        double seconds;
+    } expected[] = {
+        {"slept 1", 600},         {"slept 2", 1200},    {"joined", 1200},
+        {"wait timed out", 1500}, {"slept long", 3000}, {"joined long", 3000},
+    };
+    std::vector<std::pair<std::string, double>> seen;
+    for (const auto& e : device.Log()) {
+        size_t plus = e.text.rfind(" +");
+        if (e.kind == "probe.warp" && e.text != "joining" && plus != std::string::npos &&
+            e.text.rfind("joining", 0) != 0)
+            seen.emplace_back(e.text.substr(0, plus), std::atof(e.text.c_str() + plus + 2));
+    }
+    ASSERT_EQ(seen.size(), std::size(expected));
+    for (size_t i = 0; i < std::size(expected); ++i) {
+        EXPECT_EQ(seen[i].first, expected[i].text) << i;
+        EXPECT_NEAR(seen[i].second, expected[i].seconds, 1) << expected[i].text;
+    }
+}
+
 }  // namespace

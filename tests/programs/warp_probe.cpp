@@ -10,6 +10,9 @@
 //             fall within 90 seconds of each other, so that a run at a fast
 //             rate keeps their order.
 //   again     writes "ran again" and ends (what the story set for later)
+//   join      a thread that sleeps 10 minutes twice, waited for without a
+//             timeout; then a thread that sleeps 30 minutes, waited for 5
+//             minutes (in vain) and then without a timeout
 //   spin      works without a pause for ever: a program that is never idle
 //   ticks N   a timer every device second, N times, then ends: one jump each
 //             (for the warp's benchmark)
@@ -90,6 +93,32 @@ int Story(HINSTANCE instance) {
     return 0;
 }
 
+DWORD WINAPI SleepTwice(LPVOID) {
+    for (int i = 1; i <= 2; ++i) {
+        Sleep(10 * kMinute);
+        Say("slept " + std::to_string(i));
+    }
+    return 0;
+}
+
+DWORD WINAPI SleepLong(LPVOID) {
+    Sleep(30 * kMinute);
+    Say("slept long");
+    return 0;
+}
+
+int Join() {
+    HANDLE twice = CreateThread(nullptr, 0, SleepTwice, nullptr, 0, nullptr);
+    Say(WaitForSingleObject(twice, INFINITE) == WAIT_OBJECT_0 ? "joined" : "join failed");
+    CloseHandle(twice);
+    HANDLE long_ = CreateThread(nullptr, 0, SleepLong, nullptr, 0, nullptr);
+    Say(WaitForSingleObject(long_, 5 * kMinute) == WAIT_TIMEOUT ? "wait timed out"
+                                                                : "wait did not time out");
+    Say(WaitForSingleObject(long_, INFINITE) == WAIT_OBJECT_0 ? "joined long" : "join failed");
+    CloseHandle(long_);
+    return 0;
+}
+
 int g_ticksLeft = 0;
 
 void CALLBACK OnTick(HWND, UINT, UINT_PTR, DWORD) {
@@ -114,6 +143,10 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPWSTR commandLine, int) {
     if (line == u"story") {
         Say("story begins");
         return Story(instance);
+    }
+    if (line == u"join") {
+        Say("joining");
+        return Join();
     }
     if (line == u"spin") {
         Say("spinning");

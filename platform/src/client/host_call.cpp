@@ -20,6 +20,8 @@ struct ThreadConnection {
     std::uint32_t nextId = 1;
     // Events read from this connection; the host counts what it sent.
     std::uint64_t eventsSeen = 0;
+    // The host's id of this connection, from its answer to the greeting.
+    std::uint64_t id = 0;
     // Replies that arrived while a nested request (made from inside a pump) was
     // waiting for its own.
     std::map<std::uint32_t, hw::Frame> early;
@@ -28,6 +30,7 @@ struct ThreadConnection {
         if (fd >= 0) ::close(fd);
         fd = -1;
         eventsSeen = 0;
+        id = 0;
         early.clear();
     }
 };
@@ -94,6 +97,9 @@ bool Connect(ThreadConnection& c) {
         c.Close();
         return false;
     }
+    if (auto r =
+            hw::wire::Decode<hw::proto::Hello::Reply>(reply.payload.data(), reply.payload.size()))
+        c.id = r->connection;
     return true;
 }
 
@@ -161,6 +167,10 @@ bool ConnectHost() {
 
 std::uint64_t HostEventsSeen() {
     return t_connection.eventsSeen;
+}
+
+std::uint64_t HostConnectionId() {
+    return t_connection.fd >= 0 ? t_connection.id : 0;
 }
 
 void DisconnectHost() {

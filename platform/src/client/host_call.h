@@ -58,6 +58,8 @@ bool WaitForHostEvent(std::int64_t timeoutNs);
 bool ConnectHost();
 // How many events this thread's connection has delivered since it opened.
 std::uint64_t HostEventsSeen();
+// The host's id of this thread's connection; 0 while it has none.
+std::uint64_t HostConnectionId();
 
 // Closes this thread's connection now (the next request opens a new one).
 void DisconnectHost();

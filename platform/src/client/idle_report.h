@@ -13,4 +13,12 @@ namespace platform {
 // false, and tells nothing, when the clock does not warp or there is no host.
 bool ReportIdle(std::int64_t deadlineTickNs);
 
+// Tells the host, while its clock warps, that this thread is about to block
+// until another thread of its program, whose host connection is `waitsFor`,
+// has ended, or until its tick count reaches `deadlineTickNs` (-1: no
+// deadline). The thread first takes in every event already sent to it (they
+// wait in its queue, as they would while it blocks), and must then wait no
+// longer than its deadline. Returns false, telling nothing, as ReportIdle.
+bool ReportWaitingFor(std::uint64_t waitsFor, std::int64_t deadlineTickNs);
+
 }  // namespace platform

@@ -4,10 +4,12 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <memory>
 
 #include "client/host_call.h"
+#include "device_env.h"
 #include "handles.h"
 #include "kernel.h"
 #include "wait.h"
@@ -31,9 +33,10 @@ public:
         code = done_ ? code_ : STILL_ACTIVE;
         return true;
     }
-    // While the clock warps, a new thread connects to the host before its
-    // creator goes on, so that the host never takes the process for idle while
-    // a thread it has not heard of yet runs.
+    // A new thread of a device program connects to the host before its
+    // creator goes on: while the clock warps the host never takes the process
+    // for idle while a thread it has not heard of yet runs, and a wait for the
+    // thread can name its connection.
     void Started() {
         std::lock_guard lock(mutex_);
         started_ = true;
@@ -43,9 +46,13 @@ public:
         std::unique_lock lock(mutex_);
         cv_.wait_for(lock, std::chrono::seconds(1), [this] { return started_ || done_; });
     }
+    // The host connection the thread opened as it started (while the clock
+    // warped): a waiter names it, so that its wait counts as idle.
+    void Connected(std::uint64_t connection) { connection_ = connection; }
     DWORD Wait(DWORD milliseconds) override {
         std::unique_lock lock(mutex_);
-        return platform::WaitDeviceTime(lock, cv_, milliseconds, [this] { return done_; })
+        return platform::WaitDeviceTime(
+                   lock, cv_, milliseconds, [this] { return done_; }, connection_.load())
                    ? WAIT_OBJECT_0
                    : WAIT_TIMEOUT;
     }
@@ -56,6 +63,7 @@ private:
     bool done_ = false;
     bool started_ = false;
     DWORD code_ = STILL_ACTIVE;
+    std::atomic<std::uint64_t> connection_{0};
 };
 
 // The calling thread's object, which the thread signals as it goes. The
@@ -77,7 +85,11 @@ void* Trampoline(void* arg) {
         static_cast<std::shared_ptr<ThreadObject>*>(arg));
     t_end.self = *holder;
     holder.reset();
-    if (platform::DeviceClockWarps()) platform::ConnectHost();
+    // A thread of a device program connects as it starts: a thread waiting for
+    // it names the connection, so that the wait counts as idle should the
+    // clock warp (see WaitDeviceTime).
+    if (platform::Device() && platform::ConnectHost())
+        t_end.self->Connected(platform::HostConnectionId());
     t_end.self->Started();
     t_end.code = t_end.self->start(t_end.self->parameter);
     return nullptr;
@@ -106,7 +118,7 @@ HANDLE CreateThread(LPSECURITY_ATTRIBUTES, DWORD, LPTHREAD_START_ROUTINE start, 
         return nullptr;
     }
     arg.release();  // the new thread owns it now
-    if (platform::DeviceClockWarps()) object->AwaitStart();
+    if (platform::Device()) object->AwaitStart();
     if (threadId) *threadId = DWORD(reinterpret_cast<ULONG_PTR>(object.get()) & 0xFFFFFFFF);
     return platform::AddHandle(object);
 }
