@@ -17,6 +17,7 @@
 #include <map>
 #include <set>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "calendar_lines.h"
 #include "calendar_text.h"
@@ -918,7 +919,7 @@ std::optional<std::uint32_t> CalendarStore::Import(const std::string& text, std:
     // out every value to measure it costs.
     const bool mayBeOverlong = LongestLine(text) * 2 > kMaxPropertyBytes;
     std::vector<icalcomponent*> events;
-    std::set<std::string> uids;
+    std::unordered_set<std::string> uids;
     for (icalcomponent* e =
              icalcomponent_get_first_component(incoming.get(), ICAL_VEVENT_COMPONENT);
          e; e = icalcomponent_get_next_component(incoming.get(), ICAL_VEVENT_COMPONENT)) {
