@@ -16,9 +16,12 @@
 #include <iterator>
 #include <map>
 #include <set>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "calendar_lines.h"
 #include "calendar_pick.h"
+#include "calendar_text.h"
 #include "utf16.h"
 
 namespace hw::host {
@@ -441,6 +444,46 @@ std::vector<icalcomponent*> TakeComponents(icalcomponent* parent) {
     return taken;
 }
 
+// The notes (X-LIC-ERROR) in a component and in those inside it.
+void CollectNotes(icalcomponent* c, std::vector<std::string>& notes) {
+    for (icalproperty* p = icalcomponent_get_first_property(c, ICAL_XLICERROR_PROPERTY); p;
+         p = icalcomponent_get_next_property(c, ICAL_XLICERROR_PROPERTY))
+        notes.push_back(icalproperty_get_xlicerror(p) ? icalproperty_get_xlicerror(p) : "");
+    for (icalcomponent* inner = icalcomponent_get_first_component(c, ICAL_ANY_COMPONENT); inner;
+         inner = icalcomponent_get_next_component(c, ICAL_ANY_COMPONENT))
+        CollectNotes(inner, notes);
+}
+
+// Adds to `texts` the text of each component directly inside `calendar`,
+// which was parsed from `text`, that writes it again: the component's lines
+// less those the parser dropped. The components and the text's pieces are
+// paired in order, each pair of the same kind and an appointment's of the same
+// UID; when they cannot be paired none is added, and a component whose
+// dropped lines cannot be told is left out: libical writes those.
+void AddTexts(icalcomponent* calendar, std::string_view text,
+              std::unordered_map<icalcomponent*, std::string>& texts) {
+    std::optional<std::vector<ComponentText>> pieces = SliceComponents(text);
+    if (!pieces) return;
+    std::vector<icalcomponent*> parts;
+    for (icalcomponent* c = icalcomponent_get_first_component(calendar, ICAL_ANY_COMPONENT); c;
+         c = icalcomponent_get_next_component(calendar, ICAL_ANY_COMPONENT))
+        parts.push_back(c);
+    if (parts.size() != pieces->size()) return;
+    for (size_t i = 0; i < parts.size(); ++i) {
+        const char* kind = icalcomponent_kind_to_string(icalcomponent_isa(parts[i]));
+        if (!kind || (*pieces)[i].kind != kind) return;
+    }
+    std::vector<std::string> notes;
+    for (size_t i = 0; i < parts.size(); ++i) {
+        icalcomponent* c = parts[i];
+        if (icalcomponent_isa(c) == ICAL_VEVENT_COMPONENT && (*pieces)[i].uid != Uid(c)) continue;
+        notes.clear();
+        CollectNotes(c, notes);
+        if (std::optional<std::string> own = WithoutDroppedLines((*pieces)[i].text, notes))
+            texts[c] = std::move(*own);
+    }
+}
+
 const char* ZoneId(icalcomponent* zone) {
     icalproperty* id = icalcomponent_get_first_property(zone, ICAL_TZID_PROPERTY);
     return id ? icalproperty_get_tzid(id) : nullptr;
@@ -492,13 +535,14 @@ bool CalendarStore::Refresh(std::string& error) {
     if (!StampOf(file_, now.inode, now.size, now.mtimeNs, error)) return false;
     if (stamp_ && *stamp_ == now) return true;
     Component parsed;
+    std::string text;
     if (now.size >= 0) {
         if (std::uintmax_t(now.size) > kMaxFileBytes) {
             error = file_.string() + " is too large";
             return false;
         }
         std::ifstream in(file_, std::ios::binary);
-        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
         if (!in.good() && !in.eof()) {
             error = "cannot read " + file_.string();
             return false;
@@ -510,7 +554,9 @@ bool CalendarStore::Refresh(std::string& error) {
         }
     }
     Forget();
+    texts_.clear();
     calendar_ = std::move(parsed);
+    read_ = std::move(text);
     stamp_ = now;
     return true;
 }
@@ -803,6 +849,10 @@ std::optional<std::vector<CalendarStore::DayEntry>> CalendarStore::Day(std::int6
 
 icalcomponent* CalendarStore::Current(std::string& error) {
     if (!Refresh(error)) return nullptr;
+    if (!read_.empty()) {
+        if (calendar_) AddTexts(calendar_.get(), read_, texts_);
+        read_ = std::string();
+    }
     if (!calendar_) {
         calendar_.reset(icalcomponent_new(ICAL_VCALENDAR_COMPONENT));
         icalcomponent_add_property(calendar_.get(), icalproperty_new_version("2.0"));
@@ -816,9 +866,9 @@ icalcomponent* CalendarStore::Current(std::string& error) {
 
 bool CalendarStore::Commit(std::string& error) {
     Stamp written;
-    if (!Write(calendar_.get(), error) ||
-        !StampOf(file_, written.inode, written.size, written.mtimeNs, error)) {
+    if (!Write(error) || !StampOf(file_, written.inode, written.size, written.mtimeNs, error)) {
         // The file may hold the old calendar still: read it again when next asked.
+        texts_.clear();
         calendar_.reset();
         stamp_.reset();
         return false;
@@ -828,12 +878,28 @@ bool CalendarStore::Commit(std::string& error) {
     return true;
 }
 
-bool CalendarStore::Write(icalcomponent* calendar, std::string& error) {
+bool CalendarStore::Write(std::string& error) {
     std::filesystem::path part = file_;
     part += ".part";
-    char* text = icalcomponent_as_ical_string_r(calendar);
-    std::string bytes = text ? text : "";
-    icalmemory_free_buffer(text);
+    // As libical writes a calendar: its properties, then its components.
+    std::string bytes = "BEGIN:VCALENDAR\r\n";
+    for (icalproperty* p = icalcomponent_get_first_property(calendar_.get(), ICAL_ANY_PROPERTY); p;
+         p = icalcomponent_get_next_property(calendar_.get(), ICAL_ANY_PROPERTY)) {
+        char* text = icalproperty_as_ical_string_r(p);
+        if (text) bytes += text;
+        icalmemory_free_buffer(text);
+    }
+    for (icalcomponent* c = icalcomponent_get_first_component(calendar_.get(), ICAL_ANY_COMPONENT);
+         c; c = icalcomponent_get_next_component(calendar_.get(), ICAL_ANY_COMPONENT)) {
+        auto known = texts_.find(c);
+        if (known == texts_.end()) {
+            char* text = icalcomponent_as_ical_string_r(c);
+            known = texts_.emplace(c, text ? text : "").first;
+            icalmemory_free_buffer(text);
+        }
+        bytes += known->second;
+    }
+    bytes += "END:VCALENDAR\r\n";
     int fd = ::open(part.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     bool ok = fd >= 0;
     for (size_t done = 0; ok && done < bytes.size();) {
@@ -904,7 +970,7 @@ std::optional<std::uint32_t> CalendarStore::Import(const std::string& text, std:
     // out every value to measure it costs.
     const bool mayBeOverlong = LongestLine(text) * 2 > kMaxPropertyBytes;
     std::vector<icalcomponent*> events;
-    std::set<std::string> uids;
+    std::unordered_set<std::string> uids;
     for (icalcomponent* e =
              icalcomponent_get_first_component(incoming.get(), ICAL_VEVENT_COMPONENT);
          e; e = icalcomponent_get_next_component(incoming.get(), ICAL_VEVENT_COMPONENT)) {
@@ -958,7 +1024,14 @@ std::optional<std::uint32_t> CalendarStore::Import(const std::string& text, std:
         uids.insert(Uid(e));
         events.push_back(e);
     }
-    DropParserNotes(incoming.get());
+    // What the parts are written as. Those written from their text keep the
+    // parser's notes in memory, where nothing reads them; from the others,
+    // which libical writes, the notes go.
+    std::unordered_map<icalcomponent*, std::string> texts;
+    AddTexts(incoming.get(), text, texts);
+    for (icalcomponent* c = icalcomponent_get_first_component(incoming.get(), ICAL_ANY_COMPONENT);
+         c; c = icalcomponent_get_next_component(incoming.get(), ICAL_ANY_COMPONENT))
+        if (!texts.count(c)) DropParserNotes(c);
 
     icalcomponent* calendar = Current(error);
     if (!calendar) return std::nullopt;
@@ -967,6 +1040,7 @@ std::optional<std::uint32_t> CalendarStore::Import(const std::string& text, std:
     for (icalcomponent* c : TakeComponents(calendar)) {
         bool isEvent = icalcomponent_isa(c) == ICAL_VEVENT_COMPONENT;
         if (isEvent && uids.count(Uid(c))) {
+            texts_.erase(c);
             icalcomponent_free(c);
             continue;
         }
@@ -974,12 +1048,20 @@ std::optional<std::uint32_t> CalendarStore::Import(const std::string& text, std:
             if (const char* id = ZoneId(c)) zones.insert(id);
         icalcomponent_add_component(calendar, c);
     }
+    // A moved part keeps the text it came with; one without is written by libical.
+    auto keepText = [&](icalcomponent* c) {
+        if (auto t = texts.find(c); t != texts.end())
+            texts_[c] = std::move(t->second);
+        else
+            texts_.erase(c);
+    };
     // The new parts move over from the parsed text, zones first.
     std::vector<icalcomponent*> parts = TakeComponents(incoming.get());
     for (icalcomponent*& c : parts) {
         if (icalcomponent_isa(c) != ICAL_VTIMEZONE_COMPONENT) continue;
         const char* id = ZoneId(c);
         if (id && zones.insert(id).second) {
+            keepText(c);
             icalcomponent_add_component(calendar, c);
             c = nullptr;
         }
@@ -988,6 +1070,7 @@ std::optional<std::uint32_t> CalendarStore::Import(const std::string& text, std:
     for (icalcomponent*& c : parts) {
         if (!c || icalcomponent_isa(c) != ICAL_VEVENT_COMPONENT) continue;
         if (!IsOverride(c)) ++count;
+        keepText(c);
         icalcomponent_add_component(calendar, c);
         c = nullptr;
     }

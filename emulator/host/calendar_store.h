@@ -110,8 +110,10 @@ private:
     // The occurrences of series `index` whose original starts lie on the day
     // beginning at `day`, deleted ones marked, by original start.
     std::vector<proto::CalendarInstance> InstancesOfDay(size_t index, std::int64_t day);
-    // Writes `calendar` to the file through a temporary file and a rename.
-    bool Write(icalcomponent_impl* calendar, std::string& error);
+    // Writes the calendar to the file through a temporary file and a rename:
+    // each component as its kept text, those without one through libical (and
+    // their text then kept).
+    bool Write(std::string& error);
     // The calendar as it is on disk (a new empty one when there is none), to be
     // changed in place and then written by Commit.
     icalcomponent_impl* Current(std::string& error);
@@ -127,6 +129,13 @@ private:
     std::vector<proto::CalendarItem> items_;
     std::vector<Series> series_;  // parallel to items_
     std::unordered_map<std::string, size_t> byUid_;
+    // The text each component directly inside the calendar is written as,
+    // where it is known: as the file or an import had it, less the lines the
+    // parser dropped. An entry goes before its component is freed.
+    std::unordered_map<icalcomponent_impl*, std::string> texts_;
+    // The file's text as last read, kept until a change needs the texts of its
+    // components: most calendars are only ever read.
+    std::string read_;
 };
 
 }  // namespace hw::host

@@ -9,30 +9,13 @@
 #include <fstream>
 
 #include "calendar_store.h"
+#include "calendar_test_helpers.h"
 #include "local_time.h"
 #include "temp_dir_test.h"
 #include "utf16.h"
 
 namespace hw::host {
 namespace {
-
-std::int64_t Wall(int y, int mo, int d, int h, int mi) {
-    std::tm t{};
-    t.tm_year = y - 1900;
-    t.tm_mon = mo - 1;
-    t.tm_mday = d;
-    t.tm_hour = h;
-    t.tm_min = mi;
-    return std::int64_t(timegm(&t)) * 1000;
-}
-
-std::string Calendar(const std::string& body) {
-    return "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//test//EN\r\n" + body + "END:VCALENDAR\r\n";
-}
-
-std::string Event(const std::string& lines) {
-    return "BEGIN:VEVENT\r\n" + lines + "END:VEVENT\r\n";
-}
 
 // Series that began long before the days asked about, in three zones and in
 // UTC, with left-out dates, extra dates, a moved occurrence, a change for all

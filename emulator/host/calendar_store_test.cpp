@@ -7,31 +7,13 @@
 #include <ctime>
 #include <fstream>
 
+#include "calendar_test_helpers.h"
 #include "local_time.h"
 #include "temp_dir_test.h"
 #include "utf16.h"
 
 namespace hw::host {
 namespace {
-
-// The device's wall-clock milliseconds of a date and time.
-std::int64_t Wall(int y, int mo, int d, int h, int mi) {
-    std::tm t{};
-    t.tm_year = y - 1900;
-    t.tm_mon = mo - 1;
-    t.tm_mday = d;
-    t.tm_hour = h;
-    t.tm_min = mi;
-    return std::int64_t(timegm(&t)) * 1000;
-}
-
-std::string Calendar(const std::string& body) {
-    return "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//test//EN\r\n" + body + "END:VCALENDAR\r\n";
-}
-
-std::string Event(const std::string& lines) {
-    return "BEGIN:VEVENT\r\n" + lines + "END:VEVENT\r\n";
-}
 
 class CalendarStoreTest : public TempDirTest {
 protected:
