@@ -41,16 +41,7 @@ const std::string kLongSeries = Calendar(
     Event("UID:monthly\r\nSUMMARY:Monthly\r\nDTSTART:20150116T120000\r\nDURATION:PT2H\r\n"
           "RRULE:FREQ=MONTHLY;BYMONTHDAY=16,-1\r\n"));
 
-class CalendarCacheTest : public TempDirTest {
-protected:
-    void SetUp() override {
-        TempDirTest::SetUp();
-        ::setenv("TZ", ":Europe/Berlin", 1);
-        ::tzset();
-    }
-    std::filesystem::path File() const { return dir_ / "calendar.ics"; }
-    void WriteFile(const std::string& text) { std::ofstream(File(), std::ios::binary) << text; }
-};
+class CalendarCacheTest : public CalendarFileTest {};
 
 std::string Shown(const std::optional<CalendarStore::Occurrence>& o) {
     if (!o) return "none";

@@ -12,7 +12,7 @@
 
 #include "calendar_pick.h"
 #include "calendar_store.h"
-#include "temp_dir_test.h"
+#include "calendar_test_helpers.h"
 #include "utf16.h"
 
 namespace hw::host {
@@ -21,25 +21,12 @@ namespace {
 constexpr std::int64_t kMinuteMs = 60'000;
 constexpr std::int64_t kDayMs = 86'400'000;
 
-std::int64_t Wall(int y, int mo, int d, int h = 0, int mi = 0) {
-    std::tm t{};
-    t.tm_year = y - 1900;
-    t.tm_mon = mo - 1;
-    t.tm_mday = d;
-    t.tm_hour = h;
-    t.tm_min = mi;
-    return std::int64_t(timegm(&t)) * 1000;
-}
-
-class CalendarDayTest : public TempDirTest {
+class CalendarDayTest : public CalendarFileTest {
 protected:
     void SetUp() override {
-        TempDirTest::SetUp();
-        ::setenv("TZ", ":Europe/Berlin", 1);
-        ::tzset();
+        CalendarFileTest::SetUp();
         std::filesystem::copy_file(std::string(HW_FIXTURE_DIR) + "/calendar/day_scan.ics", File());
     }
-    std::filesystem::path File() const { return dir_ / "calendar.ics"; }
 
     // Every series of the day, page after page of at most `maxBytes`.
     std::map<std::string, std::vector<proto::CalendarInstance>> WholeDay(CalendarStore& store,

@@ -15,21 +15,7 @@
 namespace hw::host {
 namespace {
 
-class CalendarStoreTest : public TempDirTest {
-protected:
-    void SetUp() override {
-        TempDirTest::SetUp();
-        // The host runs in the device's zone; these tests use Berlin's.
-        ::setenv("TZ", ":Europe/Berlin", 1);
-        ::tzset();
-    }
-    std::filesystem::path File() const { return dir_ / "calendar.ics"; }
-    void WriteFile(const std::string& text) { std::ofstream(File(), std::ios::binary) << text; }
-    std::string ReadFile() const {
-        std::ifstream in(File(), std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
-};
+class CalendarStoreTest : public CalendarFileTest {};
 
 TEST_F(CalendarStoreTest, AMissingFileIsAnEmptyCalendar) {
     CalendarStore store(File());

@@ -113,18 +113,8 @@ std::string Answers(CalendarStore& store) {
     return text;
 }
 
-class CalendarWriteTest : public TempDirTest {
+class CalendarWriteTest : public CalendarFileTest {
 protected:
-    void SetUp() override {
-        TempDirTest::SetUp();
-        ::setenv("TZ", ":Europe/Berlin", 1);
-        ::tzset();
-    }
-    std::filesystem::path File() const { return dir_ / "calendar.ics"; }
-    std::string ReadFile() const {
-        std::ifstream in(File(), std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
     // What a store reading `text` afresh answers.
     std::string AnswersOf(const std::string& text) {
         std::filesystem::path file = dir_ / "reference.ics";
